@@ -1,0 +1,74 @@
+// The board: a rectangle of pipe pieces inside a ring of walls, with links of
+// cells that turn together.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace pipelink {
+
+class Rng;
+
+enum PieceKind : std::int8_t {
+  Horizontal = 1,  // west and east
+  Vertical = 2,    // north and south
+  CornerSW = 3,    // west and south
+  CornerNW = 4,    // west and north
+  CornerNE = 5,    // north and east
+  CornerSE = 6,    // east and south
+  Wall = 7,        // the border ring; joins nothing
+};
+
+// Sides a piece joins, as a bit set.
+enum Side : std::uint8_t { North = 1, East = 2, South = 4, West = 8 };
+
+// Link numbers: > 0 a link, 0 a fixed cell, -1 not yet linked (generator only).
+using LinkId = std::int16_t;
+
+struct Cell {
+  bool Shown = false;
+  PieceKind Kind = Wall;
+  PieceKind SolutionKind = Wall;
+  bool Lit = false;
+  std::int16_t LinkId = 0;  // see LinkId above
+  bool OnPath = false;
+  std::int16_t NextX = 0;
+  std::int16_t NextY = 0;
+};
+
+struct Board {
+  static constexpr int kCells = 36;  // 34 playing columns or rows plus the ring
+
+  std::int16_t Width = 0;
+  std::int16_t Height = 0;
+  std::int16_t EntryX = 0, EntryY = 0;
+  std::int16_t ExitX = 0, ExitY = 0;
+  std::int16_t CentreX = 0, CentreY = 0;
+  double TimeRate = 0.0;
+  // Column first, then row: Cells[x][y].
+  std::array<std::array<Cell, kCells>, kCells> Cells{};
+  std::int16_t Area = 0;
+
+  Cell& At(int x, int y) { return Cells[x][y]; }
+  const Cell& At(int x, int y) const { return Cells[x][y]; }
+  bool InPlayingArea(int x, int y) const { return x >= 1 && x <= Width && y >= 1 && y <= Height; }
+};
+
+// Which sides each kind joins, indexed by kind (0 and 7 join nothing).
+inline constexpr std::array<std::uint8_t, 8> kJoins = {
+    0,               // unused
+    West | East,     // Horizontal
+    North | South,   // Vertical
+    West | South,    // CornerSW
+    West | North,    // CornerNW
+    North | East,    // CornerNE
+    East | South,    // CornerSE
+    0,               // Wall
+};
+
+PieceKind TurnClockwise(PieceKind k);
+PieceKind TurnAnticlockwise(PieceKind k);
+PieceKind TurnHalf(PieceKind k);
+PieceKind RandomKind(Rng& rng);
+
+}  // namespace pipelink

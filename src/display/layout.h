@@ -1,0 +1,36 @@
+// The screen's layout rectangles, the two viewports, and the mapping from
+// board cells to pixels.
+#pragma once
+
+#include <cstdint>
+
+namespace pipelink {
+
+struct Game;
+struct Board;
+
+void ResetLayout(Game& g);
+void UsePlayViewport(Game& g);
+void UseScreenViewport(Game& g);
+void FitBoardView(Game& g, const Board& b, bool KeepCellSize);
+void UpdateChannelEdges(Game& g);
+void ComputeHalfShift(Game& g, const Board& b);
+void ErasePipeStrips(Game& g, const Board& b);
+void EraseBoardArea(Game& g, const Board& b);
+
+// Derived positions, in play-viewport coordinates.
+int BoardLeft(const Game& g);
+int BoardTop(const Game& g);
+int CellLeft(const Game& g, int x);
+int CellTop(const Game& g, int y);
+struct Anchor {
+  int x, y;
+};
+// Every piece coordinate is an offset from this point; the cell's own pixels
+// are offsets 1..CellSize.
+Anchor CellAnchor(const Game& g, int x, int y);
+
+// Round half away from zero, as the game rounds everywhere.
+int Round(double v);
+
+}  // namespace pipelink

@@ -1,0 +1,69 @@
+// Everything the game keeps, under the game's own names, in one object. Every
+// game operation is a free function taking Game& (and the Board it works on).
+#pragma once
+
+#include <cstdint>
+
+#include "board/board.h"
+#include "platform/graphics.h"
+#include "platform/platform.h"
+
+namespace pipelink {
+
+enum class Phase { Start, Title, Notice, Level, Closing, Ended };
+const char* PhaseName(Phase p);
+
+struct Game {
+  explicit Game(Platform& platform) : Sys(platform), Gfx(platform.Gfx()) {}
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  Platform& Sys;
+  Graphics& Gfx;
+  Rng Generator;
+
+  // Where the run is, for dumps and diagnostics; the rules never read it.
+  Phase CurrentPhase = Phase::Start;
+  int LevelsStarted = 0;
+
+  // Game flow.
+  bool QuitRequested = false;
+  bool Transposed = false;
+
+  // Sounds and colour mode.
+  bool SoundOn = false;
+  bool HighlightMovable = false;
+
+  // Clock, overtime and solved state.
+  double TimeLeft = 0.0;
+  double Overtime = 0.0;
+  bool BlackoutDone = false;
+  bool Solved = false;
+  bool LevelLost = false;
+  std::int16_t PrevPlayLeft = 0;
+  std::int16_t PrevPlayTop = 0;
+
+  // Cursor.
+  std::int16_t CursorX = 0, CursorY = 0;
+  std::int16_t PrevCursorX = 0, PrevCursorY = 0;
+
+  // Layout and board view.
+  std::int16_t PlayTop = 0, PlayBottom = 0, PlayLeft = 0, PlayRight = 0;
+  std::int16_t TimeBarTop = 0, TimeBarBottom = 0, TimeBarLeft = 0, TimeBarRight = 0;
+  std::int16_t CellSize = 0;
+  std::int16_t BoardOriginX = 0, BoardOriginY = 0;
+  std::int16_t ScrollX = 0, ScrollY = 0;
+  std::int16_t HalfShiftX = 0, HalfShiftY = 0;
+  std::int16_t ChannelNear = 0, ChannelFar = 0;
+  std::int8_t PipeInsetPercent = 0;
+  std::int16_t LevelCellSize = 0;
+
+  Board CurrentBoard;
+  Board TitleBoard;
+};
+
+// The random service as the game calls it.
+inline int Random(Game& g, int n) { return g.Generator.Random(n); }
+inline void Randomize(Game& g) { g.Generator.Seed(g.Sys.RandomizeSeed()); }
+
+}  // namespace pipelink

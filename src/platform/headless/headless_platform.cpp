@@ -1,0 +1,125 @@
+#include "platform/headless/headless_platform.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace pipelink {
+
+HeadlessPlatform::HeadlessPlatform(std::uint64_t seed) : seed_(seed) {}
+
+int HeadlessPlatform::InitGraph() {
+  if (fail_code_ != 0) return fail_code_;
+  gfx_.Reset();
+  graphics_open_ = true;
+  return 0;
+}
+
+std::string HeadlessPlatform::GraphErrorMsg(int code) {
+  if (code == fail_code_ && !fail_message_.empty()) return fail_message_;
+  return code == 0 ? "No error" : "Graphics hardware not detected";
+}
+
+void HeadlessPlatform::FailGraphics(int code, std::string message) {
+  fail_code_ = code;
+  fail_message_ = std::move(message);
+}
+
+void HeadlessPlatform::AddKey(std::int64_t ms, Keystroke k) {
+  if (!script_.empty() && ms < script_.back().ms) ms = script_.back().ms;
+  script_.push_back({ms, k});
+}
+
+void HeadlessPlatform::At(std::int64_t ms, std::function<void()> action) {
+  hooks_.emplace(ms, std::move(action));
+}
+
+void HeadlessPlatform::FireHooksUpTo(std::int64_t t) {
+  while (!hooks_.empty() && hooks_.begin()->first <= t) {
+    auto node = hooks_.extract(hooks_.begin());
+    if (node.key() > now_) now_ = node.key();
+    DeliverDueKeys();
+    node.mapped()();
+  }
+}
+
+void HeadlessPlatform::AdvanceTo(std::int64_t t) {
+  if (until_ >= 0 && t >= until_) {
+    FireHooksUpTo(until_);
+    if (until_ > now_) now_ = until_;
+    DeliverDueKeys();
+    throw RunEnded{RunEnded::Why::Until, now_};
+  }
+  const std::int64_t before = now_;
+  FireHooksUpTo(t);
+  if (t > now_) now_ = t;
+  if (now_ > before) polls_since_time_moved_ = 0;
+  DeliverDueKeys();
+}
+
+void HeadlessPlatform::DeliverDueKeys() {
+  while (next_key_ < script_.size() && script_[next_key_].ms <= now_) {
+    if (!queue_.Push(script_[next_key_].key)) ++dropped_;
+    ++next_key_;
+  }
+}
+
+void HeadlessPlatform::CountPoll() {
+  FireHooksUpTo(now_);
+  DeliverDueKeys();
+  if (++polls_since_time_moved_ > stall_limit_)
+    throw StallError("the game polled the keyboard and clock " + std::to_string(stall_limit_) +
+                     " times at " + std::to_string(now_) + " ms without letting time pass");
+}
+
+bool HeadlessPlatform::KeyPressed() {
+  CountPoll();
+  if (!queue_.Empty()) return true;
+  if (end_when_used_up_ && next_key_ >= script_.size()) throw RunEnded{RunEnded::Why::ScriptUsedUp, now_};
+  return false;
+}
+
+std::uint8_t HeadlessPlatform::ReadKey() {
+  CountPoll();
+  if (queue_.Empty()) {
+    if (next_key_ >= script_.size()) throw RunEnded{RunEnded::Why::ScriptUsedUp, now_};
+    AdvanceTo(script_[next_key_].ms);
+  }
+  return queue_.Pop();
+}
+
+void HeadlessPlatform::Delay(int ms) {
+  ++delay_calls_;
+  AdvanceTo(now_ + (ms > 0 ? ms : 0));
+  polls_since_time_moved_ = 0;
+}
+
+TimeOfDay HeadlessPlatform::GetTime() {
+  CountPoll();
+  // The virtual day starts at noon.
+  const std::int64_t cs = now_ / 10 + 12LL * 3600 * 100;
+  TimeOfDay t;
+  t.hundredths = static_cast<int>(cs % 100);
+  t.second = static_cast<int>(cs / 100 % 60);
+  t.minute = static_cast<int>(cs / 6000 % 60);
+  t.hour = static_cast<int>(cs / 360000 % 24);
+  return t;
+}
+
+void HeadlessPlatform::Sound(int hz) { tones_.push_back({now_, hz}); }
+void HeadlessPlatform::NoSound() { tones_.push_back({now_, 0}); }
+
+std::uint64_t HeadlessPlatform::RandomizeSeed() {
+  // The first Randomize takes the chosen seed; later ones a value derived from it.
+  const int n = randomize_calls_++;
+  if (n == 0) return seed_;
+  Rng derive;
+  derive.Seed(seed_ + static_cast<std::uint64_t>(n));
+  return derive.Next();
+}
+
+void HeadlessPlatform::ConsoleLine(std::string_view line) {
+  console_.emplace_back(line);
+  if (echo_console_) std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+}  // namespace pipelink

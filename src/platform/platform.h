@@ -1,0 +1,93 @@
+// The machine the game runs on: keyboard, clock, speaker, graphics start and
+// stop, console. The game reaches time, input and sound only through this.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/graphics.h"
+
+namespace pipelink {
+
+struct TimeOfDay {
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+// One keystroke: a plain character, or 0 followed by a scan code.
+struct Keystroke {
+  std::uint8_t first = 0;
+  std::uint8_t second = 0;
+  bool extended = false;
+  static Keystroke Plain(std::uint8_t c) { return {c, 0, false}; }
+  static Keystroke Extended(std::uint8_t code) { return {0, code, true}; }
+  bool operator==(const Keystroke&) const = default;
+};
+
+// The PC keyboard buffer: at most 15 keystrokes wait; more are dropped. An
+// extended keystroke hands out its two codes one after the other.
+class KeyQueue {
+ public:
+  static constexpr int kCapacity = 15;
+  bool Push(Keystroke k);  // false when the key was dropped
+  bool Empty() const { return count_ == 0 && !pending_second_; }
+  std::uint8_t Pop();      // 0 when empty
+  int Count() const { return count_ + (pending_second_ ? 1 : 0); }
+  void Clear();
+
+ private:
+  std::array<Keystroke, kCapacity> ring_{};
+  int head_ = 0, count_ = 0;
+  bool pending_second_ = false;
+  std::uint8_t second_ = 0;
+};
+
+// Uniform random numbers from a 64-bit generator; Random(n) draws without
+// modulo bias.
+class Rng {
+ public:
+  void Seed(std::uint64_t seed);
+  int Random(int n);  // 0..n-1; 0 for n <= 0
+  std::uint64_t Next();
+
+ private:
+  std::uint64_t state_ = 0x853c49e6748fea9bULL;
+};
+
+// Thrown through the game to end the program at once (window closed, signal,
+// or the graphics failure's Halt). Carries the exit code.
+struct ProgramExit {
+  int code = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  virtual Graphics& Gfx() = 0;
+
+  // 0 on success, otherwise a code whose text GraphErrorMsg gives.
+  virtual int InitGraph() = 0;
+  virtual std::string GraphErrorMsg(int code) = 0;
+  virtual void CloseGraph() = 0;
+
+  virtual bool KeyPressed() = 0;
+  virtual std::uint8_t ReadKey() = 0;
+
+  // Waits on an absolute schedule (see docs/ARCHITECTURE.md).
+  virtual void Delay(int ms) = 0;
+  virtual TimeOfDay GetTime() = 0;
+
+  virtual void Sound(int hz) = 0;
+  virtual void NoSound() = 0;
+
+  // The seed for Randomize: from the clock on a real machine, from the chosen
+  // seed (and then values derived from it) in a headless run.
+  virtual std::uint64_t RandomizeSeed() = 0;
+
+  virtual void ConsoleLine(std::string_view line) = 0;
+};
+
+}  // namespace pipelink

@@ -1,0 +1,21 @@
+// Cursor moves, zoom, scroll, centring and the whole view.
+#pragma once
+
+#include "board/board.h"
+
+namespace pipelink {
+
+struct Game;
+
+void MoveCursorUp(Game& g, const Board& b);
+void MoveCursorDown(Game& g, const Board& b);
+void MoveCursorLeft(Game& g, const Board& b);
+void MoveCursorRight(Game& g, const Board& b);
+void ZoomIn(Game& g, const Board& b);
+void ZoomOut(Game& g, const Board& b);
+enum class ScrollAxis { X, Y };
+void ScrollView(Game& g, const Board& b, ScrollAxis axis, int delta);
+void CentreOnCursor(Game& g, const Board& b);
+void WholeView(Game& g, const Board& b);
+
+}  // namespace pipelink

@@ -1,0 +1,96 @@
+#include "support/test_support.h"
+
+#include <stdexcept>
+
+#include "display/layout.h"
+#include "game/palette.h"
+
+namespace pipelink::test {
+
+TestGame::TestGame(std::uint64_t seed) : sys(seed), g(sys) {
+  sys.InitGraph();
+  g.Generator.Seed(seed);
+  ResetLayout(g);
+  UsePlayViewport(g);
+  SetLevelPalette(g);
+  SetRedRamp(g);
+  g.HighlightMovable = true;
+  g.TimeLeft = 100.0;
+}
+
+std::unique_ptr<TestGame> MakeGame(std::uint64_t seed) { return std::make_unique<TestGame>(seed); }
+
+PieceKind KindFromSymbol(char c) {
+  switch (c) {
+    case '-': return Horizontal;
+    case '|': return Vertical;
+    case '7': return CornerSW;
+    case 'J': return CornerNW;
+    case 'L': return CornerNE;
+    case 'r': return CornerSE;
+    case '#': return Wall;
+  }
+  throw std::invalid_argument(std::string("unknown piece symbol ") + c);
+}
+
+char SymbolOfKind(PieceKind k) {
+  switch (k) {
+    case Horizontal: return '-';
+    case Vertical: return '|';
+    case CornerSW: return '7';
+    case CornerNW: return 'J';
+    case CornerNE: return 'L';
+    case CornerSE: return 'r';
+    case Wall: return '#';
+  }
+  return '?';
+}
+
+Board BoardFromRows(std::initializer_list<std::string_view> rows) {
+  Board b;
+  b.Height = static_cast<std::int16_t>(rows.size());
+  b.Width = static_cast<std::int16_t>(rows.begin()->size());
+  b.Area = static_cast<std::int16_t>(b.Width * b.Height);
+  for (int x = 0; x <= b.Width + 1; ++x)
+    for (int y = 0; y <= b.Height + 1; ++y) b.At(x, y) = Cell{};
+  int y = 1;
+  for (std::string_view row : rows) {
+    if (static_cast<int>(row.size()) != b.Width) throw std::invalid_argument("ragged board rows");
+    for (int x = 1; x <= b.Width; ++x) {
+      Cell& c = b.At(x, y);
+      c.Kind = c.SolutionKind = KindFromSymbol(row[x - 1]);
+      c.Shown = true;
+    }
+    ++y;
+  }
+  std::int16_t link = 1;
+  for (int x = 1; x <= b.Width; ++x)
+    for (int yy = 1; yy <= b.Height; ++yy) b.At(x, yy).LinkId = link++;
+  b.EntryX = 1;
+  b.EntryY = 1;
+  b.ExitX = b.Width;
+  b.ExitY = b.Height;
+  b.CentreX = static_cast<std::int16_t>(b.Width / 2 + b.Width % 2);
+  b.CentreY = static_cast<std::int16_t>(b.Height / 2 + b.Height % 2);
+  b.TimeRate = 0.0044;
+  return b;
+}
+
+std::vector<std::string> RowsOf(const Board& b) {
+  std::vector<std::string> out;
+  for (int y = 1; y <= b.Height; ++y) {
+    std::string row;
+    for (int x = 1; x <= b.Width; ++x) row += SymbolOfKind(b.At(x, y).Kind);
+    out.push_back(row);
+  }
+  return out;
+}
+
+int CountEntry(const Graphics& gfx, int e, int x1, int y1, int x2, int y2) {
+  int n = 0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) n += gfx.EntryAt(x, y) == e;
+  return n;
+}
+
+}  // namespace pipelink::test
