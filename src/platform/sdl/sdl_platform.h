@@ -1,4 +1,5 @@
-// The real machine: an SDL2 window, keyboard, audio and clock.
+// The real machine: an SDL2 window, keyboard, audio and clock. SDL itself
+// stays behind this header, so the program entry needs none of its headers.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,8 @@ class SdlPlatform : public Platform {
  public:
   SdlPlatform();
   ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
 
   Graphics& Gfx() override { return gfx_; }
   int InitGraph() override;
@@ -26,7 +29,9 @@ class SdlPlatform : public Platform {
   void ConsoleLine(std::string_view line) override;
 
  private:
+  struct Machine;  // everything SDL
   Graphics gfx_;
+  std::unique_ptr<Machine> m_;
 };
 
 }  // namespace pipelink
