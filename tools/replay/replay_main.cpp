@@ -1,5 +1,10 @@
-#include <cstdio>
-int main() {
-  std::fprintf(stderr, "pipelink-replay: not built yet\n");
-  return 2;
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "replay.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return pipelink::RunReplay(args, std::cout, std::cerr);
 }

@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "game/sound.h"
+#include "support/test_support.h"
+
+namespace pipelink {
+namespace {
+
+using Tone = HeadlessPlatform::Tone;
+
+TEST(Sound, ClickAndBuzzOnlyWithSoundOn) {
+  auto t = test::MakeGame();
+  Click(t->g);
+  RefusalBuzz(t->g, 25);
+  EXPECT_TRUE(t->sys.Tones().empty());
+  EXPECT_EQ(t->sys.NowMs(), 0);
+
+  t->g.SoundOn = true;
+  Click(t->g);
+  RefusalBuzz(t->g, 25);
+  RefusalBuzz(t->g, 250);
+  EXPECT_EQ(t->sys.Tones(),
+            (std::vector<Tone>{{0, 400}, {4, 0}, {4, 100}, {29, 0}, {29, 100}, {279, 0}}));
+}
+
+TEST(Sound, PauseAndPassWaitGoThroughDelay) {
+  auto t = test::MakeGame();
+  Pause(t->g, 444);
+  PassWait(t->g);
+  EXPECT_EQ(t->sys.NowMs(), 452);
+}
+
+}  // namespace
+}  // namespace pipelink

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/headless/headless_platform.h"
+#include "platform/platform.h"
+
+namespace pipelink {
+namespace {
+
+TEST(KeyQueue, HoldsFifteenKeystrokesAndDropsTheRest) {
+  KeyQueue q;
+  for (int i = 0; i < 15; ++i) EXPECT_TRUE(q.Push(Keystroke::Plain(static_cast<std::uint8_t>('a' + i))));
+  EXPECT_FALSE(q.Push(Keystroke::Plain('z')));
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(q.Pop(), 'a' + i);
+  EXPECT_TRUE(q.Empty());
+  EXPECT_EQ(q.Pop(), 0);
+}
+
+TEST(KeyQueue, ExtendedKeystrokeIsOneSlotTwoCodes) {
+  KeyQueue q;
+  for (int i = 0; i < 15; ++i) ASSERT_TRUE(q.Push(Keystroke::Extended(59)));
+  EXPECT_FALSE(q.Push(Keystroke::Plain('x')));
+  EXPECT_EQ(q.Pop(), 0);
+  EXPECT_FALSE(q.Empty());  // the scan code still waits
+  EXPECT_EQ(q.Pop(), 59);
+}
+
+TEST(Rng, RandomZeroAndRange) {
+  Rng r;
+  r.Seed(3);
+  EXPECT_EQ(r.Random(0), 0);
+  EXPECT_EQ(r.Random(-4), 0);
+  EXPECT_EQ(r.Random(1), 0);
+  std::map<int, int> counts;
+  for (int i = 0; i < 60000; ++i) ++counts[r.Random(6)];
+  ASSERT_EQ(counts.size(), 6u);
+  for (auto [v, c] : counts) {
+    EXPECT_GE(v, 0);
+    EXPECT_LT(v, 6);
+    EXPECT_NEAR(c, 10000, 400);
+  }
+}
+
+TEST(Rng, SameSeedSameSequence) {
+  Rng a, b;
+  a.Seed(42);
+  b.Seed(42);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(a.Random(1000), b.Random(1000));
+}
+
+TEST(Headless, DelayScheduleIsExact) {
+  HeadlessPlatform p;
+  for (int i = 0; i < 2925; ++i) p.Delay(1);
+  EXPECT_EQ(p.NowMs(), 2925);
+}
+
+TEST(Headless, TimeOfDayStartsAtNoonWithHundredths) {
+  HeadlessPlatform p;
+  p.Delay(1234567);
+  const TimeOfDay t = p.GetTime();
+  EXPECT_EQ(t.hour, 12);
+  EXPECT_EQ(t.minute, 20);
+  EXPECT_EQ(t.second, 34);
+  EXPECT_EQ(t.hundredths, 56);
+}
+
+TEST(Headless, ScriptedKeysArriveAtTheirTime) {
+  HeadlessPlatform p;
+  p.SetEndWhenScriptUsedUp(false);
+  p.AddPlainKey(100, 'f');
+  p.AddExtendedKey(100, 72);
+  EXPECT_FALSE(p.KeyPressed());
+  p.Delay(99);
+  EXPECT_FALSE(p.KeyPressed());
+  p.Delay(1);
+  EXPECT_TRUE(p.KeyPressed());
+  EXPECT_TRUE(p.KeyPressed());  // does not consume
+  EXPECT_EQ(p.ReadKey(), 'f');
+  EXPECT_EQ(p.ReadKey(), 0);
+  EXPECT_EQ(p.ReadKey(), 72);
+  EXPECT_FALSE(p.KeyPressed());
+}
+
+TEST(Headless, ReadKeyWaitsForTheNextScriptedKey) {
+  HeadlessPlatform p;
+  p.AddPlainKey(5000, 'x');
+  EXPECT_EQ(p.ReadKey(), 'x');
+  EXPECT_EQ(p.NowMs(), 5000);
+  EXPECT_THROW(p.ReadKey(), RunEnded);
+}
+
+TEST(Headless, KeysBeyondFifteenAreDropped) {
+  HeadlessPlatform p;
+  for (int i = 0; i < 20; ++i) p.AddPlainKey(10, 'a');
+  p.Delay(10);
+  EXPECT_EQ(p.Queue().Count(), 15);
+  EXPECT_EQ(p.KeysDropped(), 5);
+}
+
+TEST(Headless, PollingWithNothingLeftEndsTheRun) {
+  HeadlessPlatform p;
+  p.AddPlainKey(0, 'q');
+  EXPECT_TRUE(p.KeyPressed());
+  p.ReadKey();
+  try {
+    p.KeyPressed();
+    FAIL();
+  } catch (const RunEnded& e) {
+    EXPECT_EQ(e.why, RunEnded::Why::ScriptUsedUp);
+  }
+}
+
+TEST(Headless, StallIsDetected) {
+  HeadlessPlatform p;
+  p.SetEndWhenScriptUsedUp(false);
+  p.SetStallLimit(1000);
+  EXPECT_THROW(
+      {
+        for (;;) p.KeyPressed();
+      },
+      StallError);
+  HeadlessPlatform paced;
+  paced.SetEndWhenScriptUsedUp(false);
+  paced.SetStallLimit(1000);
+  for (int i = 0; i < 5000; ++i) {
+    paced.KeyPressed();
+    paced.GetTime();
+    paced.Delay(8);
+  }
+  EXPECT_EQ(paced.NowMs(), 40000);
+}
+
+TEST(Headless, HooksFireWhenTimeFirstReachesThem) {
+  HeadlessPlatform p;
+  std::vector<std::int64_t> seen;
+  p.At(0, [&] { seen.push_back(p.NowMs()); });
+  p.At(150, [&] { seen.push_back(p.NowMs()); });
+  p.At(150, [&] { seen.push_back(-p.NowMs()); });
+  p.At(400, [&] { seen.push_back(p.NowMs()); });
+  p.Delay(100);
+  EXPECT_EQ(seen, (std::vector<std::int64_t>{0}));
+  p.Delay(100);
+  EXPECT_EQ(seen, (std::vector<std::int64_t>{0, 150, -150}));
+  EXPECT_EQ(p.NowMs(), 200);
+  p.SetUntil(300);
+  EXPECT_THROW(p.Delay(500), RunEnded);
+  EXPECT_EQ(p.NowMs(), 300);
+  EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST(Headless, TonesAreStampedWithVirtualTime) {
+  HeadlessPlatform p;
+  p.Delay(10);
+  p.Sound(400);
+  p.Delay(4);
+  p.NoSound();
+  EXPECT_EQ(p.Tones(), (std::vector<HeadlessPlatform::Tone>{{10, 400}, {14, 0}}));
+}
+
+TEST(Headless, SecondRandomizeIsDerivedButReproducible) {
+  HeadlessPlatform a(5), b(5);
+  EXPECT_EQ(a.RandomizeSeed(), 5u);
+  const auto second = a.RandomizeSeed();
+  EXPECT_NE(second, 5u);
+  b.RandomizeSeed();
+  EXPECT_EQ(b.RandomizeSeed(), second);
+}
+
+TEST(Headless, GraphicsFailure) {
+  HeadlessPlatform p;
+  p.FailGraphics(-2, "no VGA here");
+  EXPECT_EQ(p.InitGraph(), -2);
+  EXPECT_EQ(p.GraphErrorMsg(-2), "no VGA here");
+  EXPECT_FALSE(p.GraphicsOpen());
+}
+
+}  // namespace
+}  // namespace pipelink

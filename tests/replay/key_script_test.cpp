@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "key_script.h"
+
+namespace pipelink {
+namespace {
+
+TEST(KeyName, Table) {
+  struct Case {
+    const char* name;
+    Keystroke key;
+  };
+  const Case cases[] = {
+      {"a", Keystroke::Plain('a')},       {"A", Keystroke::Plain('A')},
+      {"+", Keystroke::Plain('+')},       {"5", Keystroke::Plain('5')},
+      {"space", Keystroke::Plain(32)},    {"esc", Keystroke::Plain(27)},
+      {"ESC", Keystroke::Plain(27)},      {"enter", Keystroke::Plain(13)},
+      {"f1", Keystroke::Extended(59)},    {"f8", Keystroke::Extended(66)},
+      {"f10", Keystroke::Extended(68)},   {"f11", Keystroke::Extended(133)},
+      {"f12", Keystroke::Extended(134)},  {"up", Keystroke::Extended(72)},
+      {"down", Keystroke::Extended(80)},  {"left", Keystroke::Extended(75)},
+      {"right", Keystroke::Extended(77)}, {"alt+d", Keystroke::Extended(32)},
+      {"alt+F", Keystroke::Extended(33)}, {"ctrl+a", Keystroke::Plain(1)},
+      {"ctrl+z", Keystroke::Plain(26)},   {"code:0", Keystroke::Plain(0)},
+      {"code:255", Keystroke::Plain(255)}, {"ext:59", Keystroke::Extended(59)},
+  };
+  for (const Case& c : cases) {
+    auto k = ParseKeyName(c.name);
+    ASSERT_TRUE(k.has_value()) << c.name;
+    EXPECT_EQ(*k, c.key) << c.name;
+  }
+  for (const char* bad : {"", "f0", "f13", "alt+1", "ctrl+", "code:256", "code:-1", "ext:x", "escape", "ab"})
+    EXPECT_FALSE(ParseKeyName(bad).has_value()) << bad;
+}
+
+TEST(KeyScript, AbsoluteRelativeAndComments) {
+  KeyScript s;
+  std::string error;
+  ASSERT_TRUE(ParseKeyScript("# a comment\n100 f\n+50 esc   # quit\n\n  200 ext:66\r\n+0 a\n", s, error))
+      << error;
+  ASSERT_EQ(s.keys.size(), 4u);
+  EXPECT_EQ(s.keys[0].ms, 100);
+  EXPECT_EQ(s.keys[1].ms, 150);
+  EXPECT_EQ(s.keys[1].key, Keystroke::Plain(27));
+  EXPECT_EQ(s.keys[2].ms, 200);
+  EXPECT_EQ(s.keys[2].key, Keystroke::Extended(66));
+  EXPECT_EQ(s.keys[3].ms, 200);
+}
+
+TEST(KeyScript, ErrorsNameTheLine) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"100 f\nfoo\n", "line 2: expected"},
+      {"100 f\n200 nokey\n", "line 2: unknown key \"nokey\""},
+      {"x f\n", "line 1: bad time \"x\""},
+      {"-5 f\n", "line 1: bad time"},
+      {"100 f\n50 d\n", "line 2: time 50 is before"},
+      {"100 f d\n", "line 1: expected"},
+      {"\n\n100\n", "line 3: expected"},
+  };
+  for (const Case& c : cases) {
+    KeyScript s;
+    std::string error;
+    EXPECT_FALSE(ParseKeyScript(c.text, s, error)) << c.text;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace pipelink

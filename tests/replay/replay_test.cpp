@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "replay.h"
+
+namespace pipelink {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("pipelink-replay-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  int Run(std::vector<std::string> args) {
+    out.str("");
+    err.str("");
+    return RunReplay(args, out, err);
+  }
+  std::string P(const char* name) { return (dir / name).string(); }
+  std::string Write(const char* name, const std::string& text) {
+    std::ofstream(P(name)) << text;
+    return P(name);
+  }
+  fs::path dir;
+  std::ostringstream out, err;
+};
+
+TEST_F(ReplayTest, ShotAndDumpOfTheDocumentedShape) {
+  ASSERT_EQ(Run({"--seed", "1", "--until", "5000", "--shot", "4000:" + P("a.png"), "--dump",
+                 "4000:" + P("a.json")}),
+            kReplayOk)
+      << err.str();
+  ASSERT_TRUE(fs::exists(P("a.png")));
+  std::ifstream png(P("a.png"), std::ios::binary);
+  char magic[8];
+  png.read(magic, 8);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+
+  std::ifstream in(P("a.json"));
+  const nlohmann::json j = nlohmann::json::parse(in);
+  EXPECT_EQ(j["time_ms"], 4000);
+  EXPECT_EQ(j["phase"], "title");
+  for (const char* key :
+       {"level", "Transposed", "TimeLeft", "Overtime", "BlackoutDone", "Solved", "QuitRequested", "SoundOn",
+        "HighlightMovable", "CursorX", "CursorY", "PrevCursorX", "PrevCursorY", "PlayTop", "PlayBottom",
+        "PlayLeft", "PlayRight", "TimeBarTop", "TimeBarBottom", "TimeBarLeft", "TimeBarRight", "CellSize",
+        "BoardOriginX", "BoardOriginY", "ScrollX", "ScrollY", "HalfShiftX", "HalfShiftY", "ChannelNear",
+        "ChannelFar", "PipeInsetPercent", "LevelCellSize", "registers", "board"})
+    EXPECT_TRUE(j.contains(key)) << key;
+  EXPECT_EQ(j["registers"].size(), 64u);
+  EXPECT_EQ(j["registers"][0].size(), 3u);
+  for (const char* key : {"Width", "Height", "EntryX", "EntryY", "ExitX", "ExitY", "CentreX", "CentreY", "Area",
+                          "TimeRate", "cells"})
+    EXPECT_TRUE(j["board"].contains(key)) << key;
+}
+
+TEST_F(ReplayTest, LevelDumpHasTheWholeBorderedBoard) {
+  // Get through the title and the notice with a key each, then look at the level.
+  const std::string keys = Write("k.txt", "20000 space\n40000 space\n");
+  ASSERT_EQ(Run({"--keys", keys, "--until", "60000", "--dump", "59000:" + P("l.json")}), kReplayOk) << err.str();
+  std::ifstream in(P("l.json"));
+  const nlohmann::json j = nlohmann::json::parse(in);
+  EXPECT_EQ(j["phase"], "level");
+  EXPECT_EQ(j["level"], 1);
+  const auto& b = j["board"];
+  const int w = b["Width"], h = b["Height"];
+  ASSERT_EQ(b["cells"].size(), std::size_t(w + 2));
+  ASSERT_EQ(b["cells"][0].size(), std::size_t(h + 2));
+  for (const char* key : {"Kind", "SolutionKind", "LinkId", "Lit", "OnPath", "Shown", "NextX", "NextY"})
+    EXPECT_TRUE(b["cells"][1][1].contains(key)) << key;
+  EXPECT_EQ(b["cells"][0][0]["Kind"], 7);
+}
+
+TEST_F(ReplayTest, GameEndsNormallyAndTonesAreLogged) {
+  const std::string keys = Write("k.txt",
+                                 "20000 space\n40000 space\n"
+                                 "60000 f8\n+500 esc\n+20000 x\n");
+  ASSERT_EQ(Run({"--keys", keys, "--tones", P("t.txt"), "--dump", "999999999:" + P("end.json")}), kReplayOk)
+      << err.str();
+  std::ifstream in(P("end.json"));
+  const nlohmann::json j = nlohmann::json::parse(in);
+  EXPECT_EQ(j["phase"], "ended");
+  EXPECT_EQ(j["QuitRequested"], true);
+  EXPECT_TRUE(fs::exists(P("t.txt")));
+}
+
+TEST_F(ReplayTest, ScriptUsedUpWhileWaitingIsANormalEnd) {
+  EXPECT_EQ(Run({"--seed", "3"}), kReplayOk) << err.str();
+  EXPECT_NE(out.str().find("used up"), std::string::npos);
+  EXPECT_NE(out.str().find("(title)"), std::string::npos) << out.str();
+}
+
+TEST_F(ReplayTest, BadArgumentsExitTwoWithOneLineAndNoFile) {
+  const std::string bad = Write("bad.txt", "100 f\n200 bogus\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{"--shot", "abc:x.png"}, "bad --shot argument \"abc:x.png\""},
+      {{"--shot", "100"}, "bad --shot argument"},
+      {{"--dump", "100:"}, "bad --dump argument"},
+      {{"--until", "soon"}, "bad --until"},
+      {{"--seed", "-1"}, "bad --seed"},
+      {{"--frobnicate"}, "unknown argument"},
+      {{"--keys"}, "--keys needs a value"},
+      {{"--keys", P("missing.txt")}, "cannot read key script"},
+      {{"--keys", bad}, "line 2: unknown key \"bogus\""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("--shot");
+    args.push_back("0:" + P("never.png"));
+    EXPECT_EQ(Run(args), kReplayUsage) << c.expected;
+    EXPECT_NE(err.str().find(c.expected), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("pipelink-replay: "), 0u);
+    EXPECT_FALSE(fs::exists(P("never.png")));
+  }
+}
+
+TEST_F(ReplayTest, UnwritableShotFailsWithoutHalfFile) {
+  EXPECT_EQ(Run({"--until", "2000", "--shot", "1500:" + P("no/such/dir/x.png")}), kReplayFailed);
+  EXPECT_NE(err.str().find("cannot write"), std::string::npos);
+}
+
+TEST_F(ReplayTest, SameSeedSameRun) {
+  ASSERT_EQ(Run({"--seed", "9", "--until", "3000", "--dump", "2999:" + P("a.json")}), kReplayOk);
+  ASSERT_EQ(Run({"--seed", "9", "--until", "3000", "--dump", "2999:" + P("b.json")}), kReplayOk);
+  std::ifstream a(P("a.json")), b(P("b.json"));
+  std::stringstream sa, sb;
+  sa << a.rdbuf();
+  sb << b.rdbuf();
+  EXPECT_EQ(sa.str(), sb.str());
+}
+
+}  // namespace
+}  // namespace pipelink

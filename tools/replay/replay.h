@@ -1,0 +1,33 @@
+// pipelink-replay: the whole game in virtual time, driven by a key script,
+// with PNG shots, JSON state dumps and a tone log.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pipelink {
+
+struct ReplayOptions {
+  std::uint64_t seed = 1;
+  std::optional<std::string> keys_file;
+  std::optional<std::int64_t> until_ms;
+  struct Output {
+    std::int64_t ms;
+    std::string path;
+  };
+  std::vector<Output> shots;
+  std::vector<Output> dumps;
+  std::optional<std::string> tones_file;
+};
+
+// Exit codes: 0 a normal end, 1 a failure while running, 2 bad arguments or
+// a bad key script.
+inline constexpr int kReplayOk = 0, kReplayFailed = 1, kReplayUsage = 2;
+
+bool ParseReplayArgs(const std::vector<std::string>& args, ReplayOptions& options, std::string& error);
+int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace pipelink

@@ -1,0 +1,106 @@
+#include "state_dump.h"
+
+#include <cstdio>
+
+#include "game/game.h"
+
+namespace pipelink {
+
+nlohmann::json DumpBoard(const Board& b) {
+  nlohmann::json board;
+  board["Width"] = b.Width;
+  board["Height"] = b.Height;
+  board["EntryX"] = b.EntryX;
+  board["EntryY"] = b.EntryY;
+  board["ExitX"] = b.ExitX;
+  board["ExitY"] = b.ExitY;
+  board["CentreX"] = b.CentreX;
+  board["CentreY"] = b.CentreY;
+  board["Area"] = b.Area;
+  board["TimeRate"] = b.TimeRate;
+  nlohmann::json columns = nlohmann::json::array();
+  const int w = std::clamp<int>(b.Width, 0, Board::kCells - 2);
+  const int h = std::clamp<int>(b.Height, 0, Board::kCells - 2);
+  for (int x = 0; x <= w + 1; ++x) {
+    nlohmann::json column = nlohmann::json::array();
+    for (int y = 0; y <= h + 1; ++y) {
+      const Cell& c = b.At(x, y);
+      column.push_back({{"Kind", static_cast<int>(c.Kind)},
+                        {"SolutionKind", static_cast<int>(c.SolutionKind)},
+                        {"LinkId", c.LinkId},
+                        {"Lit", c.Lit},
+                        {"OnPath", c.OnPath},
+                        {"Shown", c.Shown},
+                        {"NextX", c.NextX},
+                        {"NextY", c.NextY}});
+    }
+    columns.push_back(std::move(column));
+  }
+  board["cells"] = std::move(columns);
+  return board;
+}
+
+nlohmann::json DumpState(const Game& g, std::int64_t time_ms) {
+  nlohmann::json j;
+  j["time_ms"] = time_ms;
+  j["phase"] = PhaseName(g.CurrentPhase);
+  j["level"] = g.LevelsStarted;
+  j["Transposed"] = g.Transposed;
+  j["TimeLeft"] = g.TimeLeft;
+  j["Overtime"] = g.Overtime;
+  j["BlackoutDone"] = g.BlackoutDone;
+  j["Solved"] = g.Solved;
+  j["QuitRequested"] = g.QuitRequested;
+  j["SoundOn"] = g.SoundOn;
+  j["HighlightMovable"] = g.HighlightMovable;
+  j["CursorX"] = g.CursorX;
+  j["CursorY"] = g.CursorY;
+  j["PrevCursorX"] = g.PrevCursorX;
+  j["PrevCursorY"] = g.PrevCursorY;
+  j["PlayTop"] = g.PlayTop;
+  j["PlayBottom"] = g.PlayBottom;
+  j["PlayLeft"] = g.PlayLeft;
+  j["PlayRight"] = g.PlayRight;
+  j["TimeBarTop"] = g.TimeBarTop;
+  j["TimeBarBottom"] = g.TimeBarBottom;
+  j["TimeBarLeft"] = g.TimeBarLeft;
+  j["TimeBarRight"] = g.TimeBarRight;
+  j["CellSize"] = g.CellSize;
+  j["BoardOriginX"] = g.BoardOriginX;
+  j["BoardOriginY"] = g.BoardOriginY;
+  j["ScrollX"] = g.ScrollX;
+  j["ScrollY"] = g.ScrollY;
+  j["HalfShiftX"] = g.HalfShiftX;
+  j["HalfShiftY"] = g.HalfShiftY;
+  j["ChannelNear"] = g.ChannelNear;
+  j["ChannelFar"] = g.ChannelFar;
+  j["PipeInsetPercent"] = static_cast<int>(g.PipeInsetPercent);
+  j["LevelCellSize"] = g.LevelCellSize;
+  nlohmann::json regs = nlohmann::json::array();
+  for (int r = 0; r < Graphics::kRegisters; ++r) {
+    const Rgb6 c = g.Gfx.Register(r);
+    regs.push_back({c.r, c.g, c.b});
+  }
+  j["registers"] = std::move(regs);
+  j["board"] = DumpBoard(g.CurrentBoard);
+  return j;
+}
+
+bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
+  const std::string tmp = path + ".part";
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) {
+    error = "cannot write " + path;
+    return false;
+  }
+  const bool wrote = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  const bool closed = std::fclose(f) == 0;
+  if (!wrote || !closed || std::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace pipelink
