@@ -11,7 +11,8 @@ namespace pipelink {
 namespace {
 
 using Coord = std::int64_t;
-// Products of two 64-bit coordinate differences need more than 64 bits.
+// A coordinate plus a viewport offset needs 33 bits, so the product of two
+// differences can need more than 64.
 __extension__ using Wide = __int128;
 
 // Ceiling of n / d for n >= 0, d > 0.

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <set>
 #include <utility>
@@ -346,9 +347,16 @@ bool Connected(const PixelSet& s) {
 }
 
 TEST(Ellipse, OutlineIsClosedAndOnePixelThin) {
+  auto g = NewGraphics();
   for (int rx = 1; rx <= 40; ++rx) {
     for (int ry = 1; ry <= 40; ++ry) {
-      const PixelSet p = EllipsePixels(320, 240, 0, 360, rx, ry);
+      g->SetColor(15);
+      g->Ellipse(320, 240, 0, 360, rx, ry);
+      PixelSet p;
+      for (int y = 240 - ry - 1; y <= 240 + ry + 1; ++y)
+        for (int x = 320 - rx - 1; x <= 320 + rx + 1; ++x)
+          if (g->EntryAt(x, y)) p.insert({x, y});
+      g->ClearDevice();
       ASSERT_TRUE(Connected(p)) << rx << "x" << ry;
       for (const auto& [x, y] : p) {
         // No corner is doubled: no 2x2 square holds three outline pixels.
@@ -380,7 +388,7 @@ TEST(Ellipse, PixelsLieOnTheCurve) {
       // Distance to the curve, from points along it close together.
       double nearest = 1e9;
       for (int i = 0; i < 4000; ++i) {
-        const double t = i * (M_PI / 2) / 3999;
+        const double t = i * (std::numbers::pi / 2) / 3999;
         nearest = std::min(nearest, std::hypot(std::abs(x - 320.0) - rx * std::cos(t),
                                                std::abs(y - 240.0) - ry * std::sin(t)));
       }
@@ -434,7 +442,7 @@ TEST(Ellipse, ArcHoldsExactlyTheOutlinePixelsWithinItsAngles) {
   for (const auto& [from, to] : std::vector<Pixel>{{200, 340}, {25, 345}, {10, 11}, {300, 420}, {-30, 30}}) {
     PixelSet expected;
     for (const auto& [x, y] : whole) {
-      double a = std::atan2(-(y - 240.0), x - 320.0) * 180 / M_PI;
+      double a = std::atan2(-(y - 240.0), x - 320.0) * 180 / std::numbers::pi;
       if (a < 0) a += 360;
       double d = a - ((from % 360 + 360) % 360);
       if (d < 0) d += 360;
