@@ -20,16 +20,17 @@ namespace {
 constexpr int kTitleWidth = 15;
 constexpr int kTitleHeight = 9;
 
-// The name in pipe letters, as it reads once every piece has turned back:
+// "POoL" in pipe letters, as it reads once every piece has turned back:
 //   '-' Horizontal  '|' Vertical  '7' CornerSW  'J' CornerNW  'L' CornerNE
 //   'r' CornerSE    '.' Wall
-// The o's top-right corner (column 8, row 3) is the piece that keeps turning.
+// The first O's cut corner (column 8, row 3) is the piece that keeps turning.
+// Every pipe runs on into the next piece except the two ends of the L.
 constexpr std::array<std::string_view, kTitleHeight> kTitlePicture = {
     "...............",  //
-    "..r-7....r7.|..",  //
-    "..|rJ.r7.||.|..",  //
-    "..|L7.||.||.|..",  //
-    "..L-J.LJ.LJ.L-.",  //
+    ".r-7.r7.....|..",  //
+    ".|.|.|L7.r7.|..",  //
+    ".|rJ.|.|.||.|..",  //
+    ".LJ..L-J.LJ.L-.",  //
     "...............",  //
     "...............",  //
     "...............",  //

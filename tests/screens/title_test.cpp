@@ -94,7 +94,7 @@ TEST(TitlePicture, PipesJoinIntoLettersWithOneOpenStroke) {
   const std::set<std::tuple<int, int, int>> lEnds = {{13, 2, North}, {14, 5, East}};
   EXPECT_EQ(openEnds, lEnds);
 
-  // Four letters, each one connected pipe: C, o, I, L.
+  // Four letters, each one connected pipe: P, O, o, L.
   std::array<std::array<int, 10>, 16> letter{};
   int letters = 0;
   for (int x = 1; x <= 15; ++x)
