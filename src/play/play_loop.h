@@ -9,4 +9,12 @@ struct Game;
 
 void PlayLevel(Game& g, Board& b);
 
+// The clock test of a pass: reference is the hundredths of the previous
+// pass's last clock reading, hundredths those of this pass's first one.
+bool PassTicks(int reference, int hundredths);
+
+// Keys F, D and S: turns every cell of the cursor's link by rule, or buzzes
+// for buzzMs when the cursor is on a fixed cell.
+void TurnCursorLink(Game& g, Board& b, PieceKind (*rule)(PieceKind), int buzzMs);
+
 }  // namespace pipelink
