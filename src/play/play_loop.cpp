@@ -204,6 +204,23 @@ void TurnCursorLink(Game& g, Board& b, PieceKind (*rule)(PieceKind), int buzzMs)
   DrawCursorLink(g, b, g.CursorX, g.CursorY, false);
 }
 
+bool PlayPass(Game& g, Board& b, int& reference) {
+  std::uint8_t key = kNoKey;
+  const int h = g.Sys.GetTime().hundredths;
+  const int r = reference;
+  reference = g.Sys.GetTime().hundredths;
+  if (PassTicks(r, h)) ClockTick(g, b);
+  if (g.Sys.KeyPressed()) key = g.Sys.ReadKey();
+  CarryOut(g, b, key);
+  if (key == kEsc) g.QuitRequested = true;
+  if (g.Solved) {
+    SolvedSequence(g, b);
+    key = kEndLevel;
+  }
+  PassWait(g);
+  return key != kEsc && key != kEndLevel && !g.LevelLost;
+}
+
 void PlayLevel(Game& g, Board& b) {
   UpdatePipeInset(g, b);
   EraseSpentTime(g);
@@ -214,23 +231,8 @@ void PlayLevel(Game& g, Board& b) {
   int reference = g.Sys.GetTime().hundredths;
   g.LevelLost = false;
 
-  std::uint8_t key;
-  do {
-    key = kNoKey;
-    const int h = g.Sys.GetTime().hundredths;
-    const int r = reference;
-    reference = g.Sys.GetTime().hundredths;
-    if (PassTicks(r, h)) ClockTick(g, b);
-    if (g.Sys.KeyPressed()) key = g.Sys.ReadKey();
-    CarryOut(g, b, key);
-    if (key == kEsc) g.QuitRequested = true;
-    if (g.Solved) {
-      SolvedSequence(g, b);
-      key = kEndLevel;
-    }
-    PassWait(g);
-  } while (key != kEsc && key != kEndLevel && !g.LevelLost);
-
+  while (PlayPass(g, b, reference)) {
+  }
   if (g.LevelLost) {
     g.Sys.Delay(2000);
     ResetPlayArea(g);
