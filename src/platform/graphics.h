@@ -58,6 +58,7 @@ class Graphics {
 
   void SetRGBPalette(int reg, int r, int g, int b);
   Rgb6 Register(int reg) const { return registers_[reg & 63]; }
+  int GetBkColor() const { return bk_; }
 
   // Palette entry at a screen pixel; outside the screen gives 0.
   std::uint8_t EntryAt(int x, int y) const;
@@ -79,15 +80,24 @@ class Graphics {
   View ViewPort() const { return view_; }
 
  private:
-  void Plot(int x, int y, std::uint8_t e);  // viewport coordinates, clipped
-  void FillRect(int x1, int y1, int x2, int y2, std::uint8_t e);  // viewport coordinates
-  void HLine(int x1, int x2, int y, std::uint8_t e);
-  void EllipseArc(int cx, int cy, int from, int to, int rx, int ry);
+  // Drawing works in screen coordinates widened to 64 bits, so that viewport
+  // offsets and far-away coordinates never overflow.
+  using Coord = std::int64_t;
+  bool Visible(Coord x, Coord y) const {
+    return x >= clip_x1_ && x <= clip_x2_ && y >= clip_y1_ && y <= clip_y2_;
+  }
+  Coord ScreenX(int x) const { return Coord{x} + view_.x1; }
+  Coord ScreenY(int y) const { return Coord{y} + view_.y1; }
+  // Fills the rectangle clipped to the clip rectangle; corners in either order.
+  void FillRect(Coord x1, Coord y1, Coord x2, Coord y2, std::uint8_t e);
+  void DrawLine(Coord x1, Coord y1, Coord x2, Coord y2, std::uint8_t e);
+  void EllipseArc(Coord cx, Coord cy, int from, int to, int rx, int ry, std::uint8_t e);
 
   std::array<std::uint8_t, kWidth * kHeight> pixels_{};
   std::array<Rgb6, kRegisters> registers_{};
   View view_{0, 0, kWidth - 1, kHeight - 1, true};
-  // Clip rectangle in screen coordinates, already intersected with the screen.
+  // Clip rectangle in screen coordinates, already intersected with the screen;
+  // empty when x1 > x2 or y1 > y2.
   int clip_x1_ = 0, clip_y1_ = 0, clip_x2_ = kWidth - 1, clip_y2_ = kHeight - 1;
   int colour_ = 15;
   int fill_ = 15;
@@ -98,8 +108,6 @@ class Graphics {
 // The VGA power-on value of register reg.
 Rgb6 DefaultRegister(int reg);
 // A 6-bit intensity widened to 8 bits the way the DAC's full range maps.
-constexpr std::uint8_t Expand6(std::uint8_t v) {
-  return static_cast<std::uint8_t>((v << 2) | (v >> 4));
-}
+constexpr std::uint8_t Expand6(std::uint8_t v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); }
 
 }  // namespace pipelink
