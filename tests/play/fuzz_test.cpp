@@ -132,11 +132,19 @@ void CheckInvariants(const Game& g, const Board& b, std::vector<std::string>& fa
   if (g.TimeLeft < 0 || g.TimeLeft > 100) fault("time left " + std::to_string(g.TimeLeft));
 }
 
-// Any keystroke at all, the level-ending ones rarer so that levels last.
+// Any keystroke at all, half of them commands, the level-ending ones rarer
+// so that levels last.
 Keystroke RandomKey(Rng& rng) {
+  static constexpr char kPlainCommands[] = "fFdDsSaArR-+8246 5wW";
+  static constexpr std::uint8_t kExtendedCommands[] = {60, 62, 63, 64, 66, 72, 75, 77, 80, 32, 33};
+  if (rng.Random(2) == 0) {
+    if (rng.Random(3) == 0)
+      return Keystroke::Extended(kExtendedCommands[rng.Random(sizeof kExtendedCommands)]);
+    return Keystroke::Plain(static_cast<std::uint8_t>(kPlainCommands[rng.Random(sizeof kPlainCommands - 1)]));
+  }
   const bool extended = rng.Random(3) == 0;
   int code = extended ? rng.Random(256) : 1 + rng.Random(255);
-  if ((code == 27 || code == 59) && rng.Random(10) != 0) code = extended ? 72 + rng.Random(9) : 'f';
+  if ((code == 27 || code == 59) && rng.Random(10) != 0) code = 'x';
   return extended ? Keystroke::Extended(static_cast<std::uint8_t>(code))
                   : Keystroke::Plain(static_cast<std::uint8_t>(code));
 }
@@ -145,7 +153,7 @@ TEST(PlayFuzz, RandomKeysOnRandomBoardsKeepTheGameOnTheBoard) {
   Rng rng;
   rng.Seed(20240611);
   std::vector<std::string> faults;
-  for (int level = 0; level < 16; ++level) {
+  for (int level = 0; level < 24; ++level) {
     auto t = test::MakeGame(static_cast<std::uint64_t>(level) + 1);
     Game& g = t->g;
     Board& b = g.CurrentBoard;
@@ -177,7 +185,7 @@ TEST(PlayFuzz, RandomKeysOnRandomBoardsKeepTheGameOnTheBoard) {
         break;
     }
     std::int64_t ms = 0;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 400; ++i) {
       ms += rng.Random(40);
       t->sys.AddKey(ms, RandomKey(rng));
     }

@@ -89,7 +89,7 @@ void Nothing(Level& l) {
 }
 void CursorRedrawn(Level& l) {
   EXPECT_TRUE(test::Redrawn(l.g, l.g.CursorX, l.g.CursorY));
-  EXPECT_EQ(test::EntryInCell(l.g, l.g.CursorX, l.g.CursorY, 3, 3), 4) << "the cursor's look";
+  EXPECT_EQ(test::FillEntry(l.g, l.g.CursorX, l.g.CursorY), 4) << "the cursor's look";
 }
 void Repainted(Level& l) {
   for (int x = 1; x <= 4; ++x)

@@ -90,4 +90,10 @@ inline int EntryInCell(const Game& g, int x, int y, int dx, int dy) {
   return g.Gfx.EntryAt(r.x1 - 1 + dx, r.y1 - 1 + dy);
 }
 
+// The entry of the square's fill, clear of its bevel and of any pipe.
+inline int FillEntry(const Game& g, int x, int y) {
+  const int d = g.CellSize >= 23 ? 3 : 2;
+  return EntryInCell(g, x, y, d, d);
+}
+
 }  // namespace pipelink::test

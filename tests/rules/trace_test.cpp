@@ -188,7 +188,7 @@ TEST_F(RepaintFixture, TheCursorLinkIsDrawnAgainWhenTheCursorCellChanges) {
   b.At(1, 2).Kind = Horizontal;
   TracePipes(g, b);
   // A plain redraw fills a movable cell with 0; the cursor's look is 4.
-  EXPECT_EQ(test::EntryInCell(g, 1, 2, 3, 3), 4);
+  EXPECT_EQ(test::FillEntry(g, 1, 2), 4);
   EXPECT_TRUE(test::SentinelIntact(g, 1, 1));
 }
 
