@@ -294,37 +294,60 @@ TEST_F(Level, F1AndSemicolonGiveUpWithoutQuitting) {
   }
 }
 
-TEST_F(Level, F6TogglesTheBlackoutLatchWithASlowRepaint) {
+// Text of colour 5 in the time-bar box between two columns.
+int MessagePixels(const Game& g, int x1, int x2) { return test::CountEntry(g.Gfx, 5, x1, 9, x2, 19); }
+
+TEST_F(Level, F6TogglesTheBlackoutLatchWithAMessageAndASlowRepaint) {
   SentinelsAt(50);
-  sys.AddExtendedKey(100, kF6);
+  // The long message reaches left of column 252, where the short one starts
+  // (both are centred on column 320, 8 pixels a character).
+  int longFirst = 0, shortFirst = 0, longSecond = 0, shortSecond = 0, afterwards = -1;
   bool latchAfterFirst = false;
-  sys.At(3000, [&] { latchAfterFirst = g.BlackoutDone; });
-  sys.AddExtendedKey(4000, kF6);
-  sys.AddPlainKey(8000, 27);
+  sys.AddExtendedKey(100, kF6);
+  sys.At(300, [&] {
+    longFirst = MessagePixels(g, 148, 251);
+    shortFirst = MessagePixels(g, 252, 387);
+  });
+  sys.At(4800, [&] { latchAfterFirst = g.BlackoutDone; });  // each F6 takes 4.3 s
+  sys.AddExtendedKey(5000, kF6);
+  sys.At(5200, [&] {
+    longSecond = MessagePixels(g, 148, 251);
+    shortSecond = MessagePixels(g, 252, 387);
+  });
+  sys.At(9800, [&] { afterwards = MessagePixels(g, 0, 639); });
+  sys.AddPlainKey(10000, 27);
   PlayLevel(g, b);
   EXPECT_TRUE(latchAfterFirst);
+  EXPECT_GT(longFirst, 0) << "You're lucky this is just a beta release...";
+  EXPECT_GT(shortFirst, 0);
   EXPECT_FALSE(g.BlackoutDone);
+  EXPECT_EQ(longSecond, 0) << "LUCKY I tell you!";
+  EXPECT_GT(shortSecond, 0);
+  EXPECT_EQ(afterwards, 0) << "the time bar is back";
   Repainted(*this);
 }
 
 TEST_F(Level, F6TakesItsPausesAndThePacedRepaint) {
   sys.AddExtendedKey(100, kF6);
-  std::int64_t escReadBy = 0;
   sys.AddPlainKey(101, 27);
   PlayLevel(g, b);
-  escReadBy = sys.NowMs();
-  // 444 ms, the paced repaint (68 ms a cell on 16 cells... of a 4x4 board,
-  // Round(2444 / 16) = 153 each), 1444 ms.
-  EXPECT_GE(escReadBy, 104 + 444 + 1444);
+  // Read at 104: 444 ms, the paced repaint (Round(2444 / 16) = 153 ms before
+  // each of the 16 cells), 1444 ms; the Esc in the next pass.
+  EXPECT_EQ(sys.NowMs(), 104 + 444 + 16 * 153 + 1444 + 8 + 8);
 }
 
-TEST_F(Level, F8SaysSoundOnAndOff) {
-  sys.AddExtendedKey(100, kF8);
-  sys.AddExtendedKey(1000, kF8);
+TEST_F(Level, F8SaysSoundOnAndOffFor200Ms) {
   bool onBetween = false;
+  int during = 0, after = -1;
+  sys.AddExtendedKey(100, kF8);
+  sys.At(200, [&] { during = MessagePixels(g, 0, 639); });
+  sys.At(400, [&] { after = MessagePixels(g, 0, 639); });
   sys.At(800, [&] { onBetween = g.SoundOn; });
+  sys.AddExtendedKey(1000, kF8);
   sys.AddPlainKey(2000, 27);
   PlayLevel(g, b);
+  EXPECT_GT(during, 0);
+  EXPECT_EQ(after, 0);
   EXPECT_TRUE(onBetween);
   EXPECT_FALSE(g.SoundOn);
   EXPECT_TRUE(sys.Tones().empty());
