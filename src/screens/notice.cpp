@@ -1,15 +1,101 @@
-// Placeholder notice and closing screens.
 #include "screens/notice.h"
 
+#include <cstdint>
+
+#include "display/panel.h"
 #include "game/game.h"
+#include "game/palette.h"
 #include "game/sound.h"
+#include "screens/transitions.h"
 
 namespace pipelink {
+
+namespace {
+
+constexpr int kLeft = 90;
+constexpr int kIndent = 115;
+
+constexpr NoticeLine kNotice[] = {
+    {kLeft, 15, "Subject: What it is..."},
+    {kLeft, 30, "Date: Mon, 24 Jun 96 04:44"},
+    {kLeft, 45, "From: kipp@mossgrove.example"},
+    {kLeft, 60, "To: whoever@the.other.end.of.the.pipe.example"},
+
+    {kLeft, 90, "What you are about to play is far from finished. It is"},
+    {kLeft, 105, "a first cut, put together over a few long nights, and"},
+    {kLeft, 120, "there is a lot more I would like it to do."},
+
+    {kIndent, 135, "Things I still have in mind: a high score table,"},
+    {kLeft, 150, "boards you can save and come back to, pieces that join"},
+    {kLeft, 165, "three ways, bonus time for quick solves, a two player"},
+    {kLeft, 180, "mode, proper music instead of speaker clicks, and"},
+    {kLeft, 195, "hints that cost a little less."},
+
+    {kIndent, 210, "Whether any of that gets done depends on you. If"},
+    {kLeft, 225, "people like this little thing, I will keep at it; if"},
+    {kLeft, 240, "nobody does, it stays as it is. Either way I made it"},
+    {kLeft, 255, "for the fun of making it, and I have had plenty of"},
+    {kLeft, 270, "that already."},
+
+    {kIndent, 285, "If you enjoy it and want more, write and tell me so."},
+    {kLeft, 300, "I would love to hear which of the ideas above you"},
+    {kLeft, 315, "would pick first, and what else you would like."},
+
+    {kIndent, 330, "No how-to-play screen is included, and on purpose:"},
+    {kLeft, 345, "working out the goal is part of the puzzle. Good luck!"},
+
+    {kIndent, 360, "Have fun,"},
+    {kLeft, 390, "KipP"},
+};
+
+constexpr ClosingText kClosing[] = {
+    {4, 8, 0, "4 Wenna"},
+    {6, 10, -60, "& dedicated to"},
+    {56, 11, 0, "\"the interconnectedness of all things\""},
+    {7, 12, 60, "--Aldous Quillfeather"},
+    {14, 14, 0, "kipp@mossgrove.example"},
+    {59, 16, 0, "GeckOWorK"},
+    {59, 17, 0, "17 Lantern Row"},
+    {59, 18, 0, "Brackenford, ZZ 00000"},
+    {2, 20, 0, "http://www.geckowork.example/"},
+};
+
+// The letter's lines walk up and down the four shades 12..15.
+struct ShadeStep {
+  std::int16_t C = 15;
+  bool Falling = true;
+  void Step(Game& g) {
+    if (Falling) {
+      if (--C < 12) {
+        C = 13;
+        Falling = false;
+      }
+    } else if (++C > 15) {
+      C = 14;
+      Falling = true;
+    }
+    g.Gfx.SetColor(C);
+  }
+};
+
+}  // namespace
+
+std::span<const NoticeLine> NoticeLines() { return kNotice; }
+std::span<const ClosingText> ClosingTexts() { return kClosing; }
 
 void ShowNotice(Game& g) {
   do {
     g.Sys.ReadKey();
   } while (g.Sys.KeyPressed());
+
+  ShadeStep shade;
+  int drawn = 0;
+  for (const NoticeLine& line : kNotice) {
+    if (drawn++ == kNoticeHeaderLines) shade.Step(g);
+    shade.Step(g);
+    g.Gfx.OutTextXY(line.X, line.Y, line.Text);
+  }
+
   while (!g.Sys.KeyPressed()) PassWait(g);
   Pause(g, 300);
 }
@@ -20,7 +106,15 @@ void ClosingLine(Game& g, int Colour, int Row, int Offset, std::string_view Text
 }
 
 void ShowClosing(Game& g) {
-  while (!g.Sys.KeyPressed()) PassWait(g);
+  DissolvePlayArea(g);
+  ResetPlayArea(g);
+  Pause(g, 100);
+  for (const ClosingText& line : kClosing) ClosingLine(g, line.Colour, line.Row, line.Offset, line.Text);
+  Randomize(g);
+  ClosingWalk walk;
+  do {
+    Pause(g, ClosingWalkStep(g, walk));
+  } while (!g.Sys.KeyPressed());
   g.Sys.CloseGraph();
 }
 

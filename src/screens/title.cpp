@@ -1,13 +1,221 @@
-// Placeholder title: waits for a key without reading it.
 #include "screens/title.h"
 
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "board/board.h"
+#include "display/layout.h"
+#include "display/painter.h"
+#include "display/panel.h"
+#include "display/renderer.h"
 #include "game/game.h"
+#include "game/palette.h"
 #include "game/sound.h"
 
 namespace pipelink {
 
+namespace {
+
+constexpr int kTitleWidth = 15;
+constexpr int kTitleHeight = 9;
+
+// "POoL" in pipe letters, as it reads once every piece has turned back:
+//   '-' Horizontal  '|' Vertical  '7' CornerSW  'J' CornerNW  'L' CornerNE
+//   'r' CornerSE    '.' Wall
+// The first O's cut corner (column 8, row 3) is the piece that keeps turning.
+// Every pipe runs on into the next piece except the two ends of the L.
+constexpr std::array<std::string_view, kTitleHeight> kTitlePicture = {
+    "...............",  //
+    ".r-7.r7.....|..",  //
+    ".|.|.|L7.r7.|..",  //
+    ".|rJ.|.|.||.|..",  //
+    ".LJ..L-J.LJ.L-.",  //
+    "...............",  //
+    "...............",  //
+    "...............",  //
+    "...............",  //
+};
+
+constexpr int kTurningX = 8;
+constexpr int kTurningY = 3;
+
+constexpr PieceKind KindOfSymbol(char c) {
+  switch (c) {
+    case '-':
+      return Horizontal;
+    case '|':
+      return Vertical;
+    case '7':
+      return CornerSW;
+    case 'J':
+      return CornerNW;
+    case 'L':
+      return CornerNE;
+    case 'r':
+      return CornerSE;
+    default:
+      return Wall;
+  }
+}
+
+struct Credit {
+  int Colour, X, Y;
+  std::string_view Text;
+};
+// Strings of one line overlay each other: blanks draw nothing.
+constexpr Credit kCredits[] = {
+    {7, 252, 277, "an GeckOWorK      "},         {6, 250, 277, "             title"},
+    {6, 222, 290, "created                  "},  {56, 222, 290, "           KipP          "},
+    {56, 222, 290, "        by               "}, {7, 222, 290, "                mossgrove"},
+    {56, 221, 302, "       V   i   1         "}, {7, 221, 302, "        e s o   .        "},
+    {6, 221, 302, "         r   N   0       "},  {6, 312, 314, "1996"},
+};
+
+template <typename F>
+void ForEachPiece(Board& b, F f) {
+  for (int x = 1; x <= kTitleWidth; ++x)
+    for (int y = 1; y <= kTitleHeight; ++y)
+      if (b.At(x, y).Kind != Wall) f(b.At(x, y));
+}
+
+void PaintTitleBoard(Game& g, bool Paced) { PaintBoard(g, g.TitleBoard, Paced, true, g.CellSize > 22); }
+
+void SlideAndSwell(Game& g) {
+  Board& b = g.TitleBoard;
+  double Z = 1.04;
+  double S = 0.75;
+  g.BoardOriginY = 0;
+  do {
+    EraseBoardArea(g, b);
+    g.BoardOriginY = static_cast<std::int16_t>(g.BoardOriginY + 20);
+    PaintTitleBoard(g, false);
+  } while (g.BoardOriginY <= 364 - Round(S));
+
+  do {
+    EraseBoardArea(g, b);
+    S *= 1.85;
+    Z *= 1.04;
+    const std::int16_t oldSize = g.CellSize;
+    g.CellSize = static_cast<std::int16_t>(Round(g.CellSize * Z));
+    if (g.CellSize != oldSize) {
+      FitBoardView(g, b, true);
+      g.BoardOriginY = static_cast<std::int16_t>(364 - Round(S));
+      PaintTitleBoard(g, false);
+      Pause(g, Round(1200.0 / g.CellSize));
+    }
+  } while (g.CellSize <= 24);
+}
+
+void DrawCreditsPanel(Game& g) {
+  const int c = g.CellSize, x0 = g.BoardOriginX, y0 = g.BoardOriginY;
+  g.Gfx.SetFillStyle(1, 0);
+  g.Gfx.Bar(x0 + 4 * c + 3, y0 + 6 * c + 3, x0 + 11 * c - 3, y0 + 8 * c - 3);
+  DrawBevelBox(g, true, true, true, true, 3, x0 + 4 * c + 3, y0 + 6 * c + 3, x0 + 11 * c - 3, y0 + 8 * c - 3,
+               2, 1);
+  DrawBevelBox(g, true, true, true, true, 4, x0 + 4 * c + 6, y0 + 6 * c + 6, x0 + 11 * c - 6, y0 + 8 * c - 6,
+               1, 2);
+}
+
+void DrawCredits(Game& g) {
+  UseScreenViewport(g);
+  for (const Credit& line : kCredits) {
+    g.Gfx.SetColor(line.Colour);
+    g.Gfx.OutTextXY(line.X, line.Y, line.Text);
+  }
+  g.Gfx.Circle(303, 317, 4);
+  g.Gfx.Arc(303, 317, 25, 345, 2);
+  g.Gfx.PutPixel(305, 318, 6);
+}
+
+// The year and the mark pulse 6, 7, 8, 7, 6, ...
+struct Shimmer {
+  std::int16_t C = 6;
+  bool Rising = true;
+  void Step() {
+    if (Rising) {
+      if (++C == 9) {
+        C = 7;
+        Rising = false;
+      }
+    } else if (--C == 5) {
+      C = 7;
+      Rising = true;
+    }
+  }
+};
+
+void WaitWithFlicker(Game& g) {
+  Graphics& gfx = g.Gfx;
+  Cell& corner = g.TitleBoard.At(kTurningX, kTurningY);
+  int lastTick = g.Sys.GetTime().hundredths;
+  Shimmer shimmer;
+  do {
+    UseScreenViewport(g);
+    gfx.SetColor(6 + Random(g, 3));
+    gfx.OutTextXY(252, 277, "   GeckOWorK      ");
+    gfx.SetColor(shimmer.C);
+    gfx.OutTextXY(312, 314, "1996");
+    gfx.Circle(303, 317, 4);
+    gfx.Arc(303, 317, 25, 340, 2);
+    gfx.PutPixel(305, 318, shimmer.C);
+    shimmer.Step();
+    UsePlayViewport(g);
+
+    const int now = g.Sys.GetTime().hundredths;
+    int e = now - lastTick + 100;
+    if (e > 99) e -= 100;
+    if (e > 5) {
+      corner.Kind = TurnClockwise(corner.Kind);
+      DrawCell(g, g.TitleBoard, kTurningX, kTurningY);
+      lastTick = now;
+    }
+    PassWait(g);
+  } while (!g.Sys.KeyPressed());
+}
+
+}  // namespace
+
+void PlaceTitlePicture(Board& b) {
+  b.Width = kTitleWidth;
+  b.Height = kTitleHeight;
+  for (int x = 1; x <= kTitleWidth; ++x) {
+    for (int y = 1; y <= kTitleHeight; ++y) {
+      Cell& c = b.At(x, y);
+      c.Kind = KindOfSymbol(kTitlePicture[y - 1][x - 1]);
+      c.OnPath = false;
+      c.Lit = true;
+      c.LinkId = 0;
+    }
+  }
+}
+
 void RunTitle(Game& g) {
-  while (!g.Sys.KeyPressed()) PassWait(g);
+  Board& b = g.TitleBoard;
+  g.HalfShiftX = g.HalfShiftY = 0;
+  g.ScrollX = g.ScrollY = 0;
+  g.HighlightMovable = false;
+  g.PipeInsetPercent = 32;
+  g.CellSize = 3;
+  b.Width = kTitleWidth;
+  b.Height = kTitleHeight;
+  FitBoardView(g, b, true);
+  PlaceTitlePicture(b);
+  // First seen a quarter turn out of place.
+  ForEachPiece(b, [](Cell& c) { c.Kind = TurnClockwise(c.Kind); });
+
+  SlideAndSwell(g);
+  Pause(g, 1444);
+
+  ForEachPiece(b, [](Cell& c) { c.Kind = TurnAnticlockwise(c.Kind); });
+  Pause(g, 2);
+  PaintTitleBoard(g, true);
+
+  SetYellowRamp(g);
+  Pause(g, 100);
+  DrawCreditsPanel(g);
+  DrawCredits(g);
+  WaitWithFlicker(g);
 }
 
 }  // namespace pipelink

@@ -1,11 +1,117 @@
-// Placeholder transitions.
 #include "screens/transitions.h"
 
+#include <array>
+#include <cstdint>
+
+#include "display/layout.h"
+#include "display/panel.h"
 #include "game/game.h"
+#include "game/sound.h"
 
 namespace pipelink {
 
-void DissolvePlayArea(Game& g) { g.Gfx.ClearViewPort(); }
-void PlaySolvedAnimation(Game&) {}
+namespace {
+
+constexpr int kBlockColumns = 65;
+constexpr int kBlockRows = 45;
+constexpr int kBlocks = kBlockColumns * kBlockRows;
+
+struct BlockPos {
+  std::int16_t i, j;
+};
+
+constexpr int kFaceX = 310;
+constexpr int kGrowthFrames = 25;
+constexpr int kWinkPause = 25;
+
+void DrawFace(Graphics& gfx, const FaceFrame& f) {
+  gfx.Ellipse(kFaceX, f.FaceY, 200, 340, f.SmileWidth, f.SmileHeight);
+  gfx.Ellipse(kFaceX, f.FaceY, 0, 360, f.FaceRadius, f.FaceRadius);
+}
+
+void DrawEyes(Graphics& gfx, const FaceFrame& f) {
+  gfx.Circle(f.LeftEyeX, f.EyeY, f.EyeRadius);
+  gfx.Circle(f.RightEyeX, f.EyeY, f.EyeRadius);
+}
+
+}  // namespace
+
+void DissolvePlayArea(Game& g) {
+  Graphics& gfx = g.Gfx;
+  gfx.SetFillStyle(1, 0);
+  std::array<BlockPos, kBlocks> blocks;
+  for (int i = 1; i <= kBlockColumns; ++i)
+    for (int j = 1; j <= kBlockRows; ++j)
+      blocks[(i - 1) * kBlockRows + j - 1] = {static_cast<std::int16_t>(i), static_cast<std::int16_t>(j)};
+  // Shuffled while drawing: each pick comes from the blocks not yet drawn.
+  for (int k = 1; k <= kBlocks; ++k) {
+    Pause(g, 1);
+    const int m = k + Random(g, kBlocks - k + 1);
+    const BlockPos b = blocks[m - 1];
+    const int x = 10 * (b.i - 1), y = 10 * (b.j - 1);
+    gfx.Bar(x - 1, y, x + 10, y + 11);
+    blocks[m - 1] = blocks[k - 1];
+    blocks[k - 1] = b;
+  }
+}
+
+FaceFrame FaceFrameFor(int n) {
+  FaceFrame f;
+  f.FaceY = 435 - 8 * n;
+  f.FaceRadius = 3 * n;
+  f.LeftEyeX = kFaceX - n;
+  f.RightEyeX = kFaceX + n;
+  f.EyeY = f.FaceY - n;
+  f.EyeRadius = Round(0.4 * n);
+  f.SmileHeight = Round(1.8 * n);
+  f.SmileWidth = Round(1.1 * f.SmileHeight);
+  return f;
+}
+
+void PlaySolvedAnimation(Game& g) {
+  Graphics& gfx = g.Gfx;
+  ResetLayout(g);
+  g.TimeLeft = 100.0;
+  UsePlayViewport(g);
+  gfx.ClearViewPort();
+  DrawPanel(g, false, false);
+  Pause(g, 100);
+
+  FaceFrame shown{435, 3, 0, 0, 0, 0, 1, 1};
+  bool eyesShown = false;
+  gfx.SetColor(15);
+  DrawFace(gfx, shown);
+
+  for (int n = 2; n <= kGrowthFrames; ++n) {
+    Pause(g, 75 - 2 * n);
+    gfx.SetColor(0);
+    if (eyesShown) DrawEyes(gfx, shown);
+    const FaceFrame next = FaceFrameFor(n);
+    DrawFace(gfx, shown);
+    gfx.SetColor(15);
+    DrawEyes(gfx, next);
+    DrawFace(gfx, next);
+    shown = next;
+    eyesShown = true;
+  }
+  Pause(g, 888);
+
+  // The wink: the right eye squeezes shut to a flat line and opens again.
+  const int r = shown.EyeRadius;
+  int height = r;
+  auto squeeze = [&](int v) {
+    Pause(g, kWinkPause);
+    gfx.SetColor(0);
+    gfx.Ellipse(shown.RightEyeX, shown.EyeY, 0, 360, r, height);
+    gfx.SetColor(15);
+    gfx.Ellipse(shown.RightEyeX, shown.EyeY, 0, 360, r, v);
+    height = v;
+  };
+  for (int v = r; v >= 0; --v) squeeze(v);
+  Pause(g, 244);
+  for (int v = 0; v <= r; ++v) squeeze(v);
+  Pause(g, 2400);
+  UsePlayViewport(g);
+}
 
 }  // namespace pipelink

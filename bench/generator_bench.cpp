@@ -1,0 +1,67 @@
+// How long a level takes to make. It runs once per level, between levels, so
+// anything well under a frame is plenty; the shapes show where the time goes.
+#include <benchmark/benchmark.h>
+
+#include "board/generator.h"
+#include "game/game.h"
+#include "platform/headless/headless_platform.h"
+
+namespace pipelink {
+namespace {
+
+struct Machine {
+  HeadlessPlatform sys{1};
+  Game g{sys};
+  Machine() {
+    sys.InitGraph();
+    g.Generator.Seed(1);
+  }
+};
+
+// GenerateBoard as the game calls it: every shape, half the levels transposed.
+void BM_GenerateBoard(benchmark::State& state) {
+  Machine m;
+  std::int64_t attempts = 0;
+  for (auto _ : state) {
+    m.g.Transposed = m.g.Generator.Random(2) == 1;
+    GenerationCounts counts;
+    GenerateBoard(m.g, m.g.CurrentBoard, &counts);
+    attempts += counts.Attempts;
+    benchmark::DoNotOptimize(m.g.CurrentBoard.Cells[1][1].Kind);
+  }
+  state.counters["attempts"] =
+      benchmark::Counter(static_cast<double>(attempts), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_GenerateBoard)->Unit(benchmark::kMicrosecond);
+
+// The same steps on a size forced instead of drawn.
+void BM_GenerateShape(benchmark::State& state) {
+  Machine m;
+  Board& b = m.g.CurrentBoard;
+  std::int64_t attempts = 0;
+  for (auto _ : state) {
+    m.g.ScrollX = m.g.ScrollY = m.g.HalfShiftX = m.g.HalfShiftY = 0;
+    int used = 0;
+    do {
+      b.Width = static_cast<std::int16_t>(state.range(0));
+      b.Height = static_cast<std::int16_t>(state.range(1));
+    } while (!LayOutLevel(m.g, b, &used));
+    FinishBoard(m.g, b);
+    attempts += used;
+    benchmark::DoNotOptimize(b.Cells[1][1].Kind);
+  }
+  state.counters["attempts"] =
+      benchmark::Counter(static_cast<double>(attempts), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_GenerateShape)
+    ->Args({6, 6})
+    ->Args({20, 15})
+    ->Args({34, 6})
+    ->Args({6, 34})
+    ->Args({34, 34})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace pipelink
+
+BENCHMARK_MAIN();

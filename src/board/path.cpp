@@ -1,0 +1,173 @@
+// The hidden path: a staircase walk from the entry through eight waypoints to
+// the exit, retried until it never crosses itself.
+#include <cstdlib>
+
+#include "board/generator.h"
+#include "game/game.h"
+
+namespace pipelink {
+
+namespace {
+std::int16_t I16(int v) { return static_cast<std::int16_t>(v); }
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+// The side of (x, y) that faces its neighbour (nx, ny).
+Side SideFacing(int x, int y, int nx, int ny) {
+  if (ny < y) return North;
+  if (ny > y) return South;
+  if (nx < x) return West;
+  return East;
+}
+
+struct PathPiece {
+  Side previous;
+  Side next;
+  PieceKind kind;
+};
+constexpr PathPiece kPathPieces[] = {
+    {North, South, Vertical}, {South, North, Vertical},  //
+    {West, East, Horizontal}, {East, West, Horizontal},  //
+    {West, South, CornerSW},  {West, North, CornerNW},   //
+    {East, South, CornerSE},  {East, North, CornerNE},   //
+    {North, East, CornerNE},  {North, West, CornerNW},   //
+    {South, East, CornerSE},  {South, West, CornerSW},   //
+};
+
+PieceKind PathPieceFor(Side previous, Side next) {
+  for (const PathPiece& p : kPathPieces)
+    if (p.previous == previous && p.next == next) return p.kind;
+  return Wall;  // a chain never doubles back, so this is never reached
+}
+}  // namespace
+
+bool GeneratePath(Game& g, Board& b, int* attempts) {
+  for (int attempt = 1; attempt <= kPathAttempts; ++attempt) {
+    if (TryPath(g, b)) {
+      if (attempts) *attempts = attempt;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TryPath(Game& g, Board& b) {
+  for (int x = 1; x < Board::kCells; ++x)
+    for (int y = 1; y < Board::kCells; ++y) {
+      Cell& c = b.At(x, y);
+      c.OnPath = false;
+      c.Kind = RandomKind(g.Generator);
+    }
+
+  Waypoints w;
+  DrawWaypoints(g, b, w);
+  PathSoFar path;
+  if (!WalkPath(g, b, w, path)) return false;
+  LinkChain(b, path);
+  SetPathKinds(b);
+  return true;
+}
+
+bool WalkPath(Game& g, Board& b, Waypoints& w, PathSoFar& path) {
+  const CellPos entry{b.EntryX, b.EntryY};
+  path.Cells[0] = entry;
+  path.Length = 1;
+  path.Failed = false;
+  b.At(entry.x, entry.y).OnPath = true;
+
+  CellPos current = entry;
+  for (int i = 0; i < kWaypoints && !path.Failed; ++i) {
+    const CellPos target = ChooseWaypoint(w, current);
+    WalkTo(g, b, path, current, target);
+    current = target;
+  }
+  if (!path.Failed) WalkTo(g, b, path, current, CellPos{b.ExitX, b.ExitY});
+  return !path.Failed;
+}
+
+// Waypoints stay out of rows 1 and 2. Each one after the first must differ in
+// both column and row from at least one earlier waypoint.
+void DrawWaypoints(Game& g, const Board& b, Waypoints& w) {
+  for (int k = 0; k < kWaypoints; ++k) {
+    for (;;) {
+      w[k].x = I16(Random(g, b.Width) + 1);
+      w[k].y = I16(Random(g, b.Height - 2) + 3);
+      if (k == 0) break;
+      bool apart = false;
+      for (int j = 0; j < k; ++j)
+        if (w[j].x != w[k].x && w[j].y != w[k].y) apart = true;
+      if (apart) break;
+    }
+  }
+}
+
+// The row difference counts signed, so waypoints higher up come first; only
+// the first waypoint counts its column difference signed as well.
+CellPos ChooseWaypoint(Waypoints& w, CellPos current) {
+  int best = 0;
+  int bestScore = 0;
+  for (int k = 0; k < kWaypoints; ++k) {
+    const int dx = w[k].x - current.x;
+    const int dy = w[k].y - current.y;
+    const int score = (k == 0 ? dx : std::abs(dx)) + dy;
+    if (k == 0 || score < bestScore) {
+      best = k;
+      bestScore = score;
+    }
+  }
+  const CellPos chosen = w[best];
+  w[best] = CellPos{kUsedWaypoint, kUsedWaypoint};
+  return chosen;
+}
+
+void WalkTo(Game& g, Board& b, PathSoFar& path, CellPos from, CellPos to) {
+  int dx = to.x - from.x;
+  int dy = to.y - from.y;
+  CellPos at = from;
+  while ((dx != 0 || dy != 0) && !path.Failed) {
+    const int step = Random(g, 2);
+    if (step == 0 && dx != 0) {
+      at.x = I16(at.x + Sign(dx));
+      dx -= Sign(dx);
+    } else if (step == 1 && dy != 0) {
+      at.y = I16(at.y + Sign(dy));
+      dy -= Sign(dy);
+    } else {
+      continue;
+    }
+    Cell& c = b.At(at.x, at.y);
+    if (c.OnPath) {
+      path.Failed = true;
+    } else {
+      c.OnPath = true;
+      path.Cells[path.Length++] = at;
+    }
+  }
+}
+
+void LinkChain(Board& b, const PathSoFar& path) {
+  for (int i = 0; i + 1 < path.Length; ++i) {
+    Cell& c = b.At(path.Cells[i].x, path.Cells[i].y);
+    c.NextX = path.Cells[i + 1].x;
+    c.NextY = path.Cells[i + 1].y;
+  }
+  const CellPos last = path.Cells[path.Length - 1];
+  Cell& exit = b.At(last.x, last.y);
+  exit.NextX = b.ExitX;
+  exit.NextY = I16(b.ExitY + 1);
+}
+
+void SetPathKinds(Board& b) {
+  int prevX = b.EntryX, prevY = b.EntryY - 1;
+  int x = b.EntryX, y = b.EntryY;
+  for (;;) {
+    Cell& c = b.At(x, y);
+    c.Kind = PathPieceFor(SideFacing(x, y, prevX, prevY), SideFacing(x, y, c.NextX, c.NextY));
+    if (x == b.ExitX && y == b.ExitY) break;
+    prevX = x;
+    prevY = y;
+    x = c.NextX;
+    y = c.NextY;
+  }
+}
+
+}  // namespace pipelink

@@ -1,0 +1,248 @@
+#include "display/layout.h"
+
+#include <gtest/gtest.h>
+
+#include "game/game.h"
+#include "support/test_support.h"
+
+namespace pipelink {
+namespace {
+
+Board SizedBoard(int w, int h) {
+  Board b;
+  b.Width = static_cast<std::int16_t>(w);
+  b.Height = static_cast<std::int16_t>(h);
+  b.Area = static_cast<std::int16_t>(w * h);
+  return b;
+}
+
+TEST(ResetLayout, PlayAreaTimeBarAndPlayViewport) {
+  auto tg = test::MakeGame();
+  Game& g = tg->g;
+  g.PlayTop = g.PlayLeft = 100;  // as the closing walls leave them
+  ResetLayout(g);
+  EXPECT_EQ(g.PlayTop, 26);
+  EXPECT_EQ(g.PlayBottom, 445);
+  EXPECT_EQ(g.PlayLeft, 8);
+  EXPECT_EQ(g.PlayRight, 632);
+  EXPECT_EQ(g.TimeBarTop, 8);
+  EXPECT_EQ(g.TimeBarBottom, 20);
+  EXPECT_EQ(g.TimeBarLeft, 8);
+  EXPECT_EQ(g.TimeBarRight, 632);
+
+  UseScreenViewport(g);
+  auto v = g.Gfx.ViewPort();
+  EXPECT_EQ((std::array{v.x1, v.y1, v.x2, v.y2}), (std::array{0, 0, 639, 479}));
+  UsePlayViewport(g);
+  v = g.Gfx.ViewPort();
+  EXPECT_EQ((std::array{v.x1, v.y1, v.x2, v.y2}), (std::array{9, 27, 630, 443}));
+  EXPECT_TRUE(v.clip);
+}
+
+TEST(FitBoardView, CellSizeAndOriginForEachShape) {
+  struct Case {
+    int w, h, cell, originX, originY;
+  };
+  const Case cases[] = {
+      {20, 15, 25, 60, 20},   // fitX 29, fitY 26: the height is tighter, 26 - 1
+      {20, 13, 29, 20, 19},   // fits equal: nothing taken off
+      {34, 6, 17, 21, 156},   // fitX 17, fitY 59
+      {34, 34, 10, 140, 37},  // fitX 17, fitY 11 - 1
+      {6, 6, 34, 208, 105},   // would fit 58; held to 34
+      {10, 34, 10, 260, 37},  // the smallest fit, well above 8
+  };
+  for (const Case& c : cases) {
+    auto tg = test::MakeGame();
+    Game& g = tg->g;
+    g.PipeInsetPercent = 45;
+    FitBoardView(g, SizedBoard(c.w, c.h), false);
+    EXPECT_EQ(g.CellSize, c.cell) << c.w << "x" << c.h;
+    EXPECT_EQ(g.BoardOriginX, c.originX) << c.w << "x" << c.h;
+    EXPECT_EQ(g.BoardOriginY, c.originY) << c.w << "x" << c.h;
+  }
+}
+
+TEST(FitBoardView, KeptCellSizeOnABoardLargerThanThePlayAreaTruncatesTowardZero) {
+  auto tg = test::MakeGame();
+  Game& g = tg->g;
+  g.CellSize = 39;
+  FitBoardView(g, SizedBoard(34, 34), true);
+  EXPECT_EQ(g.CellSize, 39);
+  EXPECT_EQ(g.BoardOriginY, -455);  // (419 - 1326) div 2 - 2
+  EXPECT_EQ(g.BoardOriginX, -353);  // (624 - 1326) div 2 - 2
+}
+
+TEST(FitBoardView, ScrollMovesTheOriginByWholeCellsAndTheEdgesFollow) {
+  auto tg = test::MakeGame();
+  Game& g = tg->g;
+  g.PipeInsetPercent = 45;
+  g.ScrollX = -2;
+  g.ScrollY = 3;
+  FitBoardView(g, SizedBoard(20, 15), false);
+  EXPECT_EQ(g.BoardOriginX, 60 - 50);
+  EXPECT_EQ(g.BoardOriginY, 20 + 75);
+  EXPECT_EQ(g.ChannelNear, 12);
+  EXPECT_EQ(g.ChannelFar, 14);
+}
+
+TEST(UpdateChannelEdges, WallsFromTheInsetAndTheOnePixelClamp) {
+  struct Case {
+    int inset, cell, nearEdge, farEdge;
+  };
+  const Case cases[] = {
+      {45, 25, 12, 14}, {45, 22, 11, 12}, {45, 8, 3, 5},  {17, 25, 5, 21}, {32, 3, 0, 3},
+      {45, 24, 12, 13}, {45, 26, 13, 14}, {45, 10, 4, 6}, {10, 34, 4, 31},
+  };
+  for (const Case& c : cases) {
+    auto tg = test::MakeGame();
+    Game& g = tg->g;
+    g.PipeInsetPercent = static_cast<std::int8_t>(c.inset);
+    g.CellSize = static_cast<std::int16_t>(c.cell);
+    UpdateChannelEdges(g);
+    EXPECT_EQ(g.ChannelNear, c.nearEdge) << c.inset << "% of " << c.cell;
+    EXPECT_EQ(g.ChannelFar, c.farEdge) << c.inset << "% of " << c.cell;
+    EXPECT_GE(g.ChannelFar - g.ChannelNear, 1);
+  }
+}
+
+TEST(UpdateChannelEdges, AtFortyFivePercentSomeSizesLeaveNoInteriorAndTheSmallestTwoPixels) {
+  auto tg = test::MakeGame();
+  Game& g = tg->g;
+  g.PipeInsetPercent = 45;
+  for (int cell : {22, 24, 26, 8, 10}) {
+    g.CellSize = static_cast<std::int16_t>(cell);
+    UpdateChannelEdges(g);
+    EXPECT_EQ(g.ChannelFar - g.ChannelNear, cell <= 10 ? 2 : 1) << cell;
+  }
+}
+
+TEST(ComputeHalfShift, HalfACellOnEvenSidesOnly) {
+  auto tg = test::MakeGame();
+  Game& g = tg->g;
+  g.CellSize = 25;
+  ComputeHalfShift(g, SizedBoard(20, 15));
+  EXPECT_EQ(g.HalfShiftX, 12);
+  EXPECT_EQ(g.HalfShiftY, 0);
+  ComputeHalfShift(g, SizedBoard(7, 34));
+  EXPECT_EQ(g.HalfShiftX, 0);
+  EXPECT_EQ(g.HalfShiftY, 12);
+}
+
+TEST(CellPositions, CellsAndAnchorsFollowTheShiftedOrigin) {
+  auto tg = test::MakeGame();
+  Game& g = tg->g;
+  FitBoardView(g, SizedBoard(20, 15), false);
+  g.HalfShiftX = 12;
+  EXPECT_EQ(BoardLeft(g), 72);
+  EXPECT_EQ(BoardTop(g), 20);
+  EXPECT_EQ(CellLeft(g, 1), 72);
+  EXPECT_EQ(CellLeft(g, 20), 72 + 19 * 25);
+  EXPECT_EQ(CellTop(g, 15), 20 + 14 * 25);
+  const Anchor a = CellAnchor(g, 3, 2);
+  EXPECT_EQ(a.x, 72 + 50 - 1);
+  EXPECT_EQ(a.y, 20 + 25 - 1);
+}
+
+TEST(Round, HalvesAwayFromZero) {
+  EXPECT_EQ(Round(6.5), 7);
+  EXPECT_EQ(Round(-6.5), -7);
+  EXPECT_EQ(Round(20.4), 20);
+  EXPECT_EQ(Round(-0.4), 0);
+}
+
+// Paints the whole screen in entry 5 and goes back to the play viewport.
+void PaintScreen(Game& g) {
+  UseScreenViewport(g);
+  g.Gfx.SetFillStyle(1, 5);
+  g.Gfx.Bar(0, 0, 639, 479);
+  UsePlayViewport(g);
+}
+
+TEST(ErasePipeStrips, UprightStripsAboveTheEntryAndBelowTheExit) {
+  auto tg = test::MakeGame();
+  Game& g = tg->g;
+  Board b = SizedBoard(20, 15);
+  b.EntryX = 3;
+  b.EntryY = 1;
+  b.ExitX = 18;
+  b.ExitY = 15;
+  g.PipeInsetPercent = 45;
+  FitBoardView(g, b, false);  // 25, origin (60, 20), channel 12..14
+  PaintScreen(g);
+  ErasePipeStrips(g, b);
+  // Entry: viewport (110, -1)..(135, 19), clipped at the top.
+  EXPECT_EQ(test::CountEntry(g.Gfx, 0, 119, 27, 144, 46), 26 * 20);
+  // Exit: (60 + 17 * 25 + 12 - 15, 395)..(560, 477), clipped at the bottom.
+  EXPECT_EQ(test::CountEntry(g.Gfx, 0, 491, 422, 519, 443), 29 * 22);
+  EXPECT_EQ(test::CountEntry(g.Gfx, 0), 26 * 20 + 29 * 22);
+}
+
+TEST(ErasePipeStrips, TransposedStripsLeftOfTheEntryAndRightOfTheExit) {
+  auto tg = test::MakeGame();
+  Game& g = tg->g;
+  g.Transposed = true;
+  Board b = SizedBoard(20, 15);
+  b.EntryX = 1;
+  b.EntryY = 4;
+  b.ExitX = 20;
+  b.ExitY = 9;
+  g.PipeInsetPercent = 45;
+  FitBoardView(g, b, false);
+  PaintScreen(g);
+  ErasePipeStrips(g, b);
+  // Entry: (0, 20 + 75 + 12 - 15)..(59, 20 + 75 + 14 + 15).
+  EXPECT_EQ(test::CountEntry(g.Gfx, 0, 9, 119, 68, 151), 60 * 33);
+  // Exit: (560, 217)..(638, 249), clipped at the right.
+  EXPECT_EQ(test::CountEntry(g.Gfx, 0, 569, 244, 630, 276), 62 * 33);
+  EXPECT_EQ(test::CountEntry(g.Gfx, 0), 60 * 33 + 62 * 33);
+}
+
+TEST(EraseBoardArea, ClearsTheBoardAndSixPixelsAround) {
+  auto tg = test::MakeGame();
+  Game& g = tg->g;
+  Board b = SizedBoard(20, 15);
+  b.EntryX = 1;
+  b.EntryY = 1;
+  b.ExitX = 20;
+  b.ExitY = 15;
+  g.PipeInsetPercent = 45;
+  FitBoardView(g, b, false);
+  PaintScreen(g);
+  EraseBoardArea(g, b);
+  // Viewport (54, 14)..(566, 395) is screen (63, 41)..(575, 422).
+  EXPECT_EQ(test::CountEntry(g.Gfx, 0, 63, 41, 575, 422), 513 * 382);
+  EXPECT_EQ(g.Gfx.EntryAt(62, 200), 5);
+  EXPECT_EQ(g.Gfx.EntryAt(576, 200), 5);
+  EXPECT_EQ(g.Gfx.EntryAt(300, 40), 5);
+}
+
+TEST(EraseBoardArea, AFrameLeftOfTheViewportClampsTheBarToZero) {
+  auto tg = test::MakeGame();
+  Game& g = tg->g;
+  Board b = SizedBoard(34, 34);
+  b.EntryX = 1;
+  b.EntryY = 1;
+  b.ExitX = 34;
+  b.ExitY = 34;
+  g.PipeInsetPercent = 45;
+  g.CellSize = 39;
+  FitBoardView(g, b, true);  // origin (-353, -455)
+  PaintScreen(g);
+  EraseBoardArea(g, b);
+  // The whole viewport is cleared, nothing outside it.
+  EXPECT_EQ(test::CountEntry(g.Gfx, 0), 622 * 417);
+  EXPECT_EQ(test::CountEntry(g.Gfx, 0, 9, 27, 630, 443), 622 * 417);
+
+  // Scrolled so far left that the board's right frame lies left of the
+  // viewport too: the clamp leaves a bar on column 0 of the viewport.
+  g.ScrollX = -30;
+  FitBoardView(g, b, true);
+  ASSERT_LT(BoardLeft(g) + 34 * 39 + 6, 0);
+  PaintScreen(g);
+  EraseBoardArea(g, b);
+  EXPECT_EQ(test::CountEntry(g.Gfx, 0, 9, 27, 9, 443), 417);
+  EXPECT_EQ(test::CountEntry(g.Gfx, 0), 417);
+}
+
+}  // namespace
+}  // namespace pipelink
