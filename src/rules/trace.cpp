@@ -24,12 +24,12 @@ constexpr std::array<std::array<Next, 4>, 8> kNewHeading = {{
     {{Stop, Stop, Stop, Stop}},  // Wall
 }};
 
-constexpr std::array<CellPos, 4> kStep = {{{0, 1}, {0, -1}, {1, 0}, {-1, 0}}};  // S, N, E, W
+constexpr std::array<WalkPos, 4> kStep = {{{0, 1}, {0, -1}, {1, 0}, {-1, 0}}};  // S, N, E, W
 
 }  // namespace
 
-CellPos FollowPipe(const Board& b, LitMap& lit, CellPos start, Heading h) {
-  CellPos p = start;
+WalkPos FollowPipe(const Board& b, LitMap& lit, WalkPos start, Heading h) {
+  WalkPos p = start;
   for (;;) {
     const PieceKind k = b.At(p.x, p.y).Kind;
     if (lit[p.x][p.y] || k == Wall) return p;
@@ -44,7 +44,7 @@ CellPos FollowPipe(const Board& b, LitMap& lit, CellPos start, Heading h) {
 
 void TracePipes(Game& g, Board& b) {
   LitMap lit{};
-  const CellPos stop =
+  const WalkPos stop =
       FollowPipe(b, lit, {b.EntryX, b.EntryY}, g.Transposed ? Heading::East : Heading::South);
   // Either way this holds only when the walk left the exit cell through its
   // outer side into the wall beyond it.

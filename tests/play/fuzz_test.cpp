@@ -19,7 +19,7 @@ Board RandomBoard(Rng& rng, bool transposed) {
   Board up;
   up.Width = static_cast<std::int16_t>(w);
   up.Height = static_cast<std::int16_t>(h);
-  std::vector<CellPos> path;
+  std::vector<WalkPos> path;
   int x = 1 + rng.Random(w);
   for (int y = 1; y <= h; ++y) {
     path.push_back({x, y});
@@ -29,7 +29,7 @@ Board RandomBoard(Rng& rng, bool transposed) {
       path.push_back({x, y});
     }
   }
-  auto side = [](CellPos from, CellPos to) -> std::uint8_t {
+  auto side = [](WalkPos from, WalkPos to) -> std::uint8_t {
     if (to.y < from.y) return North;
     if (to.y > from.y) return South;
     return to.x > from.x ? East : West;
@@ -47,9 +47,9 @@ Board RandomBoard(Rng& rng, bool transposed) {
       c.LinkId = static_cast<std::int16_t>(rng.Random(20) == 0 ? 0 : 1 + rng.Random(w * h / 3 + 1));
     }
   for (std::size_t i = 0; i < path.size(); ++i) {
-    const CellPos p = path[i];
+    const WalkPos p = path[i];
     const std::uint8_t in = i == 0 ? std::uint8_t{North} : side(p, path[i - 1]);
-    const CellPos next = i + 1 < path.size() ? path[i + 1] : CellPos{p.x, p.y + 1};
+    const WalkPos next = i + 1 < path.size() ? path[i + 1] : WalkPos{p.x, p.y + 1};
     Cell& c = up.At(p.x, p.y);
     c.SolutionKind = kindOf(static_cast<std::uint8_t>(in | side(p, next)));
     c.Kind = c.SolutionKind;

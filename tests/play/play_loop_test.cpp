@@ -497,11 +497,15 @@ TEST_F(Level, ABoardSolvedAtTheStartEndsAfterTheFirstPass) {
   auto yellow = test::MakeGame();
   SetYellowRamp(yellow->g);
   bool yellowDuringPause = false;
-  sys.At(1000, [&] { yellowDuringPause = g.Gfx.Register(60) == yellow->g.Gfx.Register(60); });
+  double timeLeftDuringPause = 0;
+  sys.At(1000, [&] {
+    yellowDuringPause = g.Gfx.Register(60) == yellow->g.Gfx.Register(60);
+    timeLeftDuringPause = g.TimeLeft;
+  });
   PlayLevel(g, b);
   EXPECT_TRUE(g.Solved);
   EXPECT_FALSE(g.QuitRequested);
-  EXPECT_DOUBLE_EQ(g.TimeLeft, 100 - 0.0044) << "one pass, one tick";
+  EXPECT_DOUBLE_EQ(timeLeftDuringPause, 100 - 0.0044) << "one pass, one tick";
   EXPECT_TRUE(yellowDuringPause);
   EXPECT_GE(sys.NowMs(), 55 + 3400);
 }

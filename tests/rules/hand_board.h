@@ -18,9 +18,9 @@ namespace pipelink::test {
 // Marks cells as the hidden path, first to last: OnPath, the chain of next
 // cells, the entry and the exit. The exit's next cell is the wall beyond it:
 // south, or east when transposed.
-inline void LayPath(Board& b, std::initializer_list<CellPos> cells, bool transposed = false) {
-  const CellPos* prev = nullptr;
-  for (const CellPos& p : cells) {
+inline void LayPath(Board& b, std::initializer_list<WalkPos> cells, bool transposed = false) {
+  const WalkPos* prev = nullptr;
+  for (const WalkPos& p : cells) {
     b.At(p.x, p.y).OnPath = true;
     if (prev) {
       b.At(prev->x, prev->y).NextX = static_cast<std::int16_t>(p.x);
@@ -28,7 +28,7 @@ inline void LayPath(Board& b, std::initializer_list<CellPos> cells, bool transpo
     }
     prev = &p;
   }
-  const CellPos first = *cells.begin();
+  const WalkPos first = *cells.begin();
   b.EntryX = static_cast<std::int16_t>(first.x);
   b.EntryY = static_cast<std::int16_t>(first.y);
   b.ExitX = static_cast<std::int16_t>(prev->x);
