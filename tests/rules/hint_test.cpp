@@ -130,9 +130,8 @@ TEST_F(HintFixture, AtTheCursorOnAFixedCellPaysBackAndDarkensEveryFixedCell) {
   EXPECT_TRUE(b.At(1, 1).Shown);
 }
 
-// Left open by the rules: every cell from the walk's start to the exit is
-// fixed, so the walk reaches the wall beyond the exit. Then the hint does
-// nothing at all.
+// Every cell from the walk's start to the exit is fixed, so the walk would run
+// on to the wall beyond the exit. The hint then does nothing at all.
 TEST_F(HintFixture, AWalkThatFindsNoLinkedCellDoesNothing) {
   for (int y = 1; y <= 4; ++y) Fix(2, y);
   TracePipes(g, b);
@@ -153,8 +152,8 @@ TEST_F(HintFixture, AWalkThatFindsNoLinkedCellDoesNothing) {
   }
 }
 
-// Left open by the rules: a wrong hint on the exit cell would send the cursor
-// to the wall beyond it. It stays on the exit cell.
+// A wrong hint on the exit cell would send the cursor on to the wall beyond
+// it. It stays on the exit cell.
 TEST_F(HintFixture, AWrongHintOnTheExitLeavesTheCursorOnTheExit) {
   for (int y = 1; y <= 3; ++y) Fix(2, y);
   GiveHint(g, b, HintKind::FromEntry);
