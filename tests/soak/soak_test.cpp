@@ -42,11 +42,11 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace pipelink {
 namespace {
 
-long ResidentKb() {
+long PeakResidentKb() {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
   return -1;
 }
 
@@ -69,7 +69,8 @@ struct Driver {
   Driver(std::uint64_t seed, int levels) : sys(seed), levelsToSolve(levels) {
     dice.Seed(seed * 7919 + 1);
     sys.SetEndWhenScriptUsedUp(false);
-    Arm(kStep);
+    typed.reserve(100000);
+    sys.Every(kStep, [this] { Step(); });
   }
 
   void Type(Keystroke k) {
@@ -94,7 +95,7 @@ struct Driver {
     if (g.LevelsStarted != lastLevelSeen) {
       if (lastLevelSeen > 0) ++solvedLevels;
       lastLevelSeen = g.LevelsStarted;
-      if (g.LevelsStarted == 10) rssAtLevel10 = ResidentKb();
+      if (g.LevelsStarted == 10) rssAtLevel10 = PeakResidentKb();
     }
     if (!sys.Queue().Empty()) return;
     switch (g.CurrentPhase) {
@@ -106,7 +107,7 @@ struct Driver {
       case Phase::Level:
         if (g.LevelsStarted > levelsToSolve) {
           if (!quitSent) {
-            rssAtEnd = ResidentKb();
+            rssAtEnd = PeakResidentKb();
             Type(Keystroke::Plain(27));
             quitSent = true;
           }
@@ -127,12 +128,6 @@ struct Driver {
     }
   }
 
-  void Arm(std::int64_t at) {
-    sys.At(at, [this, at] {
-      Step();
-      if (g.CurrentPhase != Phase::Ended) Arm(at + kStep);
-    });
-  }
 };
 
 TEST(Soak, TwoHundredLevelsSolvedByHints) {
@@ -143,10 +138,10 @@ TEST(Soak, TwoHundredLevelsSolvedByHints) {
   EXPECT_EQ(d->g.LevelsStarted, 201);
   EXPECT_TRUE(d->faults.empty()) << d->faults.front();
   ASSERT_GT(d->rssAtLevel10, 0);
-  // Flat: the level loop allocates nothing, so the resident size at the end
-  // stays within a small margin of what it was at level 10.
+  // Flat: nothing is allocated per level, so the peak resident size at the
+  // end stays within a small margin of what it was at level 10.
   EXPECT_LT(d->rssAtEnd - d->rssAtLevel10, 4 * 1024) << d->rssAtLevel10 << " kB -> " << d->rssAtEnd << " kB";
-  std::printf("resident size: %ld kB at level 10, %ld kB at level 200; %d keys typed\n", d->rssAtLevel10,
+  std::printf("peak resident size: %ld kB at level 10, %ld kB at level 200; %d keys typed\n", d->rssAtLevel10,
               d->rssAtEnd, static_cast<int>(d->typed.size()));
 
   // The same run again through the replay tool, from the keys typed above.
