@@ -18,4 +18,11 @@ void ScrollView(Game& g, const Board& b, ScrollAxis axis, int delta);
 void CentreOnCursor(Game& g, const Board& b);
 void WholeView(Game& g, const Board& b);
 
+// The guards the play loop tests before the view commands.
+bool CanZoomIn(const Game& g);
+bool CanZoomOut(const Game& g);
+bool CanScroll(const Game& g, const Board& b, ScrollAxis axis, int delta);
+bool ViewIsCentredOnCursor(const Game& g, const Board& b);
+bool ViewDiffersFromWhole(const Game& g);
+
 }  // namespace pipelink

@@ -177,3 +177,19 @@ TEST(Headless, GraphicsFailure) {
 
 }  // namespace
 }  // namespace pipelink
+
+namespace pipelink {
+namespace {
+
+TEST(Headless, EveryRunsOnItsGridAmongTheHooks) {
+  HeadlessPlatform p;
+  std::vector<std::int64_t> seen;
+  p.Every(40, [&] { seen.push_back(p.NowMs()); });
+  p.At(60, [&] { seen.push_back(-p.NowMs()); });
+  p.Delay(100);
+  p.Delay(25);
+  EXPECT_EQ(seen, (std::vector<std::int64_t>{40, -60, 80, 120}));
+}
+
+}  // namespace
+}  // namespace pipelink

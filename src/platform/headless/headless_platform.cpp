@@ -33,8 +33,24 @@ void HeadlessPlatform::At(std::int64_t ms, std::function<void()> action) {
   hooks_.emplace(ms, std::move(action));
 }
 
+void HeadlessPlatform::Every(std::int64_t period, std::function<void()> action) {
+  tick_period_ = period > 0 ? period : 1;
+  next_tick_ = (now_ / tick_period_ + 1) * tick_period_;
+  ticker_ = std::move(action);
+}
+
 void HeadlessPlatform::FireHooksUpTo(std::int64_t t) {
-  while (!hooks_.empty() && hooks_.begin()->first <= t) {
+  for (;;) {
+    const bool hookDue = !hooks_.empty() && hooks_.begin()->first <= t;
+    const bool tickDue = ticker_ && next_tick_ <= t;
+    if (!hookDue && !tickDue) return;
+    if (tickDue && (!hookDue || next_tick_ <= hooks_.begin()->first)) {
+      if (next_tick_ > now_) now_ = next_tick_;
+      next_tick_ += tick_period_;
+      DeliverDueKeys();
+      ticker_();
+      continue;
+    }
     auto node = hooks_.extract(hooks_.begin());
     if (node.key() > now_) now_ = node.key();
     DeliverDueKeys();

@@ -60,6 +60,9 @@ class HeadlessPlatform : public Platform {
   // Runs action when virtual time first reaches ms (at once if it already has,
   // at the next call into the platform).
   void At(std::int64_t ms, std::function<void()> action);
+  // Runs action every period ms of virtual time (at period, 2 period, ...),
+  // without allocating per call: for drivers that watch a long run.
+  void Every(std::int64_t period, std::function<void()> action);
   // Ends the run with RunEnded{Until} when virtual time reaches ms.
   void SetUntil(std::int64_t ms) { until_ = ms; }
   // When true (the default), a keyboard poll that finds nothing waiting and no
@@ -101,6 +104,8 @@ class HeadlessPlatform : public Platform {
   KeyQueue queue_;
   int dropped_ = 0;
   std::multimap<std::int64_t, std::function<void()>> hooks_;
+  std::int64_t tick_period_ = 0, next_tick_ = 0;
+  std::function<void()> ticker_;
   std::vector<Tone> tones_;
   std::vector<std::string> console_;
   std::int64_t polls_since_time_moved_ = 0;
