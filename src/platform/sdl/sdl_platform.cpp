@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -102,6 +103,11 @@ struct SdlPlatform::Machine {
   SDL_Texture* texture = nullptr;
   std::vector<std::uint32_t> frame = std::vector<std::uint32_t>(kLogicalWidth * kLogicalHeight);
   std::uint64_t shown_generation = 0;
+  // What the window shows, as entries and registers: the game redraws many
+  // things unchanged (the time bar every pass), and a frame that looks the
+  // same is not worth scaling and sending again.
+  std::vector<std::uint8_t> shown_pixels = std::vector<std::uint8_t>(kLogicalWidth * kLogicalHeight);
+  std::array<Rgb6, Graphics::kRegisters> shown_registers{};
   bool frame_due = false;  // exposed, resized: show again whatever changed
   Clock::time_point last_present{};
 
@@ -219,6 +225,8 @@ struct SdlPlatform::Machine {
     SDL_RenderClear(renderer);  // the letterbox bars too
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
+    std::copy_n(gfx.Pixels(), shown_pixels.size(), shown_pixels.begin());
+    for (int r = 0; r < Graphics::kRegisters; ++r) shown_registers[r] = gfx.Register(r);
     shown_generation = gfx.Generation();
     frame_due = false;
     last_present = Clock::now();
@@ -228,7 +236,17 @@ struct SdlPlatform::Machine {
     if (!renderer) return;
     if (!frame_due && gfx.Generation() == shown_generation) return;
     if (Clock::now() - last_present < kFrameInterval) return;
+    if (!frame_due && LooksAsShown(gfx)) {
+      shown_generation = gfx.Generation();
+      return;
+    }
     Present(gfx);
+  }
+
+  bool LooksAsShown(const Graphics& gfx) const {
+    for (int r = 0; r < Graphics::kRegisters; ++r)
+      if (!(gfx.Register(r) == shown_registers[r])) return false;
+    return std::equal(shown_pixels.begin(), shown_pixels.end(), gfx.Pixels());
   }
 
   // Sleeps until t, looking after the window every few milliseconds.
