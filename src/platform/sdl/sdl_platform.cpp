@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,12 +110,23 @@ struct SdlPlatform::Machine {
   std::vector<std::uint8_t> shown_pixels = std::vector<std::uint8_t>(kLogicalWidth * kLogicalHeight);
   std::array<Rgb6, Graphics::kRegisters> shown_registers{};
   bool frame_due = false;  // exposed, resized: show again whatever changed
+  // The game has read a key since the last frame: the frame that answers it
+  // goes out without waiting for the 60-a-second pace. The game reads one
+  // key a pass, so even a flood of keys sends at most one frame a pass.
+  bool key_unanswered = false;
   Clock::time_point last_present{};
 
   SDL_AudioDeviceID audio = 0;
   Speaker speaker;
 
   std::string error;
+
+  // The key timing recorder, off unless a measurement asks for it.
+  bool record_keys = false;
+  std::deque<Clock::time_point> queued_key_events;  // one per keystroke waiting
+  std::vector<Clock::time_point> read_key_events;   // read, not yet shown
+  std::vector<SdlPlatform::KeyTiming> key_timings;
+  bool mid_extended = false;  // the second code of an extended key is next
 
   double Ms(Clock::time_point t) const {
     return std::chrono::duration<double, std::milli>(t - epoch).count();
@@ -176,8 +188,9 @@ struct SdlPlatform::Machine {
     frame_due = true;
   }
 
-  void Deliver(const KeyTranslator::Output& out) {
-    for (const Keystroke& k : out.keys) keys.Push(k);  // a full buffer drops the key
+  void Deliver(const KeyTranslator::Output& out, Clock::time_point when) {
+    for (const Keystroke& k : out.keys)  // a full buffer drops the key
+      if (keys.Push(k) && record_keys) queued_key_events.push_back(when);
     if (out.toggle_fullscreen) ToggleFullscreen();
   }
 
@@ -204,10 +217,11 @@ struct SdlPlatform::Machine {
             break;
           case SDL_KEYDOWN:
             Deliver(translator.KeyDown(
-                {ev.key.keysym.scancode, ev.key.keysym.sym, ev.key.keysym.mod, ev.key.repeat != 0}));
+                        {ev.key.keysym.scancode, ev.key.keysym.sym, ev.key.keysym.mod, ev.key.repeat != 0}),
+                    EventTime(ev.key.timestamp));
             break;
           case SDL_TEXTINPUT:
-            Deliver(translator.TextInput(ev.text.text));
+            Deliver(translator.TextInput(ev.text.text), EventTime(ev.text.timestamp));
             break;
           default:
             break;
@@ -215,6 +229,31 @@ struct SdlPlatform::Machine {
       }
     }
     if (quit) throw ProgramExit{0};
+  }
+
+  // SDL stamps events in whole milliseconds of its own tick count.
+  static Clock::time_point EventTime(Uint32 stamp) {
+    return Clock::now() - std::chrono::milliseconds(static_cast<Uint32>(SDL_GetTicks() - stamp));
+  }
+
+  std::uint8_t PopKey() {
+    if (record_keys && !mid_extended && !queued_key_events.empty()) {
+      read_key_events.push_back(queued_key_events.front());
+      queued_key_events.pop_front();
+    }
+    const bool starts = !mid_extended;
+    const std::uint8_t c = keys.Pop();
+    key_unanswered = true;
+    mid_extended = starts && c == 0;
+    return c;
+  }
+
+  void KeysShown() {
+    key_unanswered = false;
+    if (read_key_events.empty()) return;
+    const Clock::time_point now = Clock::now();
+    for (Clock::time_point e : read_key_events) key_timings.push_back({e, now});
+    read_key_events.clear();
   }
 
   void Present(const Graphics& gfx) {
@@ -230,14 +269,16 @@ struct SdlPlatform::Machine {
     shown_generation = gfx.Generation();
     frame_due = false;
     last_present = Clock::now();
+    KeysShown();
   }
 
   void MaybePresent(const Graphics& gfx) {
     if (!renderer) return;
     if (!frame_due && gfx.Generation() == shown_generation) return;
-    if (Clock::now() - last_present < kFrameInterval) return;
+    if (!key_unanswered && Clock::now() - last_present < kFrameInterval) return;
     if (!frame_due && LooksAsShown(gfx)) {
       shown_generation = gfx.Generation();
+      KeysShown();
       return;
     }
     Present(gfx);
@@ -350,7 +391,7 @@ bool SdlPlatform::KeyPressed() {
 std::uint8_t SdlPlatform::ReadKey() {
   for (;;) {
     m_->Pump();
-    if (!m_->keys.Empty()) return m_->keys.Pop();
+    if (!m_->keys.Empty()) return m_->PopKey();
     m_->MaybePresent(gfx_);
     std::this_thread::sleep_for(kPollStep);
   }
@@ -388,5 +429,20 @@ void SdlPlatform::ConsoleLine(std::string_view line) {
   std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
   std::fflush(stdout);
 }
+
+bool SdlPlatform::InjectKey(Keystroke k) {
+  if (!m_->keys.Push(k)) return false;
+  if (m_->record_keys) m_->queued_key_events.push_back(Clock::now());
+  return true;
+}
+
+void SdlPlatform::RecordKeyTimings(bool on) {
+  m_->record_keys = on;
+  m_->queued_key_events.clear();
+  m_->read_key_events.clear();
+  m_->key_timings.clear();
+}
+
+const std::vector<SdlPlatform::KeyTiming>& SdlPlatform::KeyTimings() const { return m_->key_timings; }
 
 }  // namespace pipelink

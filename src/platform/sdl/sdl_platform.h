@@ -2,7 +2,9 @@
 // stays behind this header, so the program entry needs none of its headers.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -27,6 +29,18 @@ class SdlPlatform : public Platform {
   void NoSound() override;
   std::uint64_t RandomizeSeed() override;
   void ConsoleLine(std::string_view line) override;
+
+  // For measuring the machine; the game never calls these.
+  // A keystroke into the keyboard queue as if typed; false when it was full.
+  bool InjectKey(Keystroke k);
+  // When on, every key-down read by the game is timed from its event to the
+  // first frame after the read (a frame sent, or found to look as the window
+  // already shows it).
+  struct KeyTiming {
+    std::chrono::steady_clock::time_point event, shown;
+  };
+  void RecordKeyTimings(bool on);
+  const std::vector<KeyTiming>& KeyTimings() const;
 
  private:
   struct Machine;  // everything SDL

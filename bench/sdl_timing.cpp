@@ -1,0 +1,277 @@
+// The game's own animations, an idle level and the keys' response, timed on
+// the real SDL machine with the real clock, in a window on DISPLAY. Run it
+// under a virtual display of its own:
+//
+//   xvfb-run -a -s "-screen 0 1600x1200x24" build/sdl_timing
+//
+// Each animation's real length is set against the sum of the waits it asked
+// for; the idle level's CPU comes from getrusage over 20 s; the keys are
+// typed through XTest at random moments and timed from their event to the
+// first frame after the game read them.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/generator.h"
+#include "display/layout.h"
+#include "display/painter.h"
+#include "display/panel.h"
+#include "display/renderer.h"
+#include "game/flow.h"
+#include "game/game.h"
+#include "game/palette.h"
+#include "platform/sdl/sdl_platform.h"
+#include "play/play_loop.h"
+#include "screens/title.h"
+#include "screens/transitions.h"
+
+namespace pipelink {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The SDL machine, adding up the waits the game asks for.
+class CountingPlatform : public Platform {
+ public:
+  explicit CountingPlatform(SdlPlatform& sdl) : sdl_(sdl) {}
+  Graphics& Gfx() override { return sdl_.Gfx(); }
+  int InitGraph() override { return sdl_.InitGraph(); }
+  std::string GraphErrorMsg(int code) override { return sdl_.GraphErrorMsg(code); }
+  void CloseGraph() override { sdl_.CloseGraph(); }
+  bool KeyPressed() override { return sdl_.KeyPressed(); }
+  std::uint8_t ReadKey() override { return sdl_.ReadKey(); }
+  void Delay(int ms) override {
+    asked_ms_ += ms;
+    sdl_.Delay(ms);
+  }
+  TimeOfDay GetTime() override { return sdl_.GetTime(); }
+  void Sound(int hz) override { sdl_.Sound(hz); }
+  void NoSound() override { sdl_.NoSound(); }
+  std::uint64_t RandomizeSeed() override { return sdl_.RandomizeSeed(); }
+  void ConsoleLine(std::string_view line) override { sdl_.ConsoleLine(line); }
+
+  long long AskedMs() const { return asked_ms_; }
+
+ private:
+  SdlPlatform& sdl_;
+  long long asked_ms_ = 0;
+};
+
+struct Figure {
+  std::string name;
+  double nominal_ms, real_ms;
+};
+
+template <typename F>
+Figure Time(const std::string& name, SdlPlatform& sdl, CountingPlatform& sys, F run) {
+  sdl.Delay(20);  // start on the schedule, not behind it
+  const long long asked = sys.AskedMs();
+  const auto start = Clock::now();
+  run();
+  const double real = Ms(Clock::now() - start);
+  return {name, static_cast<double>(sys.AskedMs() - asked), real};
+}
+
+// As the game starts a level, without the title and the notice.
+void LevelScreen(Game& g) {
+  g.TimeLeft = 100.0;
+  g.SoundOn = false;
+  ResetLayout(g);
+  UsePlayViewport(g);
+  SetLevelPalette(g);
+  g.Gfx.SetBkColor(0);
+  g.Gfx.ClearDevice();
+  SetRedRamp(g);
+  g.HighlightMovable = true;
+  DrawPanel(g, false, false);
+}
+
+// A level of the given size, found by trying seeds in turn.
+void BoardOfSize(Game& g, int w, int h) {
+  for (std::uint64_t seed = 1;; ++seed) {
+    g.Generator.Seed(seed);
+    GenerateBoard(g, g.CurrentBoard);
+    if (g.CurrentBoard.Width == w && g.CurrentBoard.Height == h) return;
+  }
+}
+
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto s = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return s(u.ru_utime) + s(u.ru_stime);
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return NAN;
+  std::sort(v.begin(), v.end());
+  const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(std::ceil(p * v.size())) - 1);
+  return v[i];
+}
+
+void PrintDistribution(const char* what, const std::vector<double>& v) {
+  std::printf("  %-34s n=%zu  median %.2f ms  99%% %.2f ms  max %.2f ms\n", what, v.size(),
+              Percentile(v, 0.5), Percentile(v, 0.99), Percentile(v, 1.0));
+}
+
+// Types through XTest on a connection of its own, with the pointer over the
+// window so that the keys go to it.
+class Typist {
+ public:
+  Typist() : dpy_(XOpenDisplay(nullptr)) {}
+  ~Typist() {
+    if (dpy_) XCloseDisplay(dpy_);
+  }
+  bool Ok() const { return dpy_ != nullptr; }
+  void PointAtTheMiddle() {
+    const int screen = DefaultScreen(dpy_);
+    XTestFakeMotionEvent(dpy_, screen, DisplayWidth(dpy_, screen) / 2, DisplayHeight(dpy_, screen) / 2, 0);
+    XSync(dpy_, False);
+  }
+  Clock::time_point Tap(KeySym sym) {
+    const KeyCode code = XKeysymToKeycode(dpy_, sym);
+    XTestFakeKeyEvent(dpy_, code, True, 0);
+    XFlush(dpy_);
+    const auto sent = Clock::now();
+    XTestFakeKeyEvent(dpy_, code, False, 0);
+    XSync(dpy_, False);
+    return sent;
+  }
+
+ private:
+  Display* dpy_;
+};
+
+int Run() {
+  if (!std::getenv("DISPLAY")) {
+    std::fprintf(stderr, "sdl_timing needs a display: xvfb-run -a -s \"-screen 0 1600x1200x24\" %s\n",
+                 "build/sdl_timing");
+    return 2;
+  }
+  XInitThreads();
+  setenv("SDL_AUDIODRIVER", "dummy", 0);  // an audio thread runs, as with a sound card
+
+  SdlPlatform sdl;
+  CountingPlatform sys(sdl);
+  Game g(sys);
+  StartGraphics(g);
+  LevelScreen(g);
+
+  std::vector<Figure> figures;
+  BoardOfSize(g, 20, 15);
+  PaintBoard(g, g.CurrentBoard, false, false, g.CellSize >= 23);
+  figures.push_back(Time("DissolvePlayArea", sdl, sys, [&] { DissolvePlayArea(g); }));
+
+  for (auto [w, h] : {std::pair{20, 15}, std::pair{6, 6}}) {
+    LevelScreen(g);
+    BoardOfSize(g, w, h);
+    const int area = g.CurrentBoard.Area;
+    char name[64];
+    std::snprintf(name, sizeof name, "PaintBoard paced %dx%d (%d x %d ms)", w, h, area, Round(2444.0 / area));
+    figures.push_back(
+        Time(name, sdl, sys, [&] { PaintBoard(g, g.CurrentBoard, true, false, g.CellSize >= 23); }));
+  }
+
+  g.Gfx.ClearDevice();
+  SetRedRamp(g);
+  sdl.InjectKey(Keystroke::Plain(' '));  // waiting when the last loop starts: it ends at once
+  figures.push_back(Time("RunTitle (last loop: one pass)", sdl, sys, [&] { RunTitle(g); }));
+  while (sdl.KeyPressed()) sdl.ReadKey();
+
+  LevelScreen(g);
+  figures.push_back(Time("PlaySolvedAnimation", sdl, sys, [&] { PlaySolvedAnimation(g); }));
+
+  std::printf("Animations (real clock, window %s):\n", std::getenv("DISPLAY"));
+  std::printf("  %-40s %10s %10s %8s\n", "", "nominal ms", "real ms", "off");
+  for (const Figure& f : figures)
+    std::printf("  %-40s %10.0f %10.1f %+7.2f%%\n", f.name.c_str(), f.nominal_ms, f.real_ms,
+                100.0 * (f.real_ms - f.nominal_ms) / f.nominal_ms);
+
+  // An idle level, then keys at random moments; Esc ends it.
+  LevelScreen(g);
+  g.Generator.Seed(7);
+  GenerateBoard(g, g.CurrentBoard);
+  SetRedRamp(g);
+  PaintBoard(g, g.CurrentBoard, false, false, g.CellSize >= 23);
+  DrawCursorLink(g, g.CurrentBoard, g.CursorX, g.CursorY, false);
+
+  constexpr auto kIdle = 20s;
+  constexpr int kKeys = 400;
+  std::vector<Clock::time_point> sent;
+  double idle_cpu = 0, idle_wall = 0;
+  std::atomic<bool> typist_ok{true};
+  std::thread typing([&] {
+    Typist t;
+    if (!t.Ok()) {
+      typist_ok = false;
+      return;
+    }
+    t.PointAtTheMiddle();
+    std::this_thread::sleep_for(1s);  // the level's first passes drop keys
+    const double cpu0 = CpuSeconds();
+    const auto wall0 = Clock::now();
+    std::this_thread::sleep_for(kIdle);
+    idle_cpu = CpuSeconds() - cpu0;
+    idle_wall = Ms(Clock::now() - wall0) / 1000;
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> gap_ms(20, 90);
+    const KeySym arrows[] = {XK_Left, XK_Right, XK_Up, XK_Down};
+    for (int i = 0; i < kKeys; ++i) {
+      std::this_thread::sleep_for(std::chrono::microseconds(gap_ms(rng) * 1000 + rng() % 1000));
+      sent.push_back(t.Tap(arrows[rng() % 4]));
+    }
+    std::this_thread::sleep_for(300ms);
+    t.Tap(XK_Escape);
+  });
+  sdl.RecordKeyTimings(true);
+  try {
+    PlayLevel(g, g.CurrentBoard);
+  } catch (const ProgramExit&) {
+  }
+  typing.join();
+  if (!typist_ok) {
+    std::fprintf(stderr, "cannot open the display for XTest\n");
+    return 1;
+  }
+
+  std::printf("Idle level: %.2f s of CPU in %.1f s = %.2f%% of one core\n", idle_cpu, idle_wall,
+              100 * idle_cpu / idle_wall);
+
+  const auto& timings = sdl.KeyTimings();
+  std::vector<double> from_event, from_sent;
+  const std::size_t n = std::min(timings.size() > 0 ? timings.size() - 1 : 0, sent.size());  // not Esc
+  for (std::size_t i = 0; i < n; ++i) {
+    from_event.push_back(Ms(timings[i].shown - timings[i].event));
+    from_sent.push_back(Ms(timings[i].shown - sent[i]));
+  }
+  std::printf("Keys: %zu typed, %zu read by the game (Esc included)\n", sent.size(), timings.size());
+  PrintDistribution("SDL key event -> frame shown", from_event);
+  PrintDistribution("XTest key sent -> frame shown", from_sent);
+  return 0;
+}
+
+}  // namespace
+}  // namespace pipelink
+
+int main() {
+  try {
+    return pipelink::Run();
+  } catch (const pipelink::ProgramExit& e) {
+    return e.code;
+  }
+}
