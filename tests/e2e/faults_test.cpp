@@ -1,0 +1,170 @@
+// What the real program does when things go wrong around it: the window
+// closed by the window manager mid-animation, no sound device, a flood of
+// keys.
+#include <gtest/gtest.h>
+
+#if PIPELINK_HAVE_X11
+#include <X11/Xlib.h>
+#endif
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/x_session.h"
+
+namespace pipelink::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+using FaultTest = WindowTest;
+
+#if PIPELINK_HAVE_X11
+// What a window manager sends when the player clicks the close button.
+bool SendDeleteWindow(const std::string& display, const std::string& window) {
+  Display* dpy = XOpenDisplay(display.c_str());
+  if (!dpy) return false;
+  const Window w = std::stoul(window);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  const bool sent = XSendEvent(dpy, w, False, NoEventMask, &e) != 0;
+  XSync(dpy, False);
+  XCloseDisplay(dpy);
+  return sent;
+}
+
+TEST_F(FaultTest, ClosingTheWindowMidAnimationEndsTheGameAtOnce) {
+  StartGame();
+  const std::string win = WaitForWindow(20s);
+  ASSERT_FALSE(win.empty()) << "no window: " << Describe(game_->Wait(0s));
+  // Two seconds into the title's animation.
+  std::this_thread::sleep_for(2s);
+  ASSERT_TRUE(game_->Running());
+  const auto sent = Clock::now();
+  ASSERT_TRUE(SendDeleteWindow(display_.Name(), win));
+  const auto status = game_->Wait(5s);
+  const auto took = Clock::now() - sent;
+  EXPECT_TRUE(ExitedWithZero(status)) << Describe(status);
+  EXPECT_LE(took, kPromptExit) << std::chrono::duration_cast<milliseconds>(took).count() << " ms";
+  EXPECT_TRUE(game_->GroupGone());
+  EXPECT_TRUE(FindWindows().empty());
+  EXPECT_EQ(GameStdout(), "");
+}
+#endif
+
+// The time bar's fill, counted along its middle row: anything of the bar
+// box's inside that is neither the panel nor black.
+int BarPixels(const Shot& s) {
+  int n = 0;
+  for (int x = 9; x <= 631; ++x) {
+    const std::uint32_t c = s.Logical(x, 14);
+    n += c != 0 && !Near(c, kPanel);
+  }
+  return n;
+}
+
+class LevelFaultTest : public FaultTest {
+ protected:
+  // Ends the title and the notice, and waits until the level is in play.
+  bool ToALevel(const std::string& win) {
+    auto last = Clock::now() - 1h;
+    // The panel comes with the notice; keep offering keys until then.
+    if (!LookUntil(win, 60s, PanelShown, [&] {
+          if (Clock::now() - last < 1500ms) return;
+          Key(win, "space");
+          last = Clock::now();
+        }))
+      return false;
+    std::this_thread::sleep_for(1500ms);
+    Key(win, "Return");
+    // The dissolve and the level's reveal.
+    std::this_thread::sleep_for(7s);
+    return game_->Running();
+  }
+  // Esc, then a key for the closing screen, until the game is gone.
+  std::optional<int> EndWithEsc(const std::string& win) {
+    const auto end = Clock::now() + 60s;
+    while (game_->Running() && Clock::now() < end) {
+      Key(win, "Escape");
+      game_->Wait(1500ms);
+    }
+    return game_->Wait(0s);
+  }
+};
+
+TEST_F(LevelFaultTest, WithoutASoundDeviceTheGamePlaysOnMute) {
+  StartGame({{"SDL_AUDIODRIVER", "no-such-driver"}});
+  const std::string win = WaitForWindow(20s);
+  ASSERT_FALSE(win.empty()) << "no window: " << Describe(game_->Wait(0s));
+  ASSERT_TRUE(ToALevel(win)) << "no level; game " << Describe(game_->Wait(0s));
+  auto shot = Look(win);
+  ASSERT_TRUE(shot);
+  const int bar = BarPixels(*shot);
+  // Sound on, a turn: nothing to play it on, and nothing goes wrong.
+  Keys(win, {"F8", "f", "Right", "f"});
+  std::this_thread::sleep_for(3s);
+  shot = Look(win);
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(PanelShown(*shot));
+  EXPECT_LT(BarPixels(*shot), bar) << "the clock stopped";
+  const auto status = EndWithEsc(win);
+  EXPECT_TRUE(ExitedWithZero(status)) << Describe(status);
+  std::stringstream err(GameStderr());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(err, line);) lines.push_back(line);
+  ASSERT_LE(lines.size(), 1u) << GameStderr();
+  if (!lines.empty()) {
+    EXPECT_EQ(lines[0].rfind("Pipelink: no sound", 0), 0u) << lines[0];
+  }
+  EXPECT_EQ(GameStdout(), "");
+}
+
+TEST_F(LevelFaultTest, AFloodOfKeysLeavesTheGameResponsive) {
+  StartGame();
+  const std::string win = WaitForWindow(20s);
+  ASSERT_FALSE(win.empty()) << "no window: " << Describe(game_->Wait(0s));
+  ASSERT_TRUE(ToALevel(win)) << "no level; game " << Describe(game_->Wait(0s));
+  auto before = Look(win);
+  ASSERT_TRUE(before);
+  const int bar = BarPixels(*before);
+
+  // 2,000 cursor moves as fast as xdotool types them; the keyboard buffer
+  // keeps 15 and drops the rest.
+  std::vector<std::string> keys;
+  for (int i = 0; i < 1000; ++i) {
+    keys.push_back("Right");
+    keys.push_back("Down");
+  }
+  const auto flood = Clock::now();
+  Keys(win, keys);
+  const auto typed = Clock::now() - flood;
+  EXPECT_LT(typed, 5s) << "xdotool took " << std::chrono::duration_cast<milliseconds>(typed).count() << " ms";
+  ASSERT_TRUE(game_->Running());
+
+  // The window still follows the game: the picture settles and the clock runs.
+  std::this_thread::sleep_for(3s);
+  auto after = Look(win);
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(PanelShown(*after));
+  EXPECT_LT(BarPixels(*after), bar) << "the time bar stopped";
+  std::this_thread::sleep_for(2s);
+  auto later = Look(win);
+  ASSERT_TRUE(later);
+  EXPECT_LT(BarPixels(*later), BarPixels(*after)) << "the time bar stopped";
+
+  const auto status = EndWithEsc(win);
+  EXPECT_TRUE(ExitedWithZero(status)) << Describe(status);
+  EXPECT_TRUE(game_->GroupGone());
+  EXPECT_EQ(GameStdout(), "");
+}
+
+}  // namespace
+}  // namespace pipelink::e2e
