@@ -376,6 +376,10 @@ class WindowTest : public testing::Test {
     env.push_back({"SDL_VIDEODRIVER", std::nullopt});
     env.push_back({"SDL_AUDIODRIVER", "disk"});
     env.push_back({"SDL_DISKAUDIOFILE", dir_ + "/audio.raw"});
+    // The leak checker's list of suppressions used is no message of ours.
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    env.push_back({"LSAN_OPTIONS",
+                   std::string(lsan ? lsan : "") + (lsan && *lsan ? ":" : "") + "print_suppressions=0"});
     for (const auto& c : changes) {
       std::erase_if(env, [&](const auto& e) { return e.first == c.first; });
       env.push_back(c);
