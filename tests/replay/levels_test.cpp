@@ -103,7 +103,9 @@ TEST_F(LevelsTest, TheClockAndTheWallsLoseALevel) {
   EXPECT_GT(dark["Overtime"], 0.0);
   for (const auto& column : dark["board"]["cells"]) {
     for (const auto& cell : column) {
-      if (cell["Kind"] != 7) EXPECT_FALSE(cell["Shown"]);
+      if (cell["Kind"] != 7) {
+        EXPECT_FALSE(cell["Shown"]);
+      }
     }
   }
 
