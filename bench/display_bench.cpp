@@ -2,6 +2,8 @@
 // inside one frame.
 #include <benchmark/benchmark.h>
 
+#include "support/test_support.h"
+
 #include "board/board.h"
 #include "display/layout.h"
 #include "display/painter.h"
@@ -14,18 +16,11 @@ namespace pipelink {
 namespace {
 
 struct Machine {
-  HeadlessPlatform sys{1};
-  Game g{sys};
+  test::TestGame t{1};
+  Game& g = t.g;
   Board b;
 
   Machine(int side, int cellSize) {
-    sys.InitGraph();
-    g.Generator.Seed(1);
-    ResetLayout(g);
-    UsePlayViewport(g);
-    SetLevelPalette(g);
-    SetRedRamp(g);
-    g.HighlightMovable = true;
     g.PipeInsetPercent = 30;
     b.Width = b.Height = static_cast<std::int16_t>(side);
     b.Area = static_cast<std::int16_t>(side * side);

@@ -13,6 +13,7 @@
 #include "platform/headless/headless_platform.h"
 #include "play/play_loop.h"
 #include "rules/trace.h"
+#include "support/test_support.h"
 
 namespace pipelink {
 namespace {
@@ -21,21 +22,14 @@ namespace {
 // top left to the exit at the bottom left, so a trace walks the whole board.
 // One link holds 47 scattered cells, the most a generated board can give.
 struct Machine {
-  HeadlessPlatform sys{1};
-  Game g{sys};
+  test::TestGame t{1};
+  HeadlessPlatform& sys = t.sys;
+  Game& g = t.g;
   Board& b = g.CurrentBoard;
   int reference = 0;
 
   Machine() {
-    sys.InitGraph();
     sys.SetEndWhenScriptUsedUp(false);
-    g.Generator.Seed(1);
-    ResetLayout(g);
-    UsePlayViewport(g);
-    SetLevelPalette(g);
-    SetRedRamp(g);
-    g.HighlightMovable = true;
-    g.TimeLeft = 100;
     g.PipeInsetPercent = 45;
     constexpr int n = 34;
     b.Width = b.Height = n;
