@@ -22,6 +22,17 @@ enum PieceKind : std::int8_t {
 // Sides a piece joins, as a bit set.
 enum Side : std::uint8_t { North = 1, East = 2, South = 4, West = 8 };
 
+// The side a neighbour sees from across the shared edge.
+constexpr Side OppositeSide(Side s) {
+  switch (s) {
+    case North: return South;
+    case South: return North;
+    case East: return West;
+    case West: return East;
+  }
+  return North;
+}
+
 // Link numbers: > 0 a link, 0 a fixed cell, -1 not yet linked (generator only).
 using LinkId = std::int16_t;
 

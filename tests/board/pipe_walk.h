@@ -6,20 +6,6 @@
 
 namespace pipelink::test {
 
-inline Side Opposite(Side s) {
-  switch (s) {
-    case North:
-      return South;
-    case South:
-      return North;
-    case East:
-      return West;
-    case West:
-      return East;
-  }
-  return North;
-}
-
 // True when the pipe entering the entry cell from outside (north, or west
 // when transposed) runs joined side to joined side and leaves the exit cell
 // through its outer side (south, or east). `solution` walks SolutionKind.
@@ -38,7 +24,7 @@ inline bool PipeRunsThrough(const Board& b, bool transposed, bool solution) {
     if (!b.InPlayingArea(nx, ny)) return x == b.ExitX && y == b.ExitY && leave == out;
     x = nx;
     y = ny;
-    from = Opposite(leave);
+    from = OppositeSide(leave);
   }
   return false;
 }

@@ -22,19 +22,6 @@ constexpr int kSlideAndSwellMs = 300 + 240 + 200 + 150 + 109 + 75 + 50 + 32;
 // wait after the yellow ramp.
 constexpr int kBeforeFinalLoopMs = kSlideAndSwellMs + 1444 + 2 + 31 * 244 + 100;
 
-std::uint8_t Opposite(std::uint8_t side) {
-  switch (side) {
-    case North:
-      return South;
-    case South:
-      return North;
-    case East:
-      return West;
-    default:
-      return East;
-  }
-}
-
 std::pair<int, int> Step(int x, int y, std::uint8_t side) {
   switch (side) {
     case North:
@@ -86,7 +73,7 @@ TEST(TitlePicture, PipesJoinIntoLettersWithOneOpenStroke) {
         const auto [nx, ny] = Step(x, y, side);
         ASSERT_TRUE(nx >= 1 && nx <= 15 && ny >= 1 && ny <= 9) << "leaves the picture at " << x << "," << y;
         const PieceKind n = b.At(nx, ny).Kind;
-        if (kJoins[n] & Opposite(side)) continue;
+        if (kJoins[n] & OppositeSide(static_cast<Side>(side))) continue;
         EXPECT_EQ(n, Wall) << "pipe at " << x << "," << y << " runs into the side of a piece";
         openEnds.insert({x, y, side});
       }
