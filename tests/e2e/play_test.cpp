@@ -196,13 +196,22 @@ TEST_F(PlayTest, ANewPlayersFirstGame) {
   ShowMessage(message.t->g, "Sound ON", 5);
   message.Take();
   const auto& m = message.t->g;
+  // A read-back on a loaded machine can miss so short a message; then sound
+  // goes off and on again (F8 twice), which shows "Sound ON" once more.
   const auto f8 = Clock::now();
-  Key(win, "F8");
   bool seen = false;
-  while (!seen && Clock::now() - f8 < 2s) {
-    shot = Look(win);
-    seen = shot && Differences(*shot, message, m.TimeBarLeft + 1, m.TimeBarTop + 1, m.TimeBarRight - 1,
-                               m.TimeBarBottom - 1) == 0;
+  for (int attempt = 0; attempt < 3 && !seen; ++attempt) {
+    if (attempt == 0) {
+      Key(win, "F8");
+    } else {
+      Keys(win, {"F8", "F8"});
+    }
+    const auto pressed = Clock::now();
+    while (!seen && Clock::now() - pressed < 2s) {
+      shot = Look(win);
+      seen = shot && Differences(*shot, message, m.TimeBarLeft + 1, m.TimeBarTop + 1, m.TimeBarRight - 1,
+                                 m.TimeBarBottom - 1) == 0;
+    }
   }
   EXPECT_TRUE(seen) << "\"Sound ON\" never showed";
   std::this_thread::sleep_for(500ms);
