@@ -2,8 +2,6 @@
 // inside one frame.
 #include <benchmark/benchmark.h>
 
-#include "support/test_support.h"
-
 #include "board/board.h"
 #include "display/layout.h"
 #include "display/painter.h"
@@ -11,6 +9,7 @@
 #include "game/game.h"
 #include "game/palette.h"
 #include "platform/headless/headless_platform.h"
+#include "support/test_support.h"
 
 namespace pipelink {
 namespace {

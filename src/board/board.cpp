@@ -5,24 +5,40 @@
 namespace pipelink {
 
 namespace {
-// Old kind to new kind, indexed by kind 0..7; walls and 0 map to themselves
-// so a stray call can never make a wall turnable.
-constexpr std::array<PieceKind, 8> kClockwise = {
-    PieceKind(0), Vertical, Horizontal, CornerNW, CornerNE, CornerSE, CornerSW, Wall};
-constexpr std::array<PieceKind, 8> kAnticlockwise = {
-    PieceKind(0), Vertical, Horizontal, CornerSE, CornerSW, CornerNW, CornerNE, Wall};
-constexpr std::array<PieceKind, 8> kHalf = {
-    PieceKind(0), Horizontal, Vertical, CornerNE, CornerSE, CornerSW, CornerNW, Wall};
+// The three rotation rules, old kind to new kind. Walls (and 0) map to
+// themselves, so a stray call can never make a wall turnable.
+struct Turns {
+  PieceKind clockwise, anticlockwise, half;
+};
+constexpr std::array<Turns, 8> kTurns = {{
+    {PieceKind(0), PieceKind(0), PieceKind(0)},
+    {Vertical, Vertical, Horizontal},    // Horizontal
+    {Horizontal, Horizontal, Vertical},  // Vertical
+    {CornerNW, CornerSE, CornerNE},      // CornerSW
+    {CornerNE, CornerSW, CornerSE},      // CornerNW
+    {CornerSE, CornerNW, CornerSW},      // CornerNE
+    {CornerSW, CornerNE, CornerNW},      // CornerSE
+    {Wall, Wall, Wall},                  // Wall
+}};
 
-PieceKind Apply(const std::array<PieceKind, 8>& table, PieceKind k) {
+const Turns* TurnsOf(PieceKind k) {
   const int i = static_cast<int>(k);
-  return (i >= 0 && i < 8) ? table[i] : k;
+  return (i >= 0 && i < 8) ? &kTurns[i] : nullptr;
 }
 }  // namespace
 
-PieceKind TurnClockwise(PieceKind k) { return Apply(kClockwise, k); }
-PieceKind TurnAnticlockwise(PieceKind k) { return Apply(kAnticlockwise, k); }
-PieceKind TurnHalf(PieceKind k) { return Apply(kHalf, k); }
+PieceKind TurnClockwise(PieceKind k) {
+  const Turns* t = TurnsOf(k);
+  return t ? t->clockwise : k;
+}
+PieceKind TurnAnticlockwise(PieceKind k) {
+  const Turns* t = TurnsOf(k);
+  return t ? t->anticlockwise : k;
+}
+PieceKind TurnHalf(PieceKind k) {
+  const Turns* t = TurnsOf(k);
+  return t ? t->half : k;
+}
 
 PieceKind RandomKind(Rng& rng) {
   if (rng.Random(2) == 0) return static_cast<PieceKind>(rng.Random(2) + 1);

@@ -25,10 +25,14 @@ enum Side : std::uint8_t { North = 1, East = 2, South = 4, West = 8 };
 // The side a neighbour sees from across the shared edge.
 constexpr Side OppositeSide(Side s) {
   switch (s) {
-    case North: return South;
-    case South: return North;
-    case East: return West;
-    case West: return East;
+    case North:
+      return South;
+    case South:
+      return North;
+    case East:
+      return West;
+    case West:
+      return East;
   }
   return North;
 }
@@ -67,14 +71,14 @@ struct Board {
 
 // Which sides each kind joins, indexed by kind (0 and 7 join nothing).
 inline constexpr std::array<std::uint8_t, 8> kJoins = {
-    0,               // unused
-    West | East,     // Horizontal
-    North | South,   // Vertical
-    West | South,    // CornerSW
-    West | North,    // CornerNW
-    North | East,    // CornerNE
-    East | South,    // CornerSE
-    0,               // Wall
+    0,              // unused
+    West | East,    // Horizontal
+    North | South,  // Vertical
+    West | South,   // CornerSW
+    West | North,   // CornerNW
+    North | East,   // CornerNE
+    East | South,   // CornerSE
+    0,              // Wall
 };
 
 PieceKind TurnClockwise(PieceKind k);

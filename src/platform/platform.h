@@ -33,7 +33,7 @@ class KeyQueue {
   static constexpr int kCapacity = 15;
   bool Push(Keystroke k);  // false when the key was dropped
   bool Empty() const { return count_ == 0 && !pending_second_; }
-  std::uint8_t Pop();      // 0 when empty
+  std::uint8_t Pop();  // 0 when empty
   int Count() const { return count_ + (pending_second_ ? 1 : 0); }
   void Clear();
 

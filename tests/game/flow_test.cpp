@@ -1,6 +1,7 @@
+#include "game/flow.h"
+
 #include <gtest/gtest.h>
 
-#include "game/flow.h"
 #include "support/test_support.h"
 
 namespace pipelink {

@@ -1,6 +1,7 @@
+#include "game/palette.h"
+
 #include <gtest/gtest.h>
 
-#include "game/palette.h"
 #include "support/test_support.h"
 
 namespace pipelink {
@@ -25,9 +26,9 @@ TEST(Palette, LevelAndShadeValues) {
     Rgb6 rgb;
   };
   const Case cases[] = {
-      {0, {0, 0, 0}},    {1, {21, 3, 13}},  {2, {34, 14, 27}}, {3, {39, 39, 0}},  {4, {49, 49, 0}},
-      {5, {59, 59, 0}},  {20, {23, 25, 33}}, {7, {34, 36, 44}}, {56, {40, 42, 50}}, {57, {7, 11, 23}},
-      {58, {18, 22, 34}}, {59, {24, 28, 40}},
+      {0, {0, 0, 0}},     {1, {21, 3, 13}},  {2, {34, 14, 27}},  {3, {39, 39, 0}},
+      {4, {49, 49, 0}},   {5, {59, 59, 0}},  {20, {23, 25, 33}}, {7, {34, 36, 44}},
+      {56, {40, 42, 50}}, {57, {7, 11, 23}}, {58, {18, 22, 34}}, {59, {24, 28, 40}},
   };
   for (const Case& c : cases) EXPECT_EQ(gfx.Register(c.reg), c.rgb) << c.reg;
 }

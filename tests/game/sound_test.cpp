@@ -1,6 +1,7 @@
+#include "game/sound.h"
+
 #include <gtest/gtest.h>
 
-#include "game/sound.h"
 #include "support/test_support.h"
 
 namespace pipelink {
@@ -19,8 +20,7 @@ TEST(Sound, ClickAndBuzzOnlyWithSoundOn) {
   Click(t->g);
   RefusalBuzz(t->g, 25);
   RefusalBuzz(t->g, 250);
-  EXPECT_EQ(t->sys.Tones(),
-            (std::vector<Tone>{{0, 400}, {4, 0}, {4, 100}, {29, 0}, {29, 100}, {279, 0}}));
+  EXPECT_EQ(t->sys.Tones(), (std::vector<Tone>{{0, 400}, {4, 0}, {4, 100}, {29, 0}, {29, 100}, {279, 0}}));
 }
 
 TEST(Sound, PauseAndPassWaitGoThroughDelay) {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "key_script.h"
+
+#include <gtest/gtest.h>
 
 namespace pipelink {
 namespace {
@@ -11,17 +11,17 @@ TEST(KeyName, Table) {
     Keystroke key;
   };
   const Case cases[] = {
-      {"a", Keystroke::Plain('a')},       {"A", Keystroke::Plain('A')},
-      {"+", Keystroke::Plain('+')},       {"5", Keystroke::Plain('5')},
-      {"space", Keystroke::Plain(32)},    {"esc", Keystroke::Plain(27)},
-      {"ESC", Keystroke::Plain(27)},      {"enter", Keystroke::Plain(13)},
-      {"f1", Keystroke::Extended(59)},    {"f8", Keystroke::Extended(66)},
-      {"f10", Keystroke::Extended(68)},   {"f11", Keystroke::Extended(133)},
-      {"f12", Keystroke::Extended(134)},  {"up", Keystroke::Extended(72)},
-      {"down", Keystroke::Extended(80)},  {"left", Keystroke::Extended(75)},
-      {"right", Keystroke::Extended(77)}, {"alt+d", Keystroke::Extended(32)},
-      {"alt+F", Keystroke::Extended(33)}, {"ctrl+a", Keystroke::Plain(1)},
-      {"ctrl+z", Keystroke::Plain(26)},   {"code:0", Keystroke::Plain(0)},
+      {"a", Keystroke::Plain('a')},        {"A", Keystroke::Plain('A')},
+      {"+", Keystroke::Plain('+')},        {"5", Keystroke::Plain('5')},
+      {"space", Keystroke::Plain(32)},     {"esc", Keystroke::Plain(27)},
+      {"ESC", Keystroke::Plain(27)},       {"enter", Keystroke::Plain(13)},
+      {"f1", Keystroke::Extended(59)},     {"f8", Keystroke::Extended(66)},
+      {"f10", Keystroke::Extended(68)},    {"f11", Keystroke::Extended(133)},
+      {"f12", Keystroke::Extended(134)},   {"up", Keystroke::Extended(72)},
+      {"down", Keystroke::Extended(80)},   {"left", Keystroke::Extended(75)},
+      {"right", Keystroke::Extended(77)},  {"alt+d", Keystroke::Extended(32)},
+      {"alt+F", Keystroke::Extended(33)},  {"ctrl+a", Keystroke::Plain(1)},
+      {"ctrl+z", Keystroke::Plain(26)},    {"code:0", Keystroke::Plain(0)},
       {"code:255", Keystroke::Plain(255)}, {"ext:59", Keystroke::Extended(59)},
   };
   for (const Case& c : cases) {

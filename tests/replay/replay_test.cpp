@@ -1,11 +1,11 @@
+#include "replay.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-
-#include "replay.h"
 
 namespace pipelink {
 namespace {
@@ -51,24 +51,53 @@ TEST_F(ReplayTest, ShotAndDumpOfTheDocumentedShape) {
   const nlohmann::json j = nlohmann::json::parse(in);
   EXPECT_EQ(j["time_ms"], 4000);
   EXPECT_EQ(j["phase"], "title");
-  for (const char* key :
-       {"level", "Transposed", "TimeLeft", "Overtime", "BlackoutDone", "Solved", "QuitRequested", "SoundOn",
-        "HighlightMovable", "CursorX", "CursorY", "PrevCursorX", "PrevCursorY", "PlayTop", "PlayBottom",
-        "PlayLeft", "PlayRight", "TimeBarTop", "TimeBarBottom", "TimeBarLeft", "TimeBarRight", "CellSize",
-        "BoardOriginX", "BoardOriginY", "ScrollX", "ScrollY", "HalfShiftX", "HalfShiftY", "ChannelNear",
-        "ChannelFar", "PipeInsetPercent", "LevelCellSize", "registers", "board"})
+  for (const char* key : {"level",
+                          "Transposed",
+                          "TimeLeft",
+                          "Overtime",
+                          "BlackoutDone",
+                          "Solved",
+                          "QuitRequested",
+                          "SoundOn",
+                          "HighlightMovable",
+                          "CursorX",
+                          "CursorY",
+                          "PrevCursorX",
+                          "PrevCursorY",
+                          "PlayTop",
+                          "PlayBottom",
+                          "PlayLeft",
+                          "PlayRight",
+                          "TimeBarTop",
+                          "TimeBarBottom",
+                          "TimeBarLeft",
+                          "TimeBarRight",
+                          "CellSize",
+                          "BoardOriginX",
+                          "BoardOriginY",
+                          "ScrollX",
+                          "ScrollY",
+                          "HalfShiftX",
+                          "HalfShiftY",
+                          "ChannelNear",
+                          "ChannelFar",
+                          "PipeInsetPercent",
+                          "LevelCellSize",
+                          "registers",
+                          "board"})
     EXPECT_TRUE(j.contains(key)) << key;
   EXPECT_EQ(j["registers"].size(), 64u);
   EXPECT_EQ(j["registers"][0].size(), 3u);
-  for (const char* key : {"Width", "Height", "EntryX", "EntryY", "ExitX", "ExitY", "CentreX", "CentreY", "Area",
-                          "TimeRate", "cells"})
+  for (const char* key : {"Width", "Height", "EntryX", "EntryY", "ExitX", "ExitY", "CentreX", "CentreY",
+                          "Area", "TimeRate", "cells"})
     EXPECT_TRUE(j["board"].contains(key)) << key;
 }
 
 TEST_F(ReplayTest, LevelDumpHasTheWholeBorderedBoard) {
   // Get through the title and the notice with a key each, then look at the level.
   const std::string keys = Write("k.txt", "20000 space\n40000 space\n");
-  ASSERT_EQ(Run({"--keys", keys, "--until", "60000", "--dump", "59000:" + P("l.json")}), kReplayOk) << err.str();
+  ASSERT_EQ(Run({"--keys", keys, "--until", "60000", "--dump", "59000:" + P("l.json")}), kReplayOk)
+      << err.str();
   std::ifstream in(P("l.json"));
   const nlohmann::json j = nlohmann::json::parse(in);
   EXPECT_EQ(j["phase"], "level");

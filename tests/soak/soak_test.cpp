@@ -127,7 +127,6 @@ struct Driver {
         break;
     }
   }
-
 };
 
 TEST(Soak, TwoHundredLevelsSolvedByHints) {

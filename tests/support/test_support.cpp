@@ -22,26 +22,40 @@ std::unique_ptr<TestGame> MakeGame(std::uint64_t seed) { return std::make_unique
 
 PieceKind KindFromSymbol(char c) {
   switch (c) {
-    case '-': return Horizontal;
-    case '|': return Vertical;
-    case '7': return CornerSW;
-    case 'J': return CornerNW;
-    case 'L': return CornerNE;
-    case 'r': return CornerSE;
-    case '#': return Wall;
+    case '-':
+      return Horizontal;
+    case '|':
+      return Vertical;
+    case '7':
+      return CornerSW;
+    case 'J':
+      return CornerNW;
+    case 'L':
+      return CornerNE;
+    case 'r':
+      return CornerSE;
+    case '#':
+      return Wall;
   }
   throw std::invalid_argument(std::string("unknown piece symbol ") + c);
 }
 
 char SymbolOfKind(PieceKind k) {
   switch (k) {
-    case Horizontal: return '-';
-    case Vertical: return '|';
-    case CornerSW: return '7';
-    case CornerNW: return 'J';
-    case CornerNE: return 'L';
-    case CornerSE: return 'r';
-    case Wall: return '#';
+    case Horizontal:
+      return '-';
+    case Vertical:
+      return '|';
+    case CornerSW:
+      return '7';
+    case CornerNW:
+      return 'J';
+    case CornerNE:
+      return 'L';
+    case CornerSE:
+      return 'r';
+    case Wall:
+      return '#';
   }
   return '?';
 }

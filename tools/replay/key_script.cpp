@@ -16,15 +16,15 @@ struct NamedKey {
 };
 
 const NamedKey kNamedKeys[] = {
-    {"space", Keystroke::Plain(pc::kSpace)},     {"esc", Keystroke::Plain(pc::kEsc)},
-    {"enter", Keystroke::Plain(pc::kEnter)},     {"tab", Keystroke::Plain(pc::kTab)},
-    {"backspace", Keystroke::Plain(pc::kBackspace)},
-    {"up", Keystroke::Extended(pc::kUp)},        {"down", Keystroke::Extended(pc::kDown)},
-    {"left", Keystroke::Extended(pc::kLeft)},    {"right", Keystroke::Extended(pc::kRight)},
-    {"home", Keystroke::Extended(pc::kHome)},    {"end", Keystroke::Extended(pc::kEnd)},
-    {"pgup", Keystroke::Extended(pc::kPgUp)},    {"pgdn", Keystroke::Extended(pc::kPgDn)},
-    {"ins", Keystroke::Extended(pc::kIns)},      {"del", Keystroke::Extended(pc::kDel)},
-    {"f11", Keystroke::Extended(pc::kF11)},      {"f12", Keystroke::Extended(pc::kF12)},
+    {"space", Keystroke::Plain(pc::kSpace)},         {"esc", Keystroke::Plain(pc::kEsc)},
+    {"enter", Keystroke::Plain(pc::kEnter)},         {"tab", Keystroke::Plain(pc::kTab)},
+    {"backspace", Keystroke::Plain(pc::kBackspace)}, {"up", Keystroke::Extended(pc::kUp)},
+    {"down", Keystroke::Extended(pc::kDown)},        {"left", Keystroke::Extended(pc::kLeft)},
+    {"right", Keystroke::Extended(pc::kRight)},      {"home", Keystroke::Extended(pc::kHome)},
+    {"end", Keystroke::Extended(pc::kEnd)},          {"pgup", Keystroke::Extended(pc::kPgUp)},
+    {"pgdn", Keystroke::Extended(pc::kPgDn)},        {"ins", Keystroke::Extended(pc::kIns)},
+    {"del", Keystroke::Extended(pc::kDel)},          {"f11", Keystroke::Extended(pc::kF11)},
+    {"f12", Keystroke::Extended(pc::kF12)},
 };
 
 std::string Lower(std::string_view s) {
@@ -114,8 +114,8 @@ bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error
     }
     if (relative) ms += previous;
     if (ms < previous) {
-      error = where + "time " + std::to_string(ms) + " is before the previous key's " +
-              std::to_string(previous);
+      error =
+          where + "time " + std::to_string(ms) + " is before the previous key's " + std::to_string(previous);
       return false;
     }
     const std::optional<Keystroke> key = ParseKeyName(words[1]);

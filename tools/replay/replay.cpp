@@ -139,8 +139,7 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
   auto takeDump = [&](std::size_t i) {
     dumpTaken[i] = true;
     std::string e;
-    if (!WriteTextFile(o.dumps[i].path, DumpState(g, sys->NowMs()).dump(1) + "\n", e))
-      throw ReplayFailure{e};
+    if (!WriteTextFile(o.dumps[i].path, DumpState(g, sys->NowMs()).dump(1) + "\n", e)) throw ReplayFailure{e};
   };
   for (std::size_t i = 0; i < o.shots.size(); ++i) sys->At(o.shots[i].ms, [&, i] { takeShot(i); });
   for (std::size_t i = 0; i < o.dumps.size(); ++i) sys->At(o.dumps[i].ms, [&, i] { takeDump(i); });

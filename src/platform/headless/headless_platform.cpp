@@ -83,8 +83,8 @@ void HeadlessPlatform::CountPoll() {
   FireHooksUpTo(now_);
   DeliverDueKeys();
   if (++polls_since_time_moved_ > stall_limit_)
-    throw StallError("the game polled the keyboard and clock " + std::to_string(stall_limit_) +
-                     " times at " + std::to_string(now_) + " ms without letting time pass");
+    throw StallError("the game polled the keyboard and clock " + std::to_string(stall_limit_) + " times at " +
+                     std::to_string(now_) + " ms without letting time pass");
 }
 
 bool HeadlessPlatform::KeyPressed() {
