@@ -85,7 +85,7 @@ TEST_F(WindowTest, SigtermAndSigintEndTheGameAtOnce) {
   for (int sig : {SIGTERM, SIGINT}) {
     StartGame();
     const std::string win = WaitForWindow(20s);
-    ASSERT_FALSE(win.empty()) << strsignal(sig) << ": no window";
+    ASSERT_FALSE(win.empty()) << strsignal(sig) << ": no window; the game: " << Describe(game_->Wait(0s));
     ASSERT_TRUE(LookUntil(
         win, 10s, [](const Shot&) { return true; }, [] {}));
     const auto sent = Clock::now();

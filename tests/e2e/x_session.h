@@ -302,8 +302,10 @@ class VirtualDisplay {
       int fds[2];
       if (pipe2(fds, O_CLOEXEC) != 0) return false;
       auto server = std::make_unique<Child>(
-          std::vector<std::string>{"Xvfb", ":" + std::to_string(n), "-nolisten", "tcp", "-screen", "0",
-                                   screen, "-displayfd", std::to_string(fds[1])},
+          // -noreset: by default the server resets whenever its last client leaves, and a
+          // game started in that moment cannot connect.
+          std::vector<std::string>{"Xvfb", ":" + std::to_string(n), "-nolisten", "tcp", "-noreset", "-screen",
+                                   "0", screen, "-displayfd", std::to_string(fds[1])},
           Child::Options{{}, -1, -1, fds[1]});
       close(fds[1]);
       // It writes the display number once it accepts connections, or dies
@@ -359,8 +361,8 @@ class WindowTest : public testing::Test {
       std::cerr << "last picture of the window: " << keep << "\n";
     }
     if (HasFailure() && !dir_.empty()) {
-      std::ifstream err(dir_ + "/stderr.txt");
-      std::cerr << "game's stderr:\n" << err.rdbuf() << "\n";
+      std::cerr << "game's stdout:\n" << GameStdout() << "\n";
+      std::cerr << "game's stderr:\n" << GameStderr() << "\n";
     }
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
