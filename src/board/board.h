@@ -81,6 +81,28 @@ inline constexpr std::array<std::uint8_t, 8> kJoins = {
     0,              // Wall
 };
 
+// Boards drawn as text (the title's picture, hand-made boards in tests):
+//   '-' Horizontal  '|' Vertical  '7' CornerSW  'J' CornerNW  'L' CornerNE  'r' CornerSE
+// and anything else a Wall.
+constexpr PieceKind KindOfSymbol(char c) {
+  switch (c) {
+    case '-':
+      return Horizontal;
+    case '|':
+      return Vertical;
+    case '7':
+      return CornerSW;
+    case 'J':
+      return CornerNW;
+    case 'L':
+      return CornerNE;
+    case 'r':
+      return CornerSE;
+    default:
+      return Wall;
+  }
+}
+
 PieceKind TurnClockwise(PieceKind k);
 PieceKind TurnAnticlockwise(PieceKind k);
 PieceKind TurnHalf(PieceKind k);

@@ -40,25 +40,6 @@ constexpr std::array<std::string_view, kTitleHeight> kTitlePicture = {
 constexpr int kTurningX = 8;
 constexpr int kTurningY = 3;
 
-constexpr PieceKind KindOfSymbol(char c) {
-  switch (c) {
-    case '-':
-      return Horizontal;
-    case '|':
-      return Vertical;
-    case '7':
-      return CornerSW;
-    case 'J':
-      return CornerNW;
-    case 'L':
-      return CornerNE;
-    case 'r':
-      return CornerSE;
-    default:
-      return Wall;
-  }
-}
-
 struct Credit {
   int Colour, X, Y;
   std::string_view Text;

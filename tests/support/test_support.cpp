@@ -21,23 +21,9 @@ TestGame::TestGame(std::uint64_t seed) : sys(seed), g(sys) {
 std::unique_ptr<TestGame> MakeGame(std::uint64_t seed) { return std::make_unique<TestGame>(seed); }
 
 PieceKind KindFromSymbol(char c) {
-  switch (c) {
-    case '-':
-      return Horizontal;
-    case '|':
-      return Vertical;
-    case '7':
-      return CornerSW;
-    case 'J':
-      return CornerNW;
-    case 'L':
-      return CornerNE;
-    case 'r':
-      return CornerSE;
-    case '#':
-      return Wall;
-  }
-  throw std::invalid_argument(std::string("unknown piece symbol ") + c);
+  const PieceKind k = KindOfSymbol(c);
+  if (k == Wall && c != '#') throw std::invalid_argument(std::string("unknown piece symbol ") + c);
+  return k;
 }
 
 char SymbolOfKind(PieceKind k) {
