@@ -48,14 +48,7 @@ TEST_F(FaultTest, ClosingTheWindowMidAnimationEndsTheGameAtOnce) {
   // Two seconds into the title's animation.
   std::this_thread::sleep_for(2s);
   ASSERT_TRUE(game_->Running());
-  const auto sent = Clock::now();
-  ASSERT_TRUE(SendDeleteWindow(display_.Name(), win));
-  const auto status = game_->Wait(5s);
-  const auto took = Clock::now() - sent;
-  EXPECT_TRUE(ExitedWithZero(status)) << Describe(status);
-  EXPECT_LE(took, kPromptExit) << std::chrono::duration_cast<milliseconds>(took).count() << " ms";
-  EXPECT_TRUE(game_->GroupGone());
-  EXPECT_TRUE(FindWindows().empty());
+  ExpectEndsAtOnce([&] { ASSERT_TRUE(SendDeleteWindow(display_.Name(), win)); }, "window closed");
   EXPECT_EQ(GameStdout(), "");
 }
 #endif

@@ -88,15 +88,7 @@ TEST_F(WindowTest, SigtermAndSigintEndTheGameAtOnce) {
     ASSERT_FALSE(win.empty()) << strsignal(sig) << ": no window; the game: " << Describe(game_->Wait(0s));
     ASSERT_TRUE(LookUntil(
         win, 10s, [](const Shot&) { return true; }, [] {}));
-    const auto sent = Clock::now();
-    game_->Signal(sig);
-    const auto status = game_->Wait(5s);
-    const auto took = Clock::now() - sent;
-    EXPECT_TRUE(ExitedWithZero(status)) << strsignal(sig) << ": " << Describe(status);
-    EXPECT_LE(took, kPromptExit) << strsignal(sig) << ": "
-                                 << std::chrono::duration_cast<milliseconds>(took).count() << " ms";
-    EXPECT_TRUE(game_->GroupGone()) << strsignal(sig);
-    EXPECT_TRUE(FindWindows().empty()) << strsignal(sig);
+    ExpectEndsAtOnce([&] { game_->Signal(sig); }, strsignal(sig));
     game_.reset();
   }
 }
@@ -119,16 +111,8 @@ TEST_F(WindowTest, SignalDuringTheStartUpWaitEndsTheGameAtOnce) {
     ASSERT_TRUE(Catches(game_->Pid(), sig)) << strsignal(sig) << " is never caught";
     // Still in the one-second wait before graphics start.
     ASSERT_LT(Clock::now() - started, 900ms);
-    const auto sent = Clock::now();
-    game_->Signal(sig);
-    const auto status = game_->Wait(5s);
-    const auto took = Clock::now() - sent;
-    EXPECT_TRUE(ExitedWithZero(status)) << strsignal(sig) << ": " << Describe(status);
-    EXPECT_LE(took, kPromptExit) << strsignal(sig) << ": "
-                                 << std::chrono::duration_cast<milliseconds>(took).count() << " ms";
-    EXPECT_TRUE(game_->GroupGone());
+    ExpectEndsAtOnce([&] { game_->Signal(sig); }, strsignal(sig));
     EXPECT_EQ(GameStdout(), "");
-    EXPECT_TRUE(FindWindows().empty());
     game_.reset();
   }
 }

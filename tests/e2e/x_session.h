@@ -421,6 +421,23 @@ class WindowTest : public testing::Test {
     return ids;
   }
 
+  // Asks the game to end (a signal, a close) and expects it gone at once:
+  // exit code 0 within kPromptExit, no process of its group and no window
+  // left. what names the request in failure messages.
+  template <typename Ask>
+  void ExpectEndsAtOnce(Ask ask, const std::string& what) {
+    const auto sent = Clock::now();
+    ask();
+    const auto status = game_->Wait(5s);
+    const auto took = Clock::now() - sent;
+    EXPECT_TRUE(ExitedWithZero(status)) << what << ": " << Describe(status);
+    EXPECT_LE(took, kPromptExit) << what << ": "
+                                 << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                                 << " ms";
+    EXPECT_TRUE(game_->GroupGone()) << what;
+    EXPECT_TRUE(FindWindows().empty()) << what;
+  }
+
   // Polls for the game's window; empty when it never came.
   std::string WaitForWindow(Clock::duration timeout) {
     const auto end = Clock::now() + timeout;
