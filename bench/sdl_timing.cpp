@@ -29,7 +29,7 @@
 #include "display/painter.h"
 #include "display/panel.h"
 #include "display/renderer.h"
-#include "game/flow.h"
+#include "flow/flow.h"
 #include "game/game.h"
 #include "game/palette.h"
 #include "platform/sdl/sdl_platform.h"

@@ -20,7 +20,7 @@
 #include <sstream>
 #include <string>
 
-#include "game/flow.h"
+#include "flow/flow.h"
 #include "game/game.h"
 #include "platform/headless/headless_platform.h"
 

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "game/flow.h"
+#include "flow/flow.h"
 #include "game/game.h"
 #include "key_script.h"
 #include "platform/headless/headless_platform.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/sdl/keymap.h"
-#include "platform/sdl/schedule.h"
+#include "platform/schedule.h"
 #include "platform/sdl/speaker.h"
 
 namespace pipelink {
@@ -302,7 +302,7 @@ struct SdlPlatform::Machine {
   }
 };
 
-SdlPlatform::SdlPlatform() : m_(std::make_unique<Machine>()) {
+SdlPlatform::SdlPlatform(const SdlOptions& options) : options_(options), m_(std::make_unique<Machine>()) {
   // The event system alone already turns SIGINT and SIGTERM into a quit, so
   // the start-up wait before any window can be interrupted cleanly too.
   m_->events_up = SDL_Init(SDL_INIT_EVENTS) == 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -10,9 +11,17 @@
 
 namespace pipelink {
 
+// How the window starts, from the command line.
+struct SdlOptions {
+  bool fullscreen = false;  // desktop fullscreen from the start
+  int scale = 0;            // whole factor of 640x480; 0: the largest that fits
+  bool seeded = false;      // Randomize takes seed (and values derived from it)
+  std::uint64_t seed = 0;
+};
+
 class SdlPlatform : public Platform {
  public:
-  SdlPlatform();
+  explicit SdlPlatform(const SdlOptions& options = {});
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -44,6 +53,7 @@ class SdlPlatform : public Platform {
 
  private:
   struct Machine;  // everything SDL
+  SdlOptions options_;
   Graphics gfx_;
   std::unique_ptr<Machine> m_;
 };

@@ -1,4 +1,4 @@
-#include "game/flow.h"
+#include "flow/flow.h"
 
 #include <gtest/gtest.h>
 

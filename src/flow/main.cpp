@@ -1,7 +1,7 @@
 // The program: the game on the real machine. No command line, no files.
 #include <memory>
 
-#include "game/flow.h"
+#include "flow/flow.h"
 #include "game/game.h"
 #include "platform/sdl/sdl_platform.h"
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/schedule.h"
+#include "platform/schedule.h"
 
 namespace pipelink {
 
