@@ -20,7 +20,7 @@ struct Machine {
   Board b;
 
   Machine(int side, int cellSize) {
-    g.PipeInsetPercent = 30;
+    g.View.PipeInsetPercent = 30;
     b.Width = b.Height = static_cast<std::int16_t>(side);
     b.Area = static_cast<std::int16_t>(side * side);
     for (int x = 0; x <= side + 1; ++x)
@@ -36,9 +36,9 @@ struct Machine {
     b.EntryX = b.ExitX = static_cast<std::int16_t>(side / 2);
     b.EntryY = 1;
     b.ExitY = static_cast<std::int16_t>(side);
-    FitBoardView(g, b, false);
-    g.CellSize = static_cast<std::int16_t>(cellSize);
-    FitBoardView(g, b, true);
+    FitBoardView(g, b, CellSizeChoice::Fit);
+    g.View.CellSize = static_cast<std::int16_t>(cellSize);
+    FitBoardView(g, b, CellSizeChoice::Keep);
   }
 };
 

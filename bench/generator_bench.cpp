@@ -23,9 +23,9 @@ void BM_GenerateBoard(benchmark::State& state) {
   Machine m;
   std::int64_t attempts = 0;
   for (auto _ : state) {
-    m.g.Transposed = m.g.Generator.Random(2) == 1;
+    m.g.CurrentBoard.Transposed = m.g.Generator.Random(2) == 1;
     GenerationCounts counts;
-    GenerateBoard(m.g, m.g.CurrentBoard, &counts);
+    GenerateBoard(m.g.Generator, m.g.CurrentBoard, &counts);
     attempts += counts.Attempts;
     benchmark::DoNotOptimize(m.g.CurrentBoard.Cells[1][1].Kind);
   }
@@ -40,13 +40,13 @@ void BM_GenerateShape(benchmark::State& state) {
   Board& b = m.g.CurrentBoard;
   std::int64_t attempts = 0;
   for (auto _ : state) {
-    m.g.ScrollX = m.g.ScrollY = m.g.HalfShiftX = m.g.HalfShiftY = 0;
+    m.g.View.ScrollX = m.g.View.ScrollY = m.g.View.HalfShiftX = m.g.View.HalfShiftY = 0;
     int used = 0;
     do {
       b.Width = static_cast<std::int16_t>(state.range(0));
       b.Height = static_cast<std::int16_t>(state.range(1));
-    } while (!LayOutLevel(m.g, b, &used));
-    FinishBoard(m.g, b);
+    } while (!LayOutLevel(m.g.Generator, b, &used));
+    FinishBoard(m.g.Generator, b);
     attempts += used;
     benchmark::DoNotOptimize(b.Cells[1][1].Kind);
   }

@@ -57,11 +57,11 @@ void Survey(std::uint64_t first, std::uint64_t step, std::int64_t boards, Tally&
   std::vector<int> sizes(2 * 34 * 34 + 2);
   for (std::uint64_t seed = first; seed <= static_cast<std::uint64_t>(boards); seed += step) {
     g.Generator.Seed(seed);
-    g.Transposed = seed % 2 == 0;
+    g.CurrentBoard.Transposed = seed % 2 == 0;
     GenerationCounts counts;
-    GenerateBoard(g, b, &counts);
+    GenerateBoard(g.Generator, b, &counts);
     // Upright size and entry/exit columns, whichever way the board lies now.
-    const int w = g.Transposed ? b.Height : b.Width, h = g.Transposed ? b.Width : b.Height;
+    const int w = g.CurrentBoard.Transposed ? b.Height : b.Width, h = g.CurrentBoard.Transposed ? b.Width : b.Height;
     ++t.boards;
     ++t.widths[w];
     ++t.heights[h];
@@ -69,8 +69,8 @@ void Survey(std::uint64_t first, std::uint64_t step, std::int64_t boards, Tally&
     t.shapeAttempts[Band(w)][Band(h)] += counts.Attempts;
     ++t.attempts[counts.Attempts];
     t.restarts += counts.Restarts;
-    t.sameColumn += g.Transposed ? b.EntryY == b.ExitY : b.EntryX == b.ExitX;
-    t.solved += test::PipeRunsThrough(b, g.Transposed, false);
+    t.sameColumn += g.CurrentBoard.Transposed ? b.EntryY == b.ExitY : b.EntryX == b.ExitX;
+    t.solved += test::PipeRunsThrough(b, g.CurrentBoard.Transposed, false);
 
     std::fill(sizes.begin(), sizes.end(), 0);
     for (int x = 1; x <= b.Width; ++x)
@@ -156,10 +156,10 @@ void Timing(int boards) {
   int worstW = 0, worstH = 0, worstAttempts = 0;
   for (int seed = 1; seed <= boards; ++seed) {
     g.Generator.Seed(static_cast<std::uint64_t>(seed));
-    g.Transposed = seed % 2 == 0;
+    g.CurrentBoard.Transposed = seed % 2 == 0;
     GenerationCounts counts;
     const auto start = std::chrono::steady_clock::now();
-    GenerateBoard(g, g.CurrentBoard, &counts);
+    GenerateBoard(g.Generator, g.CurrentBoard, &counts);
     const double t =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     us.push_back(t);

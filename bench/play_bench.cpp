@@ -30,7 +30,7 @@ struct Machine {
 
   Machine() {
     sys.SetEndWhenScriptUsedUp(false);
-    g.PipeInsetPercent = 45;
+    g.View.PipeInsetPercent = 45;
     constexpr int n = 34;
     b.Width = b.Height = n;
     b.Area = n * n;
@@ -57,8 +57,8 @@ struct Machine {
     b.ExitY = n;
     b.CentreX = b.CentreY = n / 2;
     b.TimeRate = 0.0044;
-    g.CursorX = g.CursorY = 17;
-    g.PrevCursorX = g.PrevCursorY = 1;
+    g.Cursor.CursorX = g.Cursor.CursorY = 17;
+    g.Cursor.PrevCursorX = g.Cursor.PrevCursorY = 1;
     b.At(17, 17).LinkId = 1;
     for (int i = 1; i < 47;) {
       Cell& c = b.At(1 + g.Generator.Random(n), 1 + g.Generator.Random(n));
@@ -66,19 +66,19 @@ struct Machine {
       c.LinkId = 1;
       ++i;
     }
-    FitBoardView(g, b, false);
-    g.LevelCellSize = g.CellSize;
+    FitBoardView(g, b, CellSizeChoice::Fit);
+    g.View.LevelCellSize = g.View.CellSize;
     PaintPlayBoard(g, b, false);
     TracePipes(g, b);
-    g.Solved = false;
-    DrawCursorLink(g, b, g.CursorX, g.CursorY, false);
+    g.Clock.Solved = false;
+    DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
   }
 };
 
 void BM_PassWithoutAKey(benchmark::State& state) {
   Machine m;
   for (auto _ : state) {
-    m.g.TimeLeft = 50;  // the tick lowers it without moving the pipes' walls
+    m.g.Clock.TimeLeft = 50;  // the tick lowers it without moving the pipes' walls
     benchmark::DoNotOptimize(PlayPass(m.g, m.b, m.reference));
   }
 }
@@ -88,7 +88,7 @@ void BM_TurnLargestLink34x34(benchmark::State& state) {
   Machine m;
   for (auto _ : state) {
     TurnCursorLink(m.g, m.b, TurnClockwise, 25);
-    m.g.Solved = false;
+    m.g.Clock.Solved = false;
   }
 }
 BENCHMARK(BM_TurnLargestLink34x34)->Unit(benchmark::kMicrosecond);

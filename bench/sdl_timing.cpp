@@ -89,15 +89,15 @@ Figure Time(const std::string& name, SdlPlatform& sdl, CountingPlatform& sys, F 
 
 // As the game starts a level, without the title and the notice.
 void LevelScreen(Game& g) {
-  g.TimeLeft = 100.0;
-  g.SoundOn = false;
+  g.Clock.TimeLeft = 100.0;
+  g.Sound.SoundOn = false;
   ResetLayout(g);
   UsePlayViewport(g);
   SetLevelPalette(g);
   g.Gfx.SetBkColor(0);
   g.Gfx.ClearDevice();
   SetRedRamp(g);
-  g.HighlightMovable = true;
+  g.View.HighlightMovable = true;
   DrawPanel(g, false, false);
 }
 
@@ -105,7 +105,7 @@ void LevelScreen(Game& g) {
 void BoardOfSize(Game& g, int w, int h) {
   for (std::uint64_t seed = 1;; ++seed) {
     g.Generator.Seed(seed);
-    GenerateBoard(g, g.CurrentBoard);
+    GenerateBoard(g.Generator, g.CurrentBoard);
     if (g.CurrentBoard.Width == w && g.CurrentBoard.Height == h) return;
   }
 }
@@ -174,7 +174,7 @@ int Run() {
 
   std::vector<Figure> figures;
   BoardOfSize(g, 20, 15);
-  PaintBoard(g, g.CurrentBoard, false, false, g.CellSize >= 23);
+  PaintBoard(g, g.CurrentBoard, false, false, g.View.CellSize >= 23);
   figures.push_back(Time("DissolvePlayArea", sdl, sys, [&] { DissolvePlayArea(g); }));
 
   for (auto [w, h] : {std::pair{20, 15}, std::pair{6, 6}}) {
@@ -184,7 +184,7 @@ int Run() {
     char name[64];
     std::snprintf(name, sizeof name, "PaintBoard paced %dx%d (%d x %d ms)", w, h, area, Round(2444.0 / area));
     figures.push_back(
-        Time(name, sdl, sys, [&] { PaintBoard(g, g.CurrentBoard, true, false, g.CellSize >= 23); }));
+        Time(name, sdl, sys, [&] { PaintBoard(g, g.CurrentBoard, true, false, g.View.CellSize >= 23); }));
   }
 
   g.Gfx.ClearDevice();
@@ -205,10 +205,10 @@ int Run() {
   // An idle level, then keys at random moments; Esc ends it.
   LevelScreen(g);
   g.Generator.Seed(7);
-  GenerateBoard(g, g.CurrentBoard);
+  GenerateBoard(g.Generator, g.CurrentBoard);
   SetRedRamp(g);
-  PaintBoard(g, g.CurrentBoard, false, false, g.CellSize >= 23);
-  DrawCursorLink(g, g.CurrentBoard, g.CursorX, g.CursorY, false);
+  PaintBoard(g, g.CurrentBoard, false, false, g.View.CellSize >= 23);
+  DrawCursorLink(g, g.CurrentBoard, g.Cursor.CursorX, g.Cursor.CursorY, false);
 
   constexpr auto kIdle = 20s;
   constexpr int kKeys = 400;

@@ -1,6 +1,6 @@
 #include "board/board.h"
 
-#include "platform/platform.h"
+#include "platform/rng.h"
 
 namespace pipelink {
 

@@ -56,6 +56,8 @@ struct Board {
 
   std::int16_t Width = 0;
   std::int16_t Height = 0;
+  // The path runs west to east instead of north to south.
+  bool Transposed = false;
   std::int16_t EntryX = 0, EntryY = 0;
   std::int16_t ExitX = 0, ExitY = 0;
   std::int16_t CentreX = 0, CentreY = 0;

@@ -1,24 +1,20 @@
 // Finishing a level: walls, the optional quarter turn, the solution, the
-// scramble and the fitted view.
+// scramble.
 #include "board/generator.h"
-#include "display/layout.h"
-#include "game/game.h"
+#include "platform/numeric.h"
+#include "platform/rng.h"
 
 namespace pipelink {
 
 namespace {
-std::int16_t I16(int v) { return static_cast<std::int16_t>(v); }
 constexpr double kTimeRate = 0.0044;
 }  // namespace
 
-void FinishBoard(Game& g, Board& b) {
+void FinishBoard(Rng& rng, Board& b) {
   WallBorder(b);
-  if (g.Transposed) TransposeBoard(b);
+  if (b.Transposed) TransposeBoard(b);
   RecordSolution(b);
-  ScrambleLinks(g, b);
-  FitBoardView(g, b, false);
-  g.CursorX = b.EntryX;
-  g.CursorY = b.EntryY;
+  ScrambleLinks(rng, b);
   b.CentreX = I16(b.Width / 2 + b.Width % 2);
   b.CentreY = I16(b.Height / 2 + b.Height % 2);
   b.TimeRate = kTimeRate;
@@ -73,10 +69,10 @@ void RecordSolution(Board& b) {
 
 // Each cell's draw turns its whole link, so a link ends turned by the sum of
 // its cells' draws. Nothing stops a link, or the board, from coming out solved.
-void ScrambleLinks(Game& g, Board& b) {
+void ScrambleLinks(Rng& rng, Board& b) {
   for (int x = 1; x <= b.Width; ++x)
     for (int y = 1; y <= b.Height; ++y) {
-      const int n = Random(g, 4);
+      const int n = rng.Random(4);
       if (n == 0) continue;
       const std::int16_t link = b.At(x, y).LinkId;
       for (int lx = 1; lx <= b.Width; ++lx)

@@ -9,7 +9,7 @@
 
 namespace pipelink {
 
-struct Game;
+class Rng;
 
 // What one GenerateBoard call went through, for the statistics program.
 struct GenerationCounts {
@@ -17,17 +17,21 @@ struct GenerationCounts {
   int Attempts = 0;  // attempts of the path that succeeded, 1..kPathAttempts
 };
 
-void GenerateBoard(Game& g, Board& b, GenerationCounts* counts = nullptr);
+// Lays out a new level on b in the orientation b.Transposed gives, drawing
+// every random number from rng in the game's fixed order. The board knows
+// nothing of the screen: fitting the view and placing the cursor is the
+// caller's.
+void GenerateBoard(Rng& rng, Board& b, GenerationCounts* counts = nullptr);
 
 // The steps of GenerateBoard, in the order it runs them.
-void ChooseSize(Game& g, Board& b);
-// On the size already chosen: area, cursor memory, entry and exit, links and
+void ChooseSize(Rng& rng, Board& b);
+// On the size already chosen: area, entry and exit, links and
 // the path. False when the path could not be laid.
-bool LayOutLevel(Game& g, Board& b, int* attempts = nullptr);
-void ChooseEntryAndExit(Game& g, Board& b);
-void SeedLinks(Game& g, Board& b);
-void GrowLinks(Game& g, Board& b);
-void FinishBoard(Game& g, Board& b);
+bool LayOutLevel(Rng& rng, Board& b, int* attempts = nullptr);
+void ChooseEntryAndExit(Rng& rng, Board& b);
+void SeedLinks(Rng& rng, Board& b);
+void GrowLinks(Rng& rng, Board& b);
+void FinishBoard(Rng& rng, Board& b);
 
 // The hidden path.
 inline constexpr int kPathAttempts = 400;
@@ -49,15 +53,15 @@ struct PathSoFar {
 
 // Attempts until a path is laid; false after kPathAttempts failures. On
 // success *attempts (when given) is the number of the attempt that worked.
-bool GeneratePath(Game& g, Board& b, int* attempts = nullptr);
+bool GeneratePath(Rng& rng, Board& b, int* attempts = nullptr);
 // One attempt, from drawing the pieces to laying the path pieces.
-bool TryPath(Game& g, Board& b);
-void DrawWaypoints(Game& g, const Board& b, Waypoints& w);
+bool TryPath(Rng& rng, Board& b);
+void DrawWaypoints(Rng& rng, const Board& b, Waypoints& w);
 // From the entry through the waypoints, in the order ChooseWaypoint takes
 // them, to the exit; marks OnPath. False as soon as a walk fails.
-bool WalkPath(Game& g, Board& b, Waypoints& w, PathSoFar& path);
+bool WalkPath(Rng& rng, Board& b, Waypoints& w, PathSoFar& path);
 CellPos ChooseWaypoint(Waypoints& w, CellPos current);
-void WalkTo(Game& g, Board& b, PathSoFar& path, CellPos from, CellPos to);
+void WalkTo(Rng& rng, Board& b, PathSoFar& path, CellPos from, CellPos to);
 // Next links along the trail; the last cell points at the border below the exit.
 void LinkChain(Board& b, const PathSoFar& path);
 void SetPathKinds(Board& b);
@@ -66,6 +70,6 @@ void SetPathKinds(Board& b);
 void WallBorder(Board& b);
 void TransposeBoard(Board& b);
 void RecordSolution(Board& b);
-void ScrambleLinks(Game& g, Board& b);
+void ScrambleLinks(Rng& rng, Board& b);
 
 }  // namespace pipelink

@@ -3,12 +3,12 @@
 #include <cstdlib>
 
 #include "board/generator.h"
-#include "game/game.h"
+#include "platform/numeric.h"
+#include "platform/rng.h"
 
 namespace pipelink {
 
 namespace {
-std::int16_t I16(int v) { return static_cast<std::int16_t>(v); }
 int Sign(int v) { return (v > 0) - (v < 0); }
 
 // The side of (x, y) that faces its neighbour (nx, ny).
@@ -40,9 +40,9 @@ PieceKind PathPieceFor(Side previous, Side next) {
 }
 }  // namespace
 
-bool GeneratePath(Game& g, Board& b, int* attempts) {
+bool GeneratePath(Rng& rng, Board& b, int* attempts) {
   for (int attempt = 1; attempt <= kPathAttempts; ++attempt) {
-    if (TryPath(g, b)) {
+    if (TryPath(rng, b)) {
       if (attempts) *attempts = attempt;
       return true;
     }
@@ -50,24 +50,24 @@ bool GeneratePath(Game& g, Board& b, int* attempts) {
   return false;
 }
 
-bool TryPath(Game& g, Board& b) {
+bool TryPath(Rng& rng, Board& b) {
   for (int x = 1; x < Board::kCells; ++x)
     for (int y = 1; y < Board::kCells; ++y) {
       Cell& c = b.At(x, y);
       c.OnPath = false;
-      c.Kind = RandomKind(g.Generator);
+      c.Kind = RandomKind(rng);
     }
 
   Waypoints w;
-  DrawWaypoints(g, b, w);
+  DrawWaypoints(rng, b, w);
   PathSoFar path;
-  if (!WalkPath(g, b, w, path)) return false;
+  if (!WalkPath(rng, b, w, path)) return false;
   LinkChain(b, path);
   SetPathKinds(b);
   return true;
 }
 
-bool WalkPath(Game& g, Board& b, Waypoints& w, PathSoFar& path) {
+bool WalkPath(Rng& rng, Board& b, Waypoints& w, PathSoFar& path) {
   const CellPos entry{b.EntryX, b.EntryY};
   path.Cells[0] = entry;
   path.Length = 1;
@@ -77,20 +77,20 @@ bool WalkPath(Game& g, Board& b, Waypoints& w, PathSoFar& path) {
   CellPos current = entry;
   for (int i = 0; i < kWaypoints && !path.Failed; ++i) {
     const CellPos target = ChooseWaypoint(w, current);
-    WalkTo(g, b, path, current, target);
+    WalkTo(rng, b, path, current, target);
     current = target;
   }
-  if (!path.Failed) WalkTo(g, b, path, current, CellPos{b.ExitX, b.ExitY});
+  if (!path.Failed) WalkTo(rng, b, path, current, CellPos{b.ExitX, b.ExitY});
   return !path.Failed;
 }
 
 // Waypoints stay out of rows 1 and 2. Each one after the first must differ in
 // both column and row from at least one earlier waypoint.
-void DrawWaypoints(Game& g, const Board& b, Waypoints& w) {
+void DrawWaypoints(Rng& rng, const Board& b, Waypoints& w) {
   for (int k = 0; k < kWaypoints; ++k) {
     for (;;) {
-      w[k].x = I16(Random(g, b.Width) + 1);
-      w[k].y = I16(Random(g, b.Height - 2) + 3);
+      w[k].x = I16(rng.Random(b.Width) + 1);
+      w[k].y = I16(rng.Random(b.Height - 2) + 3);
       if (k == 0) break;
       bool apart = false;
       for (int j = 0; j < k; ++j)
@@ -119,12 +119,12 @@ CellPos ChooseWaypoint(Waypoints& w, CellPos current) {
   return chosen;
 }
 
-void WalkTo(Game& g, Board& b, PathSoFar& path, CellPos from, CellPos to) {
+void WalkTo(Rng& rng, Board& b, PathSoFar& path, CellPos from, CellPos to) {
   int dx = to.x - from.x;
   int dy = to.y - from.y;
   CellPos at = from;
   while ((dx != 0 || dy != 0) && !path.Failed) {
-    const int step = Random(g, 2);
+    const int step = rng.Random(2);
     if (step == 0 && dx != 0) {
       at.x = I16(at.x + Sign(dx));
       dx -= Sign(dx);

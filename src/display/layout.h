@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/numeric.h"
+
 namespace pipelink {
 
 struct Game;
@@ -12,7 +14,10 @@ struct Board;
 void ResetLayout(Game& g);
 void UsePlayViewport(Game& g);
 void UseScreenViewport(Game& g);
-void FitBoardView(Game& g, const Board& b, bool KeepCellSize);
+// Fit chooses the cell size that fits the board into the play area; Keep
+// keeps the current one. Either way the board is placed by the scroll.
+enum class CellSizeChoice { Fit, Keep };
+void FitBoardView(Game& g, const Board& b, CellSizeChoice size);
 void UpdateChannelEdges(Game& g);
 void ComputeHalfShift(Game& g, const Board& b);
 void ErasePipeStrips(Game& g, const Board& b);
@@ -29,8 +34,5 @@ struct Anchor {
 // Every piece coordinate is an offset from this point; the cell's own pixels
 // are offsets 1..CellSize.
 Anchor CellAnchor(const Game& g, int x, int y);
-
-// Round half away from zero, as the game rounds everywhere.
-int Round(double v);
 
 }  // namespace pipelink

@@ -28,14 +28,14 @@ struct CellPos {
 
 void DrawEndPipes(Game& g, const Board& b, bool DoubleOutline) {
   Graphics& gfx = g.Gfx;
-  const int N = g.ChannelNear, F = g.ChannelFar, S = g.CellSize;
+  const int N = g.View.ChannelNear, F = g.View.ChannelFar, S = g.View.CellSize;
   const int h = (F - N) / 2;
   const double step = h / 4.0;
   const int T = DoubleOutline ? 2 : 1;
   const int left = BoardLeft(g), top = BoardTop(g);
   const int maxX = gfx.GetMaxX(), maxY = gfx.GetMaxY();
 
-  if (g.Transposed) {
+  if (b.Transposed) {
     const int eY = top + (b.EntryY - 1) * S - 1;
     const int xY = top + (b.ExitY - 1) * S - 1;
     const int R = left + b.Width * S;
@@ -79,7 +79,7 @@ void DrawEndPipes(Game& g, const Board& b, bool DoubleOutline) {
 void PaintBoard(Game& g, const Board& b, bool Paced, bool NoEndPipes, bool DoubleOutline) {
   ErasePipeStrips(g, b);
   const int left = BoardLeft(g), top = BoardTop(g);
-  const int right = left + b.Width * g.CellSize, bottom = top + b.Height * g.CellSize;
+  const int right = left + b.Width * g.View.CellSize, bottom = top + b.Height * g.View.CellSize;
   DrawBevelBox(g, true, true, true, true, kFrameRings, left, top, right, bottom, 1, 2);
   DrawBevelBox(g, true, true, true, true, kFrameRings, left - 3, top - 3, right + 3, bottom + 3, 2, 1);
   if (!NoEndPipes) DrawEndPipes(g, b, DoubleOutline);
@@ -110,7 +110,7 @@ void PaintBoard(Game& g, const Board& b, bool Paced, bool NoEndPipes, bool Doubl
 }
 
 void PaintPlayBoard(Game& g, const Board& b, bool Paced) {
-  PaintBoard(g, b, Paced, false, g.CellSize >= kDoubleWallsFrom);
+  PaintBoard(g, b, Paced, false, g.View.CellSize >= kDoubleWallsFrom);
 }
 
 }  // namespace pipelink

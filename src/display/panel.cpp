@@ -34,24 +34,24 @@ struct TimeBarGeometry {
 };
 
 TimeBarGeometry TimeBarGeometryOf(const Game& g) {
-  const int W = g.TimeBarRight - g.TimeBarLeft;
-  const double full = W * (g.TimeLeft / 100);
+  const int W = g.Layout.TimeBarRight - g.Layout.TimeBarLeft;
+  const double full = W * (g.Clock.TimeLeft / 100);
   TimeBarGeometry t{};
-  t.FillEnd = g.TimeBarLeft + Round(full);
-  if (t.FillEnd < g.TimeBarLeft + 3) t.FillEnd = g.TimeBarLeft + 3;
-  t.Marker = g.TimeBarLeft + Round(full - 1);
-  t.SpentStart = g.TimeBarLeft + Round(full) + 1;
-  if (t.SpentStart < g.TimeBarLeft + 1) t.SpentStart = g.TimeBarLeft + 1;
+  t.FillEnd = g.Layout.TimeBarLeft + Round(full);
+  if (t.FillEnd < g.Layout.TimeBarLeft + 3) t.FillEnd = g.Layout.TimeBarLeft + 3;
+  t.Marker = g.Layout.TimeBarLeft + Round(full - 1);
+  t.SpentStart = g.Layout.TimeBarLeft + Round(full) + 1;
+  if (t.SpentStart < g.Layout.TimeBarLeft + 1) t.SpentStart = g.Layout.TimeBarLeft + 1;
   return t;
 }
 
 void FillTimeBarBox(Game& g, int colour) {
   g.Gfx.SetFillStyle(1, colour);
-  g.Gfx.Bar(g.TimeBarLeft + 1, g.TimeBarTop + 1, g.TimeBarRight - 1, g.TimeBarBottom - 1);
+  g.Gfx.Bar(g.Layout.TimeBarLeft + 1, g.Layout.TimeBarTop + 1, g.Layout.TimeBarRight - 1, g.Layout.TimeBarBottom - 1);
 }
 
 void DrawPlayAreaFrame(Game& g) {
-  DrawBevelBox(g, true, true, true, true, 3, g.PlayLeft + 1, g.PlayTop + 1, g.PlayRight - 1, g.PlayBottom - 1,
+  DrawBevelBox(g, true, true, true, true, 3, g.Layout.PlayLeft + 1, g.Layout.PlayTop + 1, g.Layout.PlayRight - 1, g.Layout.PlayBottom - 1,
                kDarkShade, kLightShade);
 }
 
@@ -59,7 +59,7 @@ void DrawMessageText(Game& g, std::string_view Text, int Colour) {
   ClearTimeBarBox(g);
   UseScreenViewport(g);
   g.Gfx.SetColor(Colour);
-  g.Gfx.OutTextXY(320 - g.Gfx.TextWidth(Text) / 2, g.TimeBarTop + (g.TimeBarBottom - g.TimeBarTop) / 2 - 3,
+  g.Gfx.OutTextXY(320 - g.Gfx.TextWidth(Text) / 2, g.Layout.TimeBarTop + (g.Layout.TimeBarBottom - g.Layout.TimeBarTop) / 2 - 3,
                   Text);
 }
 
@@ -84,32 +84,32 @@ void DrawTimeBar(Game& g) {
   UseScreenViewport(g);
   Graphics& gfx = g.Gfx;
   const TimeBarGeometry t = TimeBarGeometryOf(g);
-  const int H = (g.TimeBarBottom - g.TimeBarTop) / 2;
+  const int H = (g.Layout.TimeBarBottom - g.Layout.TimeBarTop) / 2;
   const double Q = H / 4.0;
   // Shaded from the outer rows in to the middle, like a lit pipe.
   for (int i = 1; i <= H; ++i) {
     int shade = Round(i / Q);
     if (shade == 0) shade = 1;
     gfx.SetColor(11 + shade);
-    gfx.Line(g.TimeBarLeft + 1, g.TimeBarTop + i, t.FillEnd - 2, g.TimeBarTop + i);
-    gfx.Line(g.TimeBarLeft + 1, g.TimeBarBottom - i, t.FillEnd - 2, g.TimeBarBottom - i);
+    gfx.Line(g.Layout.TimeBarLeft + 1, g.Layout.TimeBarTop + i, t.FillEnd - 2, g.Layout.TimeBarTop + i);
+    gfx.Line(g.Layout.TimeBarLeft + 1, g.Layout.TimeBarBottom - i, t.FillEnd - 2, g.Layout.TimeBarBottom - i);
   }
-  DrawBevelBox(g, true, true, true, true, 2, g.TimeBarLeft, g.TimeBarTop + 1, t.FillEnd, g.TimeBarBottom - 1,
+  DrawBevelBox(g, true, true, true, true, 2, g.Layout.TimeBarLeft, g.Layout.TimeBarTop + 1, t.FillEnd, g.Layout.TimeBarBottom - 1,
                kDarkShade, kLightShade);
   UsePlayViewport(g);
 }
 
 void DrawTimeBarEnd(Game& g) {
   const int M = TimeBarGeometryOf(g).Marker;
-  DrawBevelBox(g, false, false, true, false, 2, M, g.TimeBarTop + 1, M, g.TimeBarBottom - 1, kDarkShade,
+  DrawBevelBox(g, false, false, true, false, 2, M, g.Layout.TimeBarTop + 1, M, g.Layout.TimeBarBottom - 1, kDarkShade,
                kLightShade);
 }
 
 void EraseSpentTime(Game& g) {
   UseScreenViewport(g);
   g.Gfx.SetFillStyle(1, kPanel);
-  g.Gfx.Bar(TimeBarGeometryOf(g).SpentStart, g.TimeBarTop - 1, g.TimeBarRight + 1, g.TimeBarBottom + 1);
-  if (g.TimeLeft > 0) DrawTimeBarEnd(g);
+  g.Gfx.Bar(TimeBarGeometryOf(g).SpentStart, g.Layout.TimeBarTop - 1, g.Layout.TimeBarRight + 1, g.Layout.TimeBarBottom + 1);
+  if (g.Clock.TimeLeft > 0) DrawTimeBarEnd(g);
   UsePlayViewport(g);
 }
 
@@ -119,9 +119,9 @@ void DrawPanel(Game& g, bool WallsMoved, bool FrameOnly) {
   if (WallsMoved) {
     // One outline per pixel the left wall moved, the same offset on every side.
     gfx.SetColor(kPanel);
-    for (int k = g.PrevPlayLeft; k <= g.PlayLeft; ++k) {
-      const int d = g.PlayLeft - k;
-      gfx.Rectangle(g.PlayLeft - 3 - d, g.PlayTop - 3 - d, g.PlayRight + 2 + d, g.PlayBottom + 2 + d);
+    for (int k = g.Clock.PrevPlayLeft; k <= g.Layout.PlayLeft; ++k) {
+      const int d = g.Layout.PlayLeft - k;
+      gfx.Rectangle(g.Layout.PlayLeft - 3 - d, g.Layout.PlayTop - 3 - d, g.Layout.PlayRight + 2 + d, g.Layout.PlayBottom + 2 + d);
     }
     DrawPlayAreaFrame(g);
     DrawKeyLegend(g);
@@ -129,16 +129,16 @@ void DrawPanel(Game& g, bool WallsMoved, bool FrameOnly) {
     gfx.SetFillStyle(1, kPanel);
     if (!FrameOnly) {
       // The strips reach past the screen's edge; clipping trims them.
-      gfx.Bar(0, 0, 640, g.PlayTop);
-      gfx.Bar(0, 0, g.PlayLeft, 480);
-      gfx.Bar(g.PlayRight, 0, 640, 480);
-      gfx.Bar(0, g.PlayBottom, 640, 480);
+      gfx.Bar(0, 0, 640, g.Layout.PlayTop);
+      gfx.Bar(0, 0, g.Layout.PlayLeft, 480);
+      gfx.Bar(g.Layout.PlayRight, 0, 640, 480);
+      gfx.Bar(0, g.Layout.PlayBottom, 640, 480);
       DrawTimeBar(g);
       DrawKeyLegend(g);
       UseScreenViewport(g);
       DrawBevelBox(g, true, true, true, true, 3, 3, 3, 637, 477, kLightShade, kDarkShade);
-      DrawBevelBox(g, true, true, true, true, 2, g.TimeBarLeft + 1, g.TimeBarTop + 1, g.TimeBarRight - 1,
-                   g.TimeBarBottom - 1, kDarkShade, kLightShade);
+      DrawBevelBox(g, true, true, true, true, 2, g.Layout.TimeBarLeft + 1, g.Layout.TimeBarTop + 1, g.Layout.TimeBarRight - 1,
+                   g.Layout.TimeBarBottom - 1, kDarkShade, kLightShade);
     }
     DrawPlayAreaFrame(g);
   }

@@ -55,14 +55,14 @@ constexpr std::array<PipeColours, 7> kPipeColours = {{
     {3, 5, 56},    // CursorCell, LinkId <> 0
 }};
 
-bool FullColour(const Game& g, std::int16_t LinkId) { return g.HighlightMovable ? LinkId > 0 : LinkId == 0; }
+bool FullColour(const Game& g, std::int16_t LinkId) { return g.View.HighlightMovable ? LinkId > 0 : LinkId == 0; }
 
 SquareLook SquareLookOf(const Game& g, std::int16_t LinkId, PieceStyle style) {
   switch (style) {
     case PieceStyle::Plain:
       return FullColour(g, LinkId) ? PlainFull : PlainDimmed;
     case PieceStyle::LinkMember:
-      return g.HighlightMovable ? MemberHighlightMovable : MemberHighlightFixed;
+      return g.View.HighlightMovable ? MemberHighlightMovable : MemberHighlightFixed;
     case PieceStyle::CursorCell:
       return LinkId == 0 ? CursorOnFixed : CursorOnMovable;
   }
@@ -75,7 +75,7 @@ PipeLook PipeLookOf(const Game& g, bool Lit, std::int16_t LinkId, PieceStyle sty
       if (!FullColour(g, LinkId)) return PipePlainDimmed;
       return Lit ? PipePlainFullLit : PipePlainFullUnlit;
     case PieceStyle::LinkMember:
-      return !g.HighlightMovable && !Lit ? PipeMemberDimUnlit : PipeMember;
+      return !g.View.HighlightMovable && !Lit ? PipeMemberDimUnlit : PipeMember;
     case PieceStyle::CursorCell:
       return LinkId == 0 ? PipeCursorOnFixed : PipeCursorOnMovable;
   }
@@ -97,7 +97,7 @@ void DrawBars(Graphics& gfx, Anchor a, const PipeSegments& segs, PipeVars v) {
 void DrawCellSquare(Game& g, Anchor a, bool Lit, std::int16_t LinkId, PieceStyle style) {
   Graphics& gfx = g.Gfx;
   const SquareColours& c = kSquareColours[SquareLookOf(g, LinkId, style)];
-  const int S = g.CellSize, x = a.x, y = a.y;
+  const int S = g.View.CellSize, x = a.x, y = a.y;
   const bool doubled = S >= kDoubleWallsFrom;
 
   gfx.SetFillStyle(1, Lit ? c.FillLit : c.Fill);
@@ -130,8 +130,8 @@ void DrawPiece(Game& g, Anchor a, PieceKind Kind, bool Lit, std::int16_t LinkId,
   Graphics& gfx = g.Gfx;
   const PipeColours& c = kPipeColours[PipeLookOf(g, Lit, LinkId, style)];
   const PipeShape& shape = kPipeShapes[Kind];
-  const bool doubled = g.CellSize >= kDoubleWallsFrom;
-  PipeVars v{g.ChannelNear, g.ChannelFar, g.CellSize, 0};
+  const bool doubled = g.View.CellSize >= kDoubleWallsFrom;
+  PipeVars v{g.View.ChannelNear, g.View.ChannelFar, g.View.CellSize, 0};
   const int h = (v.F - v.N) / 2;
   const double step = h / 4.0;
 

@@ -26,51 +26,60 @@ void StartGraphics(Game& g) {
   g.Gfx.ClearDevice();
 }
 
+void GenerateLevel(Game& g, Board& b) {
+  g.View.ScrollX = g.View.ScrollY = g.View.HalfShiftX = g.View.HalfShiftY = 0;
+  g.Cursor.PrevCursorX = g.Cursor.PrevCursorY = 1;
+  GenerateBoard(g.Generator, b);
+  FitBoardView(g, b, CellSizeChoice::Fit);
+  g.Cursor.CursorX = b.EntryX;
+  g.Cursor.CursorY = b.EntryY;
+}
+
 namespace {
 
 void StartUp(Game& g) {
   g.Sys.Delay(1000);  // still in text mode
-  g.TimeLeft = 100.0;
-  g.SoundOn = false;
+  g.Clock.TimeLeft = 100.0;
+  g.Sound.SoundOn = false;
   Randomize(g);
-  g.QuitRequested = false;
+  g.Flow.QuitRequested = false;
   StartGraphics(g);
   ResetLayout(g);
   UsePlayViewport(g);
-  g.ScrollX = 0;
-  g.ScrollY = 0;
-  g.BlackoutDone = false;
+  g.View.ScrollX = 0;
+  g.View.ScrollY = 0;
+  g.Clock.BlackoutDone = false;
   SetLevelPalette(g);
   ResetLayout(g);
   g.Gfx.SetBkColor(0);
   g.Gfx.ClearDevice();
   SetRedRamp(g);
-  g.HighlightMovable = true;
+  g.View.HighlightMovable = true;
 
-  g.CurrentPhase = Phase::Title;
+  g.Flow.CurrentPhase = Phase::Title;
   RunTitle(g);
   DissolvePlayArea(g);
   DrawPanel(g, false, false);
-  g.CurrentPhase = Phase::Notice;
+  g.Flow.CurrentPhase = Phase::Notice;
   ShowNotice(g);
-  g.BlackoutDone = false;
+  g.Clock.BlackoutDone = false;
   DissolvePlayArea(g);
   Pause(g, 100);
-  g.HighlightMovable = true;
+  g.View.HighlightMovable = true;
 }
 
 void PlayOneLevel(Game& g, bool firstLevel) {
-  g.CurrentPhase = Phase::Level;
-  ++g.LevelsStarted;
-  g.Transposed = Random(g, 2) == 1;
-  g.BlackoutDone = false;
+  g.Flow.CurrentPhase = Phase::Level;
+  ++g.Flow.LevelsStarted;
+  g.CurrentBoard.Transposed = Random(g, 2) == 1;
+  g.Clock.BlackoutDone = false;
   ResetLayout(g);
   UsePlayViewport(g);
-  g.TimeLeft = 100.0;
-  g.Overtime = 0.0;
-  g.Solved = false;
+  g.Clock.TimeLeft = 100.0;
+  g.Clock.Overtime = 0.0;
+  g.Clock.Solved = false;
   // 40 here; the play loop's first inset update makes it 45 at once.
-  g.PipeInsetPercent = static_cast<std::int8_t>(Round(g.TimeLeft * 30 / 100) + 10);
+  g.View.PipeInsetPercent = static_cast<std::int8_t>(Round(g.Clock.TimeLeft * 30 / 100) + 10);
   if (firstLevel) {
     EraseBoardArea(g, g.CurrentBoard);
   } else {
@@ -79,27 +88,27 @@ void PlayOneLevel(Game& g, bool firstLevel) {
   DrawTimeBar(g);
   EraseSpentTime(g);
   SetLevelPalette(g);
-  GenerateBoard(g, g.CurrentBoard);
-  g.LevelCellSize = g.CellSize;
+  GenerateLevel(g, g.CurrentBoard);
+  g.View.LevelCellSize = g.View.CellSize;
   SetRedRamp(g);
-  PaintBoard(g, g.CurrentBoard, true, false, g.CellSize >= 23);
-  DrawCursorLink(g, g.CurrentBoard, g.CursorX, g.CursorY, false);
+  PaintBoard(g, g.CurrentBoard, true, false, g.View.CellSize >= 23);
+  DrawCursorLink(g, g.CurrentBoard, g.Cursor.CursorX, g.Cursor.CursorY, false);
   PlayLevel(g, g.CurrentBoard);
 }
 
 }  // namespace
 
 void RunGame(Game& g) {
-  g.CurrentPhase = Phase::Start;
+  g.Flow.CurrentPhase = Phase::Start;
   StartUp(g);
   bool firstLevel = true;
   do {
     PlayOneLevel(g, firstLevel);
     firstLevel = false;
-  } while (!g.QuitRequested);
-  g.CurrentPhase = Phase::Closing;
+  } while (!g.Flow.QuitRequested);
+  g.Flow.CurrentPhase = Phase::Closing;
   ShowClosing(g);
-  g.CurrentPhase = Phase::Ended;
+  g.Flow.CurrentPhase = Phase::Ended;
 }
 
 }  // namespace pipelink

@@ -5,9 +5,15 @@
 namespace pipelink {
 
 struct Game;
+struct Board;
 
 // Starts graphics; on failure prints one console line and ends the program.
 void StartGraphics(Game& g);
 void RunGame(Game& g);
+
+// A new level's board in b, as the level loop makes it: the view back to no
+// scroll, the board generated in the orientation b.Transposed gives, the view
+// fitted to it and the cursor on the entry.
+void GenerateLevel(Game& g, Board& b);
 
 }  // namespace pipelink

@@ -23,40 +23,51 @@ struct Game {
   Rng Generator;
 
   // Where the run is, for dumps and diagnostics; the rules never read it.
-  Phase CurrentPhase = Phase::Start;
-  int LevelsStarted = 0;
+  struct FlowState {
+    Phase CurrentPhase = Phase::Start;
+    int LevelsStarted = 0;
+    bool QuitRequested = false;
+  } Flow;
 
-  // Game flow.
-  bool QuitRequested = false;
-  bool Transposed = false;
+  struct SoundState {
+    bool SoundOn = false;
+  } Sound;
 
-  // Sounds and colour mode.
-  bool SoundOn = false;
-  bool HighlightMovable = false;
+  // The level's clock, overtime and outcome.
+  struct ClockState {
+    double TimeLeft = 0.0;
+    double Overtime = 0.0;
+    bool BlackoutDone = false;
+    bool Solved = false;
+    bool LevelLost = false;
+    std::int16_t PrevPlayLeft = 0;
+    std::int16_t PrevPlayTop = 0;
+  } Clock;
 
-  // Clock, overtime and solved state.
-  double TimeLeft = 0.0;
-  double Overtime = 0.0;
-  bool BlackoutDone = false;
-  bool Solved = false;
-  bool LevelLost = false;
-  std::int16_t PrevPlayLeft = 0;
-  std::int16_t PrevPlayTop = 0;
+  struct CursorState {
+    std::int16_t CursorX = 0, CursorY = 0;
+    std::int16_t PrevCursorX = 0, PrevCursorY = 0;
+  } Cursor;
 
-  // Cursor.
-  std::int16_t CursorX = 0, CursorY = 0;
-  std::int16_t PrevCursorX = 0, PrevCursorY = 0;
+  // The screen's rectangles: the play area (moved in by the closing walls)
+  // and the time bar's box.
+  struct ScreenLayout {
+    std::int16_t PlayTop = 0, PlayBottom = 0, PlayLeft = 0, PlayRight = 0;
+    std::int16_t TimeBarTop = 0, TimeBarBottom = 0, TimeBarLeft = 0, TimeBarRight = 0;
+  } Layout;
 
-  // Layout and board view.
-  std::int16_t PlayTop = 0, PlayBottom = 0, PlayLeft = 0, PlayRight = 0;
-  std::int16_t TimeBarTop = 0, TimeBarBottom = 0, TimeBarLeft = 0, TimeBarRight = 0;
-  std::int16_t CellSize = 0;
-  std::int16_t BoardOriginX = 0, BoardOriginY = 0;
-  std::int16_t ScrollX = 0, ScrollY = 0;
-  std::int16_t HalfShiftX = 0, HalfShiftY = 0;
-  std::int16_t ChannelNear = 0, ChannelFar = 0;
-  std::int8_t PipeInsetPercent = 0;
-  std::int16_t LevelCellSize = 0;
+  // How the board is shown: cell size, placement, scroll, pipe channel and
+  // colour mode.
+  struct BoardView {
+    std::int16_t CellSize = 0;
+    std::int16_t BoardOriginX = 0, BoardOriginY = 0;
+    std::int16_t ScrollX = 0, ScrollY = 0;
+    std::int16_t HalfShiftX = 0, HalfShiftY = 0;
+    std::int16_t ChannelNear = 0, ChannelFar = 0;
+    std::int8_t PipeInsetPercent = 0;
+    std::int16_t LevelCellSize = 0;
+    bool HighlightMovable = false;
+  } View;
 
   Board CurrentBoard;
   Board TitleBoard;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/graphics.h"
+#include "platform/rng.h"
 
 namespace pipelink {
 
@@ -42,18 +43,6 @@ class KeyQueue {
   int head_ = 0, count_ = 0;
   bool pending_second_ = false;
   std::uint8_t second_ = 0;
-};
-
-// Uniform random numbers from a 64-bit generator; Random(n) draws without
-// modulo bias.
-class Rng {
- public:
-  void Seed(std::uint64_t seed);
-  int Random(int n);  // 0..n-1; 0 for n <= 0
-  std::uint64_t Next();
-
- private:
-  std::uint64_t state_ = 0x853c49e6748fea9bULL;
 };
 
 // Thrown through the game to end the program at once (window closed, signal,

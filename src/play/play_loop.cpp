@@ -55,32 +55,32 @@ bool NotCentred(const Game& g, const Board& b) { return !ViewIsCentredOnCursor(g
 bool NotWhole(const Game& g, const Board&) { return ViewDiffersFromWhole(g); }
 
 void ToggleColourMode(Game& g, Board& b) {
-  g.HighlightMovable = !g.HighlightMovable;
+  g.View.HighlightMovable = !g.View.HighlightMovable;
   PaintPlayBoard(g, b, false);
-  DrawCursorLink(g, b, g.CursorX, g.CursorY, false);
+  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
 }
 
 void ShadePalette(Game& g, Board&) { SetShadePalette(g); }
 
 // F6 waives the blackout of the time-out, or brings it back.
 void ToggleBlackoutLatch(Game& g, Board& b) {
-  if (g.BlackoutDone) {
+  if (g.Clock.BlackoutDone) {
     ShowMessage(g, "LUCKY I tell you!", 5);
-    g.BlackoutDone = false;
+    g.Clock.BlackoutDone = false;
   } else {
-    g.BlackoutDone = true;
+    g.Clock.BlackoutDone = true;
     ShowMessage(g, "You're lucky this is just a beta release...", 5);
   }
   Pause(g, 444);
   PaintPlayBoard(g, b, true);
-  DrawCursorLink(g, b, g.CursorX, g.CursorY, false);
+  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
   Pause(g, 1444);
   RestoreTimeBar(g);
 }
 
 void ToggleSound(Game& g, Board&) {
-  g.SoundOn = !g.SoundOn;
-  ShowTimedMessage(g, g.SoundOn ? "Sound ON" : "Sound OFF", 5, 2);
+  g.Sound.SoundOn = !g.Sound.SoundOn;
+  ShowTimedMessage(g, g.Sound.SoundOn ? "Sound ON" : "Sound OFF", 5, 2);
 }
 
 struct PlainKey {
@@ -152,16 +152,16 @@ void CarryOut(Game& g, Board& b, std::uint8_t& key) {
     if (k.code != key) continue;
     if (k.command && (!k.guard || k.guard(g, b))) k.command(g, b);
     if (k.redrawCursor) {
-      DrawCursorLink(g, b, g.PrevCursorX, g.PrevCursorY, true);
-      DrawCursorLink(g, b, g.CursorX, g.CursorY, false);
+      DrawCursorLink(g, b, g.Cursor.PrevCursorX, g.Cursor.PrevCursorY, true);
+      DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
     }
     return;
   }
 }
 
 bool ViewChanged(const Game& g) {
-  return g.ScrollX != 0 || g.ScrollY != 0 || g.HalfShiftX != 0 || g.HalfShiftY != 0 ||
-         g.CellSize != g.LevelCellSize;
+  return g.View.ScrollX != 0 || g.View.ScrollY != 0 || g.View.HalfShiftX != 0 || g.View.HalfShiftY != 0 ||
+         g.View.CellSize != g.View.LevelCellSize;
 }
 
 void SolvedSequence(Game& g, Board& b) {
@@ -171,8 +171,8 @@ void SolvedSequence(Game& g, Board& b) {
     UsePlayViewport(g);
     g.Gfx.ClearViewPort();
     DrawPanel(g, false, true);
-    g.ScrollX = g.ScrollY = g.HalfShiftX = g.HalfShiftY = 0;
-    FitBoardView(g, b, false);
+    g.View.ScrollX = g.View.ScrollY = g.View.HalfShiftX = g.View.HalfShiftY = 0;
+    FitBoardView(g, b, CellSizeChoice::Fit);
     PaintPlayBoard(g, b, false);
   }
   Pause(g, 3400);
@@ -187,7 +187,7 @@ bool PassTicks(int reference, int hundredths) {
 }
 
 void TurnCursorLink(Game& g, Board& b, PieceKind (*rule)(PieceKind), int buzzMs) {
-  const std::int16_t link = b.At(g.CursorX, g.CursorY).LinkId;
+  const std::int16_t link = b.At(g.Cursor.CursorX, g.Cursor.CursorY).LinkId;
   if (link == 0) {
     RefusalBuzz(g, buzzMs);
     return;
@@ -201,7 +201,7 @@ void TurnCursorLink(Game& g, Board& b, PieceKind (*rule)(PieceKind), int buzzMs)
     }
   Click(g);
   TracePipes(g, b);
-  DrawCursorLink(g, b, g.CursorX, g.CursorY, false);
+  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
 }
 
 bool PlayPass(Game& g, Board& b, int& reference) {
@@ -212,13 +212,13 @@ bool PlayPass(Game& g, Board& b, int& reference) {
   if (PassTicks(r, h)) ClockTick(g, b);
   if (g.Sys.KeyPressed()) key = g.Sys.ReadKey();
   CarryOut(g, b, key);
-  if (key == kEsc) g.QuitRequested = true;
-  if (g.Solved) {
+  if (key == kEsc) g.Flow.QuitRequested = true;
+  if (g.Clock.Solved) {
     SolvedSequence(g, b);
     key = kEndLevel;
   }
   PassWait(g);
-  return key != kEsc && key != kEndLevel && !g.LevelLost;
+  return key != kEsc && key != kEndLevel && !g.Clock.LevelLost;
 }
 
 void PlayLevel(Game& g, Board& b) {
@@ -229,11 +229,11 @@ void PlayLevel(Game& g, Board& b) {
   for (int i = 0; i < 50; ++i)
     if (g.Sys.KeyPressed()) g.Sys.ReadKey();
   int reference = g.Sys.GetTime().hundredths;
-  g.LevelLost = false;
+  g.Clock.LevelLost = false;
 
   while (PlayPass(g, b, reference)) {
   }
-  if (g.LevelLost) {
+  if (g.Clock.LevelLost) {
     g.Sys.Delay(2000);
     ResetPlayArea(g);
   }

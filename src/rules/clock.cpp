@@ -1,4 +1,5 @@
 #include "rules/clock.h"
+#include "platform/numeric.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,48 +16,47 @@ namespace pipelink {
 
 namespace {
 
-std::int16_t I16(int v) { return static_cast<std::int16_t>(v); }
 
 // The time is spent: the board goes dark, and the pipe of a piece shows only
 // while it is lit or belongs to the cursor's link.
 void Blackout(Game& g, Board& b) {
-  g.Overtime = 0.0;
-  g.BlackoutDone = true;
+  g.Clock.Overtime = 0.0;
+  g.Clock.BlackoutDone = true;
   for (int x = 1; x <= b.Width; ++x)
     for (int y = 1; y <= b.Height; ++y) b.At(x, y).Shown = false;
   Pause(g, 444);
   PaintPlayBoard(g, b, true);
-  DrawCursorLink(g, b, g.CursorX, g.CursorY, false);
+  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
   Pause(g, 1444);
 }
 
 void MoveWalls(Game& g, Board& b) {
-  g.PrevPlayLeft = g.PlayLeft;
-  g.PrevPlayTop = g.PlayTop;
+  g.Clock.PrevPlayLeft = g.Layout.PlayLeft;
+  g.Clock.PrevPlayTop = g.Layout.PlayTop;
   // Half the screen, 639 div 2 and 479 div 2: the walls meet when Overtime is about 1.
-  const int inY = Round(239 * g.Overtime);
-  const int inX = Round(319 * g.Overtime);
-  g.PlayTop = I16(std::max(inY, 26));
-  g.PlayBottom = I16(std::min(479 - inY, 445));
-  g.PlayLeft = I16(std::max(inX, 8));
-  g.PlayRight = I16(std::min(639 - inX, 630));
-  if (g.PlayLeft == g.PrevPlayLeft && g.PlayTop == g.PrevPlayTop) return;
+  const int inY = Round(239 * g.Clock.Overtime);
+  const int inX = Round(319 * g.Clock.Overtime);
+  g.Layout.PlayTop = I16(std::max(inY, 26));
+  g.Layout.PlayBottom = I16(std::min(479 - inY, 445));
+  g.Layout.PlayLeft = I16(std::max(inX, 8));
+  g.Layout.PlayRight = I16(std::min(639 - inX, 630));
+  if (g.Layout.PlayLeft == g.Clock.PrevPlayLeft && g.Layout.PlayTop == g.Clock.PrevPlayTop) return;
 
   DrawPanel(g, true, false);
   // The origin is relative to the play viewport: the board stays put on the
   // screen while the walls run over it.
-  g.BoardOriginX = I16(g.BoardOriginX - std::abs(g.PlayLeft - g.PrevPlayLeft));
-  g.BoardOriginY = I16(g.BoardOriginY - std::abs(g.PlayTop - g.PrevPlayTop));
-  if (g.PlayLeft < g.PrevPlayLeft || g.PlayTop < g.PrevPlayTop) {
+  g.View.BoardOriginX = I16(g.View.BoardOriginX - std::abs(g.Layout.PlayLeft - g.Clock.PrevPlayLeft));
+  g.View.BoardOriginY = I16(g.View.BoardOriginY - std::abs(g.Layout.PlayTop - g.Clock.PrevPlayTop));
+  if (g.Layout.PlayLeft < g.Clock.PrevPlayLeft || g.Layout.PlayTop < g.Clock.PrevPlayTop) {
     // A hint or F6 lowered Overtime and the walls went back out.
     UsePlayViewport(g);
     g.Gfx.ClearViewPort();
-    FitBoardView(g, b, false);
+    FitBoardView(g, b, CellSizeChoice::Fit);
     PaintPlayBoard(g, b, false);
-    DrawCursorLink(g, b, g.CursorX, g.CursorY, false);
+    DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
   }
-  g.PrevPlayLeft = g.PlayLeft;
-  g.PrevPlayTop = g.PlayTop;
+  g.Clock.PrevPlayLeft = g.Layout.PlayLeft;
+  g.Clock.PrevPlayTop = g.Layout.PlayTop;
 }
 
 // The hint cell of "a" and "A": the first cell along the hidden path from
@@ -75,8 +75,8 @@ bool WalkToLinkedCell(const Board& b, int& x, int& y) {
 }  // namespace
 
 void ClockTick(Game& g, Board& b) {
-  if (g.TimeLeft != 0) {
-    g.TimeLeft = std::max(g.TimeLeft - b.TimeRate, 0.0);
+  if (g.Clock.TimeLeft != 0) {
+    g.Clock.TimeLeft = std::max(g.Clock.TimeLeft - b.TimeRate, 0.0);
     EraseSpentTime(g);
     UpdatePipeInset(g, b);
     return;
@@ -85,29 +85,29 @@ void ClockTick(Game& g, Board& b) {
   // The strip from the screen's border to the time-bar box.
   UseScreenViewport(g);
   g.Gfx.SetFillStyle(1, 58);
-  g.Gfx.Bar(g.TimeBarLeft, g.TimeBarTop - 1, 4, g.TimeBarBottom);
+  g.Gfx.Bar(g.Layout.TimeBarLeft, g.Layout.TimeBarTop - 1, 4, g.Layout.TimeBarBottom);
   UsePlayViewport(g);
-  g.TimeLeft = 0.0;
-  if (!g.BlackoutDone) Blackout(g, b);
-  g.Overtime += b.TimeRate / 444;
-  if (g.Overtime > 1.004) g.LevelLost = true;
+  g.Clock.TimeLeft = 0.0;
+  if (!g.Clock.BlackoutDone) Blackout(g, b);
+  g.Clock.Overtime += b.TimeRate / 444;
+  if (g.Clock.Overtime > 1.004) g.Clock.LevelLost = true;
   MoveWalls(g, b);
 }
 
 void UpdatePipeInset(Game& g, Board& b) {
   // 45 at full time, 17 when it is spent: the pipes widen as the clock runs down.
-  const int w = Round(g.TimeLeft * 28 / 100) + 17;
-  if (w == g.PipeInsetPercent) return;
-  g.PipeInsetPercent = static_cast<std::int8_t>(w);
-  const std::int16_t near = g.ChannelNear;
+  const int w = Round(g.Clock.TimeLeft * 28 / 100) + 17;
+  if (w == g.View.PipeInsetPercent) return;
+  g.View.PipeInsetPercent = static_cast<std::int8_t>(w);
+  const std::int16_t near = g.View.ChannelNear;
   UpdateChannelEdges(g);
-  if (g.ChannelNear == near) return;
+  if (g.View.ChannelNear == near) return;
   PaintPlayBoard(g, b, false);
-  DrawCursorLink(g, b, g.CursorX, g.CursorY, false);
+  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
 }
 
 void GiveHint(Game& g, Board& b, HintKind kind) {
-  int hx = g.CursorX, hy = g.CursorY;
+  int hx = g.Cursor.CursorX, hy = g.Cursor.CursorY;
   if (kind == HintKind::FromCursor && !b.At(hx, hy).OnPath) return;
   if (kind == HintKind::FromEntry) {
     hx = b.EntryX;
@@ -118,30 +118,30 @@ void GiveHint(Game& g, Board& b, HintKind kind) {
   Cell& hint = b.At(hx, hy);
   const std::int16_t link = hint.LinkId;
   if (hint.Kind == hint.SolutionKind) {
-    if (g.TimeLeft == 0) {
-      g.Overtime *= 0.84;
+    if (g.Clock.TimeLeft == 0) {
+      g.Clock.Overtime *= 0.84;
     } else {
-      g.TimeLeft = std::min(g.TimeLeft * 1.24, 100.0);
+      g.Clock.TimeLeft = std::min(g.Clock.TimeLeft * 1.24, 100.0);
       DrawTimeBar(g);
     }
   } else {
-    if (g.TimeLeft == 0) {
-      g.Overtime = std::min(g.Overtime * 1.54, 1.0);
+    if (g.Clock.TimeLeft == 0) {
+      g.Clock.Overtime = std::min(g.Clock.Overtime * 1.54, 1.0);
     } else {
-      g.TimeLeft *= 0.54;
+      g.Clock.TimeLeft *= 0.54;
     }
     // The cursor moves on along the path, but never off the playing area: a
     // wrong hint on the exit cell leaves it there.
     if (kind != HintKind::AtCursor) {
-      g.CursorX = I16(hx);
-      g.CursorY = I16(hy);
+      g.Cursor.CursorX = I16(hx);
+      g.Cursor.CursorY = I16(hy);
       if (b.InPlayingArea(hint.NextX, hint.NextY)) {
-        g.CursorX = hint.NextX;
-        g.CursorY = hint.NextY;
+        g.Cursor.CursorX = hint.NextX;
+        g.Cursor.CursorY = hint.NextY;
       }
     }
     PaintPlayBoard(g, b, false);
-    DrawCursorLink(g, b, g.CursorX, g.CursorY, true);
+    DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, true);
     hint.Kind = hint.SolutionKind;
   }
   hint.LinkId = 0;
@@ -156,7 +156,7 @@ void GiveHint(Game& g, Board& b, HintKind kind) {
       DrawCell(g, b, x, y);
     }
   TracePipes(g, b);
-  DrawCursorLink(g, b, g.CursorX, g.CursorY, false);
+  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
   EraseSpentTime(g);
   UpdatePipeInset(g, b);
 }

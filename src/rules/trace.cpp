@@ -45,12 +45,12 @@ WalkPos FollowPipe(const Board& b, LitMap& lit, WalkPos start, Heading h) {
 void TracePipes(Game& g, Board& b) {
   LitMap lit{};
   const WalkPos stop =
-      FollowPipe(b, lit, {b.EntryX, b.EntryY}, g.Transposed ? Heading::East : Heading::South);
+      FollowPipe(b, lit, {b.EntryX, b.EntryY}, b.Transposed ? Heading::East : Heading::South);
   // Either way this holds only when the walk left the exit cell through its
   // outer side into the wall beyond it.
-  if (g.Transposed ? (stop.x > b.ExitX && stop.y == b.ExitY) : (stop.x == b.ExitX && stop.y > b.ExitY))
-    g.Solved = true;
-  FollowPipe(b, lit, {b.ExitX, b.ExitY}, g.Transposed ? Heading::West : Heading::North);
+  if (b.Transposed ? (stop.x > b.ExitX && stop.y == b.ExitY) : (stop.x == b.ExitX && stop.y > b.ExitY))
+    g.Clock.Solved = true;
+  FollowPipe(b, lit, {b.ExitX, b.ExitY}, b.Transposed ? Heading::West : Heading::North);
 
   for (int y = 1; y <= b.Height; ++y)
     for (int x = 1; x <= b.Width; ++x) {
@@ -58,7 +58,7 @@ void TracePipes(Game& g, Board& b) {
       if (c.Lit == lit[x][y]) continue;
       c.Lit = lit[x][y];
       DrawCell(g, b, x, y);
-      if (x == g.CursorX && y == g.CursorY) DrawCursorLink(g, b, g.CursorX, g.CursorY, false);
+      if (x == g.Cursor.CursorX && y == g.Cursor.CursorY) DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
     }
 }
 

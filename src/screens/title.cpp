@@ -60,36 +60,36 @@ void ForEachPiece(Board& b, F f) {
       if (b.At(x, y).Kind != Wall) f(b.At(x, y));
 }
 
-void PaintTitleBoard(Game& g, bool Paced) { PaintBoard(g, g.TitleBoard, Paced, true, g.CellSize > 22); }
+void PaintTitleBoard(Game& g, bool Paced) { PaintBoard(g, g.TitleBoard, Paced, true, g.View.CellSize > 22); }
 
 void SlideAndSwell(Game& g) {
   Board& b = g.TitleBoard;
   double Z = 1.04;
   double S = 0.75;
-  g.BoardOriginY = 0;
+  g.View.BoardOriginY = 0;
   do {
     EraseBoardArea(g, b);
-    g.BoardOriginY = static_cast<std::int16_t>(g.BoardOriginY + 20);
+    g.View.BoardOriginY = static_cast<std::int16_t>(g.View.BoardOriginY + 20);
     PaintTitleBoard(g, false);
-  } while (g.BoardOriginY <= 364 - Round(S));
+  } while (g.View.BoardOriginY <= 364 - Round(S));
 
   do {
     EraseBoardArea(g, b);
     S *= 1.85;
     Z *= 1.04;
-    const std::int16_t oldSize = g.CellSize;
-    g.CellSize = static_cast<std::int16_t>(Round(g.CellSize * Z));
-    if (g.CellSize != oldSize) {
-      FitBoardView(g, b, true);
-      g.BoardOriginY = static_cast<std::int16_t>(364 - Round(S));
+    const std::int16_t oldSize = g.View.CellSize;
+    g.View.CellSize = static_cast<std::int16_t>(Round(g.View.CellSize * Z));
+    if (g.View.CellSize != oldSize) {
+      FitBoardView(g, b, CellSizeChoice::Keep);
+      g.View.BoardOriginY = static_cast<std::int16_t>(364 - Round(S));
       PaintTitleBoard(g, false);
-      Pause(g, Round(1200.0 / g.CellSize));
+      Pause(g, Round(1200.0 / g.View.CellSize));
     }
-  } while (g.CellSize <= 24);
+  } while (g.View.CellSize <= 24);
 }
 
 void DrawCreditsPanel(Game& g) {
-  const int c = g.CellSize, x0 = g.BoardOriginX, y0 = g.BoardOriginY;
+  const int c = g.View.CellSize, x0 = g.View.BoardOriginX, y0 = g.View.BoardOriginY;
   g.Gfx.SetFillStyle(1, 0);
   g.Gfx.Bar(x0 + 4 * c + 3, y0 + 6 * c + 3, x0 + 11 * c - 3, y0 + 8 * c - 3);
   DrawBevelBox(g, true, true, true, true, 3, x0 + 4 * c + 3, y0 + 6 * c + 3, x0 + 11 * c - 3, y0 + 8 * c - 3,
@@ -173,14 +173,14 @@ void PlaceTitlePicture(Board& b) {
 
 void RunTitle(Game& g) {
   Board& b = g.TitleBoard;
-  g.HalfShiftX = g.HalfShiftY = 0;
-  g.ScrollX = g.ScrollY = 0;
-  g.HighlightMovable = false;
-  g.PipeInsetPercent = 32;
-  g.CellSize = 3;
+  g.View.HalfShiftX = g.View.HalfShiftY = 0;
+  g.View.ScrollX = g.View.ScrollY = 0;
+  g.View.HighlightMovable = false;
+  g.View.PipeInsetPercent = 32;
+  g.View.CellSize = 3;
   b.Width = kTitleWidth;
   b.Height = kTitleHeight;
-  FitBoardView(g, b, true);
+  FitBoardView(g, b, CellSizeChoice::Keep);
   PlaceTitlePicture(b);
   // First seen a quarter turn out of place.
   ForEachPiece(b, [](Cell& c) { c.Kind = TurnClockwise(c.Kind); });

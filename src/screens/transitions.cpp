@@ -71,7 +71,7 @@ FaceFrame FaceFrameFor(int n) {
 void PlaySolvedAnimation(Game& g) {
   Graphics& gfx = g.Gfx;
   ResetLayout(g);
-  g.TimeLeft = 100.0;
+  g.Clock.TimeLeft = 100.0;
   UsePlayViewport(g);
   gfx.ClearViewPort();
   DrawPanel(g, false, false);

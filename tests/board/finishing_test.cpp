@@ -14,7 +14,7 @@ namespace {
 void LayOut(Game& g, Board& b, int w, int h) {
   b.Width = static_cast<std::int16_t>(w);
   b.Height = static_cast<std::int16_t>(h);
-  while (!LayOutLevel(g, b)) {
+  while (!LayOutLevel(g.Generator, b)) {
   }
 }
 
@@ -25,8 +25,8 @@ TEST(TransposeBoard, ASixByTwentyBoardTurnsOnItsSide) {
   LayOut(g, b, 6, 20);
   WallBorder(b);
   const Board before = b;
-  g.Transposed = true;
-  FinishBoard(g, b);
+  b.Transposed = true;
+  FinishBoard(g.Generator, b);
 
   EXPECT_EQ(b.Width, 20);
   EXPECT_EQ(b.Height, 6);
@@ -67,24 +67,30 @@ TEST(FinishBoard, CentreCellRoundsUpOnOddSides) {
     auto tg = test::MakeGame();
     Board& b = tg->g.CurrentBoard;
     LayOut(tg->g, b, c.w, c.h);
-    FinishBoard(tg->g, b);
+    FinishBoard(tg->g.Generator, b);
     EXPECT_EQ(b.CentreX, c.cx) << c.w << "x" << c.h;
     EXPECT_EQ(b.CentreY, c.cy) << c.w << "x" << c.h;
   }
 }
 
-TEST(FinishBoard, FitsTheViewAndPutsTheCursorOnTheEntry) {
+TEST(FinishBoard, LeavesABoardTheViewFitsWithTheCursorOnTheEntry) {
   auto tg = test::MakeGame(5);
   Game& g = tg->g;
   Board& b = g.CurrentBoard;
   LayOut(g, b, 20, 15);
-  g.Transposed = false;
-  FinishBoard(g, b);
-  EXPECT_EQ(g.CellSize, 25);
-  EXPECT_EQ(g.BoardOriginX, 60);
-  EXPECT_EQ(g.BoardOriginY, 20);
-  EXPECT_EQ(g.CursorX, b.EntryX);
-  EXPECT_EQ(g.CursorY, 1);
+  b.Transposed = false;
+  FinishBoard(g.Generator, b);
+  EXPECT_EQ(b.CentreX, 10);
+  EXPECT_EQ(b.CentreY, 8);
+  // What the level loop does next.
+  FitBoardView(g, b, CellSizeChoice::Fit);
+  g.Cursor.CursorX = b.EntryX;
+  g.Cursor.CursorY = b.EntryY;
+  EXPECT_EQ(g.View.CellSize, 25);
+  EXPECT_EQ(g.View.BoardOriginX, 60);
+  EXPECT_EQ(g.View.BoardOriginY, 20);
+  EXPECT_EQ(g.Cursor.CursorX, b.EntryX);
+  EXPECT_EQ(g.Cursor.CursorY, 1);
   EXPECT_EQ(b.TimeRate, 0.0044);
 }
 
@@ -108,7 +114,7 @@ TEST(ScrambleLinks, AOneCellLinkDrawingZeroAndATwoCellLinkDrawingOneAndThreeStay
     g.Generator.Seed(seed);
     if (PeekDraws(g, 3) == std::vector<int>{0, 1, 3}) break;
   }
-  ScrambleLinks(g, b);
+  ScrambleLinks(g.Generator, b);
   EXPECT_EQ(test::RowsOf(b), std::vector<std::string>{"-7r"}) << "seed " << seed;
 }
 
@@ -124,7 +130,7 @@ TEST(ScrambleLinks, ALinkTurnsClockwiseByTheSumOfItsCellsDraws) {
   int i = 0;
   for (int x = 1; x <= b.Width; ++x)
     for (int y = 1; y <= b.Height; ++y) turn[b.At(x, y).LinkId] += draws[i++];
-  ScrambleLinks(g, b);
+  ScrambleLinks(g.Generator, b);
   for (int x = 1; x <= b.Width; ++x)
     for (int y = 1; y <= b.Height; ++y) {
       const Cell& c = b.At(x, y);

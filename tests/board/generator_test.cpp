@@ -1,4 +1,5 @@
 #include "board/generator.h"
+#include "flow/flow.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ int GeneratedCellNumber(const Board& b, bool transposed, int x, int y) {
 
 // Every invariant of a fresh board; returns the first one broken, or "".
 std::string CheckFreshBoard(const Game& g, const Board& b) {
-  const bool t = g.Transposed;
+  const bool t = g.CurrentBoard.Transposed;
   if (b.Width < 6 || b.Width > 34 || b.Height < 6 || b.Height > 34) return "size";
   if (b.Area != b.Width * b.Height) return "area";
   for (int x = 0; x <= b.Width + 1; ++x)
@@ -97,10 +98,10 @@ std::string CheckFreshBoard(const Game& g, const Board& b) {
     if (!alike) return "link cells turned differently";
   }
 
-  if (g.CursorX != b.EntryX || g.CursorY != b.EntryY) return "cursor";
-  if (g.PrevCursorX != 1 || g.PrevCursorY != 1) return "previous cursor";
-  if (g.ScrollX || g.ScrollY || g.HalfShiftX || g.HalfShiftY) return "view moved";
-  if (g.CellSize < 8 || g.CellSize > 34) return "cell size";
+  if (g.Cursor.CursorX != b.EntryX || g.Cursor.CursorY != b.EntryY) return "cursor";
+  if (g.Cursor.PrevCursorX != 1 || g.Cursor.PrevCursorY != 1) return "previous cursor";
+  if (g.View.ScrollX || g.View.ScrollY || g.View.HalfShiftX || g.View.HalfShiftY) return "view moved";
+  if (g.View.CellSize < 8 || g.View.CellSize > 34) return "cell size";
   if (b.CentreX != (b.Width + 1) / 2 || b.CentreY != (b.Height + 1) / 2) return "centre";
   if (b.TimeRate != 0.0044) return "time rate";
   if (!PipeRunsThrough(b, t, /*solution=*/true)) return "solution does not run through";
@@ -120,10 +121,10 @@ TEST(GenerateBoard, EveryFreshBoardKeepsTheInvariants) {
       Game& g = tg->g;
       for (int seed = 1 + t; seed <= kSeeds; seed += kThreads) {
         g.Generator.Seed(static_cast<std::uint64_t>(seed));
-        g.Transposed = seed % 2 == 0;
-        g.ScrollX = 3;
-        g.HalfShiftY = 5;
-        GenerateBoard(g, g.CurrentBoard);
+        g.CurrentBoard.Transposed = seed % 2 == 0;
+        g.View.ScrollX = 3;
+        g.View.HalfShiftY = 5;
+        GenerateLevel(g, g.CurrentBoard);
         const std::string broken = CheckFreshBoard(g, g.CurrentBoard);
         if (!broken.empty()) {
           failures[t] = "seed " + std::to_string(seed) + ": " + broken;
@@ -137,9 +138,9 @@ TEST(GenerateBoard, EveryFreshBoardKeepsTheInvariants) {
 
 TEST(GenerateBoard, SameSeedSameBoard) {
   auto a = test::MakeGame(7), b = test::MakeGame(7);
-  a->g.Transposed = b->g.Transposed = true;
-  GenerateBoard(a->g, a->g.CurrentBoard);
-  GenerateBoard(b->g, b->g.CurrentBoard);
+  a->g.CurrentBoard.Transposed = b->g.CurrentBoard.Transposed = true;
+  GenerateBoard(a->g.Generator, a->g.CurrentBoard);
+  GenerateBoard(b->g.Generator, b->g.CurrentBoard);
   EXPECT_EQ(test::RowsOf(a->g.CurrentBoard), test::RowsOf(b->g.CurrentBoard));
   EXPECT_EQ(a->g.Generator.Next(), b->g.Generator.Next());
 }
@@ -154,8 +155,8 @@ TEST(ChooseSize, EachSideIsDrawnOnItsOwn) {
   std::map<int, int> widths;
   for (std::uint64_t seed = 1; seed <= 100000; ++seed) {
     g.Generator.Seed(seed);
-    ChooseSize(g, b);
-    ChooseEntryAndExit(g, b);
+    ChooseSize(g.Generator, b);
+    ChooseEntryAndExit(g.Generator, b);
     ++widths[b.Width];
     tall |= b.Width == 6 && b.Height == 34;
     wide |= b.Width == 34 && b.Height == 6;

@@ -47,8 +47,8 @@ TEST(Links, OnASixBySixBoardEveryPassTwoLinkHasTwoCells) {
   int singles = 0;
   for (std::uint64_t seed = 1; seed <= 3000; ++seed) {
     g.Generator.Seed(seed);
-    SeedLinks(g, b);
-    GrowLinks(g, b);
+    SeedLinks(g.Generator, b);
+    GrowLinks(g.Generator, b);
     const auto sizes = LinkSizes(b);
     for (auto [id, n] : sizes)
       if (id > 36) {
@@ -73,11 +73,11 @@ TEST(Links, PassTwoSizesFollowTheBoardsLargestExtraSize) {
     int zero = 0;
     for (std::uint64_t seed = 1; seed <= 400; ++seed) {
       g.Generator.Seed(seed);
-      SeedLinks(g, b);
+      SeedLinks(g.Generator, b);
       Rng peek = g.Generator;
       const int m = peek.Random(r);
       zero += m == 0;
-      GrowLinks(g, b);
+      GrowLinks(g.Generator, b);
       ExpectPassTwoSizes(LinkSizes(b), b.Area, m, seed);
     }
     EXPECT_GT(zero, 0) << s.w << "x" << s.h << ": some boards draw m = 0";
@@ -92,7 +92,7 @@ TEST(Links, AboutOneCellInSixStartsAsALinkOfItsOwn) {
   int seeded = 0, cells = 0;
   for (std::uint64_t seed = 1; seed <= 100; ++seed) {
     g.Generator.Seed(seed);
-    SeedLinks(g, b);
+    SeedLinks(g.Generator, b);
     int number = 0;
     for (int x = 1; x <= 34; ++x)
       for (int y = 1; y <= 34; ++y) {

@@ -92,7 +92,7 @@ TEST(DrawWaypoints, NeverInTheTopTwoRowsAndEachApartFromAnEarlierOne) {
   for (std::uint64_t seed = 1; seed <= 2000; ++seed) {
     tg->g.Generator.Seed(seed);
     Waypoints w;
-    DrawWaypoints(tg->g, b, w);
+    DrawWaypoints(tg->g.Generator, b, w);
     for (int k = 0; k < kWaypoints; ++k) {
       ASSERT_GE(w[k].x, 1);
       ASSERT_LE(w[k].x, 6);
@@ -114,7 +114,7 @@ TEST(WalkTo, AWalkOntoItsOwnCellEntersNothingAndDrawsNothing) {
   path.Length = 1;
   b.At(3, 4).OnPath = true;
   Rng before = tg->g.Generator;
-  WalkTo(tg->g, b, path, {3, 4}, {3, 4});
+  WalkTo(tg->g.Generator, b, path, {3, 4}, {3, 4});
   EXPECT_FALSE(path.Failed);
   EXPECT_EQ(path.Length, 1);
   EXPECT_EQ(tg->g.Generator.Next(), before.Next());
@@ -128,7 +128,7 @@ TEST(WalkTo, AStaircaseThatNeverMovesAwayFromTheTarget) {
     PathSoFar path;
     path.Cells[0] = {8, 2};
     path.Length = 1;
-    WalkTo(tg->g, b, path, {8, 2}, {3, 7});
+    WalkTo(tg->g.Generator, b, path, {8, 2}, {3, 7});
     ASSERT_FALSE(path.Failed);
     ASSERT_EQ(path.Length, 1 + 5 + 5);
     for (int i = 1; i < path.Length; ++i) {
@@ -148,12 +148,12 @@ TEST(WalkTo, SteppingOntoThePathFailsAndStopsTheWalk) {
   PathSoFar path;
   path.Cells[0] = {2, 1};
   path.Length = 1;
-  WalkTo(tg->g, b, path, {2, 1}, {4, 5});
+  WalkTo(tg->g.Generator, b, path, {2, 1}, {4, 5});
   EXPECT_TRUE(path.Failed);
   const CellPos last = path.Cells[path.Length - 1];
   EXPECT_LE(last.y, 2) << "nothing appended past the crossing";
   const Rng after = tg->g.Generator;
-  WalkTo(tg->g, b, path, {4, 5}, {6, 6});
+  WalkTo(tg->g.Generator, b, path, {4, 5}, {6, 6});
   EXPECT_EQ(tg->g.Generator.Next(), Rng(after).Next()) << "a failed path walks no further";
 }
 
@@ -172,14 +172,14 @@ TEST(WalkPath, AWaypointRepeatedLaterAlwaysFailsTheAttempt) {
     Board b = EmptyBoard(6, 6, 6, 6);
     Waypoints w = repeated;
     PathSoFar path;
-    EXPECT_FALSE(WalkPath(tg->g, b, w, path)) << "seed " << seed;
+    EXPECT_FALSE(WalkPath(tg->g.Generator, b, w, path)) << "seed " << seed;
     EXPECT_TRUE(path.Failed);
 
     tg->g.Generator.Seed(seed);
     Board c = EmptyBoard(6, 6, 6, 6);
     Waypoints v = control;
     PathSoFar other;
-    controlSucceeded += WalkPath(tg->g, c, v, other);
+    controlSucceeded += WalkPath(tg->g.Generator, c, v, other);
   }
   EXPECT_GT(controlSucceeded, 0);
 }
@@ -194,7 +194,7 @@ TEST(WalkPath, AWaypointOnTheExitLeavesAZeroWalkAndTheExitStillLinksBelow) {
     Board b = EmptyBoard(6, 6, 1, 1);
     Waypoints w = Points({{1, 6}, {2, 3}, {2, 3}, {2, 3}, {2, 3}, {2, 3}, {2, 3}, {2, 3}});
     PathSoFar path;
-    if (!WalkPath(tg->g, b, w, path)) continue;
+    if (!WalkPath(tg->g.Generator, b, w, path)) continue;
     ++laid;
     EXPECT_EQ(path.Cells[path.Length - 1], (CellPos{1, 6}));
     // (1,1) to (2,3) is three steps, (2,3) to (1,6) four.
@@ -259,7 +259,7 @@ TEST(GeneratePath, OffPathCellsKeepTheSuccessfulAttemptsDraws) {
   auto tg = test::MakeGame(11);
   Board b = EmptyBoard(20, 15, 4, 17);
   int attempts = 0;
-  ASSERT_TRUE(GeneratePath(tg->g, b, &attempts));
+  ASSERT_TRUE(GeneratePath(tg->g.Generator, b, &attempts));
   EXPECT_GE(attempts, 1);
   EXPECT_LE(attempts, kPathAttempts);
   int onPath = 0;
@@ -269,8 +269,8 @@ TEST(GeneratePath, OffPathCellsKeepTheSuccessfulAttemptsDraws) {
 
   auto replay = test::MakeGame(11);
   Board r = EmptyBoard(20, 15, 4, 17);
-  for (int i = 1; i < attempts; ++i) ASSERT_FALSE(TryPath(replay->g, r));
-  ASSERT_TRUE(TryPath(replay->g, r));
+  for (int i = 1; i < attempts; ++i) ASSERT_FALSE(TryPath(replay->g.Generator, r));
+  ASSERT_TRUE(TryPath(replay->g.Generator, r));
   EXPECT_EQ(test::RowsOf(r), test::RowsOf(b));
   EXPECT_EQ(replay->g.Generator.Next(), tg->g.Generator.Next());
 }

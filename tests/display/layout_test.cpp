@@ -19,16 +19,16 @@ Board SizedBoard(int w, int h) {
 TEST(ResetLayout, PlayAreaTimeBarAndPlayViewport) {
   auto tg = test::MakeGame();
   Game& g = tg->g;
-  g.PlayTop = g.PlayLeft = 100;  // as the closing walls leave them
+  g.Layout.PlayTop = g.Layout.PlayLeft = 100;  // as the closing walls leave them
   ResetLayout(g);
-  EXPECT_EQ(g.PlayTop, 26);
-  EXPECT_EQ(g.PlayBottom, 445);
-  EXPECT_EQ(g.PlayLeft, 8);
-  EXPECT_EQ(g.PlayRight, 632);
-  EXPECT_EQ(g.TimeBarTop, 8);
-  EXPECT_EQ(g.TimeBarBottom, 20);
-  EXPECT_EQ(g.TimeBarLeft, 8);
-  EXPECT_EQ(g.TimeBarRight, 632);
+  EXPECT_EQ(g.Layout.PlayTop, 26);
+  EXPECT_EQ(g.Layout.PlayBottom, 445);
+  EXPECT_EQ(g.Layout.PlayLeft, 8);
+  EXPECT_EQ(g.Layout.PlayRight, 632);
+  EXPECT_EQ(g.Layout.TimeBarTop, 8);
+  EXPECT_EQ(g.Layout.TimeBarBottom, 20);
+  EXPECT_EQ(g.Layout.TimeBarLeft, 8);
+  EXPECT_EQ(g.Layout.TimeBarRight, 632);
 
   UseScreenViewport(g);
   auto v = g.Gfx.ViewPort();
@@ -54,35 +54,35 @@ TEST(FitBoardView, CellSizeAndOriginForEachShape) {
   for (const Case& c : cases) {
     auto tg = test::MakeGame();
     Game& g = tg->g;
-    g.PipeInsetPercent = 45;
-    FitBoardView(g, SizedBoard(c.w, c.h), false);
-    EXPECT_EQ(g.CellSize, c.cell) << c.w << "x" << c.h;
-    EXPECT_EQ(g.BoardOriginX, c.originX) << c.w << "x" << c.h;
-    EXPECT_EQ(g.BoardOriginY, c.originY) << c.w << "x" << c.h;
+    g.View.PipeInsetPercent = 45;
+    FitBoardView(g, SizedBoard(c.w, c.h), CellSizeChoice::Fit);
+    EXPECT_EQ(g.View.CellSize, c.cell) << c.w << "x" << c.h;
+    EXPECT_EQ(g.View.BoardOriginX, c.originX) << c.w << "x" << c.h;
+    EXPECT_EQ(g.View.BoardOriginY, c.originY) << c.w << "x" << c.h;
   }
 }
 
 TEST(FitBoardView, KeptCellSizeOnABoardLargerThanThePlayAreaTruncatesTowardZero) {
   auto tg = test::MakeGame();
   Game& g = tg->g;
-  g.CellSize = 39;
-  FitBoardView(g, SizedBoard(34, 34), true);
-  EXPECT_EQ(g.CellSize, 39);
-  EXPECT_EQ(g.BoardOriginY, -455);  // (419 - 1326) div 2 - 2
-  EXPECT_EQ(g.BoardOriginX, -353);  // (624 - 1326) div 2 - 2
+  g.View.CellSize = 39;
+  FitBoardView(g, SizedBoard(34, 34), CellSizeChoice::Keep);
+  EXPECT_EQ(g.View.CellSize, 39);
+  EXPECT_EQ(g.View.BoardOriginY, -455);  // (419 - 1326) div 2 - 2
+  EXPECT_EQ(g.View.BoardOriginX, -353);  // (624 - 1326) div 2 - 2
 }
 
 TEST(FitBoardView, ScrollMovesTheOriginByWholeCellsAndTheEdgesFollow) {
   auto tg = test::MakeGame();
   Game& g = tg->g;
-  g.PipeInsetPercent = 45;
-  g.ScrollX = -2;
-  g.ScrollY = 3;
-  FitBoardView(g, SizedBoard(20, 15), false);
-  EXPECT_EQ(g.BoardOriginX, 60 - 50);
-  EXPECT_EQ(g.BoardOriginY, 20 + 75);
-  EXPECT_EQ(g.ChannelNear, 12);
-  EXPECT_EQ(g.ChannelFar, 14);
+  g.View.PipeInsetPercent = 45;
+  g.View.ScrollX = -2;
+  g.View.ScrollY = 3;
+  FitBoardView(g, SizedBoard(20, 15), CellSizeChoice::Fit);
+  EXPECT_EQ(g.View.BoardOriginX, 60 - 50);
+  EXPECT_EQ(g.View.BoardOriginY, 20 + 75);
+  EXPECT_EQ(g.View.ChannelNear, 12);
+  EXPECT_EQ(g.View.ChannelFar, 14);
 }
 
 TEST(UpdateChannelEdges, WallsFromTheInsetAndTheOnePixelClamp) {
@@ -96,43 +96,43 @@ TEST(UpdateChannelEdges, WallsFromTheInsetAndTheOnePixelClamp) {
   for (const Case& c : cases) {
     auto tg = test::MakeGame();
     Game& g = tg->g;
-    g.PipeInsetPercent = static_cast<std::int8_t>(c.inset);
-    g.CellSize = static_cast<std::int16_t>(c.cell);
+    g.View.PipeInsetPercent = static_cast<std::int8_t>(c.inset);
+    g.View.CellSize = static_cast<std::int16_t>(c.cell);
     UpdateChannelEdges(g);
-    EXPECT_EQ(g.ChannelNear, c.nearEdge) << c.inset << "% of " << c.cell;
-    EXPECT_EQ(g.ChannelFar, c.farEdge) << c.inset << "% of " << c.cell;
-    EXPECT_GE(g.ChannelFar - g.ChannelNear, 1);
+    EXPECT_EQ(g.View.ChannelNear, c.nearEdge) << c.inset << "% of " << c.cell;
+    EXPECT_EQ(g.View.ChannelFar, c.farEdge) << c.inset << "% of " << c.cell;
+    EXPECT_GE(g.View.ChannelFar - g.View.ChannelNear, 1);
   }
 }
 
 TEST(UpdateChannelEdges, AtFortyFivePercentSomeSizesLeaveNoInteriorAndTheSmallestTwoPixels) {
   auto tg = test::MakeGame();
   Game& g = tg->g;
-  g.PipeInsetPercent = 45;
+  g.View.PipeInsetPercent = 45;
   for (int cell : {22, 24, 26, 8, 10}) {
-    g.CellSize = static_cast<std::int16_t>(cell);
+    g.View.CellSize = static_cast<std::int16_t>(cell);
     UpdateChannelEdges(g);
-    EXPECT_EQ(g.ChannelFar - g.ChannelNear, cell <= 10 ? 2 : 1) << cell;
+    EXPECT_EQ(g.View.ChannelFar - g.View.ChannelNear, cell <= 10 ? 2 : 1) << cell;
   }
 }
 
 TEST(ComputeHalfShift, HalfACellOnEvenSidesOnly) {
   auto tg = test::MakeGame();
   Game& g = tg->g;
-  g.CellSize = 25;
+  g.View.CellSize = 25;
   ComputeHalfShift(g, SizedBoard(20, 15));
-  EXPECT_EQ(g.HalfShiftX, 12);
-  EXPECT_EQ(g.HalfShiftY, 0);
+  EXPECT_EQ(g.View.HalfShiftX, 12);
+  EXPECT_EQ(g.View.HalfShiftY, 0);
   ComputeHalfShift(g, SizedBoard(7, 34));
-  EXPECT_EQ(g.HalfShiftX, 0);
-  EXPECT_EQ(g.HalfShiftY, 12);
+  EXPECT_EQ(g.View.HalfShiftX, 0);
+  EXPECT_EQ(g.View.HalfShiftY, 12);
 }
 
 TEST(CellPositions, CellsAndAnchorsFollowTheShiftedOrigin) {
   auto tg = test::MakeGame();
   Game& g = tg->g;
-  FitBoardView(g, SizedBoard(20, 15), false);
-  g.HalfShiftX = 12;
+  FitBoardView(g, SizedBoard(20, 15), CellSizeChoice::Fit);
+  g.View.HalfShiftX = 12;
   EXPECT_EQ(BoardLeft(g), 72);
   EXPECT_EQ(BoardTop(g), 20);
   EXPECT_EQ(CellLeft(g, 1), 72);
@@ -166,8 +166,8 @@ TEST(ErasePipeStrips, UprightStripsAboveTheEntryAndBelowTheExit) {
   b.EntryY = 1;
   b.ExitX = 18;
   b.ExitY = 15;
-  g.PipeInsetPercent = 45;
-  FitBoardView(g, b, false);  // 25, origin (60, 20), channel 12..14
+  g.View.PipeInsetPercent = 45;
+  FitBoardView(g, b, CellSizeChoice::Fit);  // 25, origin (60, 20), channel 12..14
   PaintScreen(g);
   ErasePipeStrips(g, b);
   // Entry: viewport (110, -1)..(135, 19), clipped at the top.
@@ -180,14 +180,14 @@ TEST(ErasePipeStrips, UprightStripsAboveTheEntryAndBelowTheExit) {
 TEST(ErasePipeStrips, TransposedStripsLeftOfTheEntryAndRightOfTheExit) {
   auto tg = test::MakeGame();
   Game& g = tg->g;
-  g.Transposed = true;
   Board b = SizedBoard(20, 15);
+  b.Transposed = true;
   b.EntryX = 1;
   b.EntryY = 4;
   b.ExitX = 20;
   b.ExitY = 9;
-  g.PipeInsetPercent = 45;
-  FitBoardView(g, b, false);
+  g.View.PipeInsetPercent = 45;
+  FitBoardView(g, b, CellSizeChoice::Fit);
   PaintScreen(g);
   ErasePipeStrips(g, b);
   // Entry: (0, 20 + 75 + 12 - 15)..(59, 20 + 75 + 14 + 15).
@@ -205,8 +205,8 @@ TEST(EraseBoardArea, ClearsTheBoardAndSixPixelsAround) {
   b.EntryY = 1;
   b.ExitX = 20;
   b.ExitY = 15;
-  g.PipeInsetPercent = 45;
-  FitBoardView(g, b, false);
+  g.View.PipeInsetPercent = 45;
+  FitBoardView(g, b, CellSizeChoice::Fit);
   PaintScreen(g);
   EraseBoardArea(g, b);
   // Viewport (54, 14)..(566, 395) is screen (63, 41)..(575, 422).
@@ -224,9 +224,9 @@ TEST(EraseBoardArea, AFrameLeftOfTheViewportClampsTheBarToZero) {
   b.EntryY = 1;
   b.ExitX = 34;
   b.ExitY = 34;
-  g.PipeInsetPercent = 45;
-  g.CellSize = 39;
-  FitBoardView(g, b, true);  // origin (-353, -455)
+  g.View.PipeInsetPercent = 45;
+  g.View.CellSize = 39;
+  FitBoardView(g, b, CellSizeChoice::Keep);  // origin (-353, -455)
   PaintScreen(g);
   EraseBoardArea(g, b);
   // The whole viewport is cleared, nothing outside it.
@@ -235,8 +235,8 @@ TEST(EraseBoardArea, AFrameLeftOfTheViewportClampsTheBarToZero) {
 
   // Scrolled so far left that the board's right frame lies left of the
   // viewport too: the clamp leaves a bar on column 0 of the viewport.
-  g.ScrollX = -30;
-  FitBoardView(g, b, true);
+  g.View.ScrollX = -30;
+  FitBoardView(g, b, CellSizeChoice::Keep);
   ASSERT_LT(BoardLeft(g) + 34 * 39 + 6, 0);
   PaintScreen(g);
   EraseBoardArea(g, b);

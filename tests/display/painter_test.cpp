@@ -28,10 +28,10 @@ Screen Snapshot(const Game& g) { return {g.Gfx.Pixels(), g.Gfx.Pixels() + 640 * 
 int View(const Game& g, int x, int y) { return g.Gfx.EntryAt(kViewX + x, kViewY + y); }
 
 void Place(Game& g, int cellSize, int inset, int originX, int originY) {
-  g.CellSize = static_cast<std::int16_t>(cellSize);
-  g.PipeInsetPercent = static_cast<std::int8_t>(inset);
-  g.BoardOriginX = static_cast<std::int16_t>(originX);
-  g.BoardOriginY = static_cast<std::int16_t>(originY);
+  g.View.CellSize = static_cast<std::int16_t>(cellSize);
+  g.View.PipeInsetPercent = static_cast<std::int8_t>(inset);
+  g.View.BoardOriginX = static_cast<std::int16_t>(originX);
+  g.View.BoardOriginY = static_cast<std::int16_t>(originY);
   UpdateChannelEdges(g);
 }
 
@@ -40,8 +40,9 @@ void FillView(Game& g, int colour) {
   g.Gfx.Bar(0, 0, 700, 500);
 }
 
-Board MixedBoard() {
+Board MixedBoard(bool transposed = false) {
   Board b = test::BoardFromRows({"-|7JL", "r-|7J", "Lr-|7", "JLr-|"});
+  b.Transposed = transposed;
   b.At(2, 2).Lit = true;
   b.At(3, 1).Lit = true;
   b.At(4, 4).LinkId = 0;
@@ -65,9 +66,8 @@ TEST(Painter, RepaintsInAnyOrderGiveTheSamePicture) {
       std::vector<Screen> shots;
       for (std::uint64_t seed : {1, 2, 3}) {
         TestGame t(seed);
-        t.g.Transposed = transposed;
         Place(t.g, S, 30, 60, 80);
-        const Board b = MixedBoard();
+        const Board b = MixedBoard(transposed);
         PaintPlayBoard(t.g, b, false);
         shots.push_back(Snapshot(t.g));
       }
@@ -236,14 +236,13 @@ TEST(Painter, NoEndPipesStillErasesTheStrips) {
       SCOPED_TRACE(std::string(transposed ? "transposed" : "upright") +
                    (noEndPipes ? ", no pipes" : ", pipes"));
       TestGame t;
-      t.g.Transposed = transposed;
       Place(t.g, 20, 30, 60, 80);
-      Board b = MixedBoard();
+      Board b = MixedBoard(transposed);
       for (int x = 1; x <= b.Width; ++x)
         for (int y = 1; y <= b.Height; ++y) b.At(x, y).Lit = false;
       FillView(t.g, kPrefill);
       PaintBoard(t.g, b, false, noEndPipes, false);
-      const int N = t.g.ChannelNear;
+      const int N = t.g.View.ChannelNear;
       // Points of the entry strip well outside the frames: beside the pipe's
       // wall, and on it.
       const Anchor e = CellAnchor(t.g, transposed ? 1 : b.EntryX, transposed ? b.EntryY : 1);
@@ -276,10 +275,10 @@ TEST(Painter, EndPipesLineUpWithTheChannelOfTheEndCells) {
       for (int inset = 17; inset <= 45; ++inset) {
         TestGame t;
         Game& g = t.g;
-        g.Transposed = transposed;
         Place(g, S, inset, 200, 150);
         Board b = test::BoardFromRows({"|||", "|||", "|||"});
         if (transposed) b = test::BoardFromRows({"---", "---", "---"});
+        b.Transposed = transposed;
         b.EntryX = 2;
         b.ExitX = 3;
         b.EntryY = 1;
@@ -320,11 +319,10 @@ TEST(Painter, PipeWallsStopAtTheOuterFrameAndGradientsReachTheBoard) {
       SCOPED_TRACE(std::string(transposed ? "transposed" : "upright") + (doubled ? ", doubled" : ""));
       TestGame t;
       Game& g = t.g;
-      g.Transposed = transposed;
       Place(g, doubled ? 25 : 20, 30, 150, 120);
-      const Board b = MixedBoard();
+      const Board b = MixedBoard(transposed);
       PaintBoard(g, b, false, false, doubled);
-      const int S = g.CellSize, N = g.ChannelNear, F = g.ChannelFar;
+      const int S = g.View.CellSize, N = g.View.ChannelNear, F = g.View.ChannelFar;
       const int L = BoardLeft(g), T = BoardTop(g), R = L + b.Width * S, B = T + b.Height * S;
       // Position along the pipe measured outward from the board's edge: 1 is
       // the frame's first ring, 6 its outermost.
@@ -366,15 +364,15 @@ TEST(Painter, PipesRunToTheViewportEdges) {
   Board b = MixedBoard();
   PaintPlayBoard(g, b, false);
   const Anchor e = CellAnchor(g, b.EntryX, 1), x = CellAnchor(g, b.ExitX, b.Height);
-  const int N = g.ChannelNear;
+  const int N = g.View.ChannelNear;
   EXPECT_EQ(g.Gfx.EntryAt(kViewX + e.x + N, 27), 12) << "top row of the viewport";
   EXPECT_EQ(g.Gfx.EntryAt(kViewX + e.x + N, 26), 0) << "clipped above it";
   EXPECT_EQ(g.Gfx.EntryAt(kViewX + x.x + N, 443), 12) << "bottom row of the viewport";
   EXPECT_EQ(g.Gfx.EntryAt(kViewX + x.x + N, 444), 0);
 
   TestGame u;
-  u.g.Transposed = true;
   Place(u.g, 20, 30, 150, 120);
+  b.Transposed = true;
   PaintPlayBoard(u.g, b, false);
   const Anchor te = CellAnchor(u.g, 1, b.EntryY), tx = CellAnchor(u.g, b.Width, b.ExitY);
   EXPECT_EQ(u.g.Gfx.EntryAt(9, kViewY + te.y + N), 14) << "left column of the viewport";
@@ -387,14 +385,14 @@ TEST(Painter, ChannelWithoutInteriorGivesPipesOfWallsOnly) {
   TestGame t;
   Game& g = t.g;
   Place(g, 22, 45, 150, 120);
-  ASSERT_EQ(g.ChannelFar - g.ChannelNear, 1);
+  ASSERT_EQ(g.View.ChannelFar - g.View.ChannelNear, 1);
   Board b = MixedBoard();
   DrawEndPipes(g, b, false);
   for (int c : {13, 15}) EXPECT_EQ(test::CountEntry(g.Gfx, c), 0);
   const Anchor e = CellAnchor(g, b.EntryX, 1);
   const int row = BoardTop(g) - 20;
   for (int o = 0; o <= 23; ++o) {
-    const int want = o == g.ChannelNear ? 12 : o == g.ChannelFar ? 14 : 0;
+    const int want = o == g.View.ChannelNear ? 12 : o == g.View.ChannelFar ? 14 : 0;
     EXPECT_EQ(View(g, e.x + o, row), want) << "offset " << o;
   }
 }

@@ -21,10 +21,10 @@ int At(const Game& g, int x, int y) { return g.Gfx.EntryAt(x, y); }
 
 void ExpectPlayViewport(const Game& g) {
   const Graphics::View v = g.Gfx.ViewPort();
-  EXPECT_EQ(v.x1, g.PlayLeft + 1);
-  EXPECT_EQ(v.y1, g.PlayTop + 1);
-  EXPECT_EQ(v.x2, g.PlayRight - 2);
-  EXPECT_EQ(v.y2, g.PlayBottom - 2);
+  EXPECT_EQ(v.x1, g.Layout.PlayLeft + 1);
+  EXPECT_EQ(v.y1, g.Layout.PlayTop + 1);
+  EXPECT_EQ(v.x2, g.Layout.PlayRight - 2);
+  EXPECT_EQ(v.y2, g.Layout.PlayBottom - 2);
 }
 
 // ---------------------------------------------------------------------------
@@ -89,7 +89,7 @@ TEST(Panel, BevelBoxAndTimeBarEndDrawInTheCallersViewport) {
   t.g.Gfx.SetViewPort(50, 60, 400, 300, true);
   DrawBevelBox(t.g, true, false, false, false, 1, 10, 10, 20, 20, 3, 5);
   EXPECT_EQ(At(t.g, 65, 69), 3);
-  t.g.TimeLeft = 40;  // M = 8 + round(248.6) = 257
+  t.g.Clock.TimeLeft = 40;  // M = 8 + round(248.6) = 257
   DrawTimeBarEnd(t.g);
   const Graphics::View v = t.g.Gfx.ViewPort();
   EXPECT_EQ(v.x1, 50);
@@ -114,7 +114,7 @@ TEST(Panel, TimeBarRowsShadeFromTheEdgesToTheMiddle) {
 
 TEST(Panel, FullTimeBarEndsAt632) {
   TestGame t;
-  t.g.TimeLeft = 100;
+  t.g.Clock.TimeLeft = 100;
   DrawTimeBar(t.g);
   EXPECT_EQ(At(t.g, 630, 14), 15) << "last fill column, E - 2";
   EXPECT_EQ(At(t.g, 631, 14), 0) << "E - 1 is not filled";
@@ -124,7 +124,7 @@ TEST(Panel, FullTimeBarEndsAt632) {
   EXPECT_EQ(At(t.g, 6, 14), E(59));
 
   TestGame u;
-  u.g.TimeLeft = 100;
+  u.g.Clock.TimeLeft = 100;
   EraseSpentTime(u.g);
   EXPECT_EQ(At(u.g, 631, 14), E(57)) << "marker at M = 631";
   EXPECT_EQ(At(u.g, 631, 8), 0) << "the inner marker line stops a row short";
@@ -140,7 +140,7 @@ TEST(Panel, FullTimeBarEndsAt632) {
 
 TEST(Panel, SpentTimeBarLeavesAStub) {
   TestGame t;
-  t.g.TimeLeft = 0;
+  t.g.Clock.TimeLeft = 0;
   DrawTimeBar(t.g);
   // E = TimeBarLeft + 3: one fill column at TimeBarLeft + 1.
   EXPECT_EQ(At(t.g, 9, 14), 15);
@@ -150,7 +150,7 @@ TEST(Panel, SpentTimeBarLeavesAStub) {
   EXPECT_EQ(At(t.g, 13, 14), 0);
 
   TestGame u;
-  u.g.TimeLeft = 0;
+  u.g.Clock.TimeLeft = 0;
   EraseSpentTime(u.g);
   EXPECT_EQ(At(u.g, 9, 14), E(58)) << "spent part from TimeBarLeft + 1";
   EXPECT_EQ(At(u.g, 8, 14), 0) << "no marker";
@@ -167,7 +167,7 @@ TEST(Panel, SpentTimeBarLeavesAStub) {
 TEST(Panel, EraseSpentTimeNeverTouchesTheFill) {
   TestGame t;
   DrawTimeBar(t.g);
-  t.g.TimeLeft = 50;  // 312 of 624
+  t.g.Clock.TimeLeft = 50;  // 312 of 624
   EraseSpentTime(t.g);
   EXPECT_EQ(At(t.g, 300, 14), 15);
   EXPECT_EQ(At(t.g, 318, 14), 15) << "the fill beyond M stays; the marker does not erase it";
@@ -179,7 +179,7 @@ TEST(Panel, EraseSpentTimeNeverTouchesTheFill) {
 
 TEST(Panel, RestoreTimeBarKeepsPartOfTheSpentMarker) {
   TestGame t;
-  t.g.TimeLeft = 0;
+  t.g.Clock.TimeLeft = 0;
   DrawPanel(t.g, false, false);
   ShowMessage(t.g, "TIME", 5);
   RestoreTimeBar(t.g);
@@ -193,7 +193,7 @@ TEST(Panel, RestoreTimeBarKeepsPartOfTheSpentMarker) {
 
   // Without that first marker the box frame shows there.
   TestGame u;
-  u.g.TimeLeft = 0;
+  u.g.Clock.TimeLeft = 0;
   DrawPanel(u.g, false, false);
   ClearTimeBarBox(u.g);
   EraseSpentTime(u.g);
@@ -206,7 +206,7 @@ TEST(Panel, RestoringTheBarRemovesEveryTraceOfTheMessage) {
     SCOPED_TRACE(left);
     TestGame t, u;
     for (TestGame* x : {&t, &u}) {
-      x->g.TimeLeft = left;
+      x->g.Clock.TimeLeft = left;
       DrawPanel(x->g, false, false);
     }
     ShowMessage(t.g, "A MESSAGE THAT FILLS THE BOX", 5);
@@ -245,7 +245,7 @@ TEST(Panel, MessageIsCentredOnColumn320InTheBlackedBox) {
 TEST(Panel, TimedMessageWaitsThenRestoresTheBar) {
   TestGame t, u;
   for (TestGame* x : {&t, &u}) {
-    x->g.TimeLeft = 60;
+    x->g.Clock.TimeLeft = 60;
     DrawPanel(x->g, false, false);
   }
   const std::int64_t t0 = t.sys.NowMs();
@@ -319,22 +319,22 @@ TEST(Panel, MovedWallsRepaintOnlyTheBandTheyLeft) {
     SCOPED_TRACE("PrevPlayLeft " + std::to_string(c.prevLeft));
     TestGame t;
     Game& g = t.g;
-    g.PlayLeft = static_cast<std::int16_t>(c.left);
-    g.PlayRight = static_cast<std::int16_t>(640 - c.left);
-    g.PlayTop = 38;
-    g.PlayBottom = 433;
-    g.PrevPlayLeft = static_cast<std::int16_t>(c.prevLeft);
+    g.Layout.PlayLeft = static_cast<std::int16_t>(c.left);
+    g.Layout.PlayRight = static_cast<std::int16_t>(640 - c.left);
+    g.Layout.PlayTop = 38;
+    g.Layout.PlayBottom = 433;
+    g.Clock.PrevPlayLeft = static_cast<std::int16_t>(c.prevLeft);
     DrawPanel(g, true, false);
     ExpectPlayViewport(g);
     // The outlines lie just outside the frame, one per pixel moved.
     for (int d = 0; d <= 4; ++d) {
       const int want = d < c.outlines ? E(58) : 0;
-      EXPECT_EQ(At(g, 320, g.PlayTop - 3 - d), want) << "top, d " << d;
-      EXPECT_EQ(At(g, g.PlayLeft - 3 - d, 240), want) << "left, d " << d;
-      EXPECT_EQ(At(g, g.PlayRight + 2 + d, 240), want) << "right, d " << d;
-      EXPECT_EQ(At(g, 320, g.PlayBottom + 2 + d), want) << "bottom, d " << d;
+      EXPECT_EQ(At(g, 320, g.Layout.PlayTop - 3 - d), want) << "top, d " << d;
+      EXPECT_EQ(At(g, g.Layout.PlayLeft - 3 - d, 240), want) << "left, d " << d;
+      EXPECT_EQ(At(g, g.Layout.PlayRight + 2 + d, 240), want) << "right, d " << d;
+      EXPECT_EQ(At(g, 320, g.Layout.PlayBottom + 2 + d), want) << "bottom, d " << d;
     }
-    EXPECT_EQ(At(g, 320, g.PlayTop - 2), E(57)) << "frame";
+    EXPECT_EQ(At(g, 320, g.Layout.PlayTop - 2), E(57)) << "frame";
     EXPECT_GT(test::CountEntry(g.Gfx, E(56), 16, 451, 639, 458), 0) << "legend";
     EXPECT_EQ(At(g, 320, 14), 0) << "the time bar is left alone";
   }
@@ -370,13 +370,13 @@ TEST(Panel, ResetPlayAreaClearsTheFullPlayAreaAndFramesIt) {
   g.Gfx.SetFillStyle(1, 3);
   UseScreenViewport(g);
   g.Gfx.Bar(0, 0, 639, 479);
-  g.PlayLeft = 30;
-  g.PlayRight = 610;
-  g.PlayTop = 50;
-  g.PlayBottom = 420;
+  g.Layout.PlayLeft = 30;
+  g.Layout.PlayRight = 610;
+  g.Layout.PlayTop = 50;
+  g.Layout.PlayBottom = 420;
   ResetPlayArea(g);
-  EXPECT_EQ(g.PlayLeft, 8);
-  EXPECT_EQ(g.PlayBottom, 445);
+  EXPECT_EQ(g.Layout.PlayLeft, 8);
+  EXPECT_EQ(g.Layout.PlayBottom, 445);
   ExpectPlayViewport(g);
   EXPECT_EQ(test::CountEntry(g.Gfx, 0, 9, 27, 630, 443), 622 * 417);
   EXPECT_EQ(At(g, 320, 24), E(57));

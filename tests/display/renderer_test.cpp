@@ -27,8 +27,8 @@ struct Fixture {
   Anchor a{100, 100};  // viewport coordinates
 
   Fixture(int cellSize, int inset) {
-    g.CellSize = static_cast<std::int16_t>(cellSize);
-    g.PipeInsetPercent = static_cast<std::int8_t>(inset);
+    g.View.CellSize = static_cast<std::int16_t>(cellSize);
+    g.View.PipeInsetPercent = static_cast<std::int8_t>(inset);
     UpdateChannelEdges(g);
   }
   // Entry at an offset from the anchor.
@@ -87,9 +87,9 @@ class LookTest : public testing::TestWithParam<LookCase> {};
 TEST_P(LookTest, CharacteristicPixels) {
   const LookCase& c = GetParam();
   Fixture f(20, 30);
-  ASSERT_EQ(f.g.ChannelNear, 7);
-  ASSERT_EQ(f.g.ChannelFar, 14);
-  f.g.HighlightMovable = c.highlightMovable;
+  ASSERT_EQ(f.g.View.ChannelNear, 7);
+  ASSERT_EQ(f.g.View.ChannelFar, 14);
+  f.g.View.HighlightMovable = c.highlightMovable;
   DrawPiece(f.g, f.a, c.kind, c.lit, c.link, c.shown, c.style);
 
   const int S = 20, N = 7, F = 14, mid = 10;
@@ -136,9 +136,9 @@ TEST(Renderer, GradientColoursFromTheWallsInward) {
     for (int extra = 0; extra <= 1; ++extra) {
       SCOPED_TRACE("h " + std::to_string(c.h) + " F-N " + std::to_string(2 * c.h + 1 - extra));
       Fixture f(30, 0);
-      f.g.ChannelNear = 5;
-      f.g.ChannelFar = static_cast<std::int16_t>(5 + std::max(1, 2 * c.h + 1 - extra));
-      const int N = f.g.ChannelNear, F = f.g.ChannelFar;
+      f.g.View.ChannelNear = 5;
+      f.g.View.ChannelFar = static_cast<std::int16_t>(5 + std::max(1, 2 * c.h + 1 - extra));
+      const int N = f.g.View.ChannelNear, F = f.g.View.ChannelFar;
       if (c.h == 0 && extra == 1) continue;  // F - N = 1 is the only h = 0 channel
       DrawPiece(f.g, f.a, Vertical, true, 5, true, PieceStyle::Plain);
       const int row = 15;
@@ -159,7 +159,7 @@ TEST(Renderer, WallsAndBevelsDoubleFromCellSize23) {
   for (int S : {22, 23}) {
     SCOPED_TRACE("cell size " + std::to_string(S));
     Fixture f(S, 30);
-    const int N = f.g.ChannelNear, F = f.g.ChannelFar, mid = S / 2;
+    const int N = f.g.View.ChannelNear, F = f.g.View.ChannelFar, mid = S / 2;
     DrawPiece(f.g, f.a, Horizontal, false, 5, true, PieceStyle::Plain);
     const bool doubled = S >= 23;
     EXPECT_EQ(f.At(mid, N - 1), doubled ? 8 : 0) << "doubled top-right wall";
@@ -174,8 +174,8 @@ TEST(Renderer, WallsAndBevelsDoubleFromCellSize23) {
 
 TEST(Renderer, ChannelWithoutInteriorShowsOnlyItsWalls) {
   Fixture f(22, 45);
-  ASSERT_EQ(f.g.ChannelNear, 11);
-  ASSERT_EQ(f.g.ChannelFar, 12);
+  ASSERT_EQ(f.g.View.ChannelNear, 11);
+  ASSERT_EQ(f.g.View.ChannelFar, 12);
   DrawPiece(f.g, f.a, Horizontal, true, 5, true, PieceStyle::Plain);
   for (int x = 1; x <= 22; ++x) {
     EXPECT_EQ(f.At(x, 11), 14);
@@ -187,7 +187,7 @@ TEST(Renderer, ChannelWithoutInteriorShowsOnlyItsWalls) {
 // The top-right walls are drawn last and win the pixels the two sets share.
 TEST(Renderer, CornerNWOuterCornerTakesTheTopRightColour) {
   Fixture f(25, 30);
-  const int F = f.g.ChannelFar;
+  const int F = f.g.View.ChannelFar;
   DrawPiece(f.g, f.a, CornerNW, false, 5, true, PieceStyle::Plain);
   EXPECT_EQ(f.At(F, F), 8);
   EXPECT_EQ(f.At(F + 1, F + 1), 8);
@@ -222,10 +222,10 @@ TEST(Renderer, ChannelsReachTheJoinedEdgesAndStayInsideTheSquare) {
   int failures = 0;
   for (int S = 8; S <= 39 && failures < 10; ++S) {
     for (int inset = 17; inset <= 45; ++inset) {
-      g.CellSize = static_cast<std::int16_t>(S);
-      g.PipeInsetPercent = static_cast<std::int8_t>(inset);
+      g.View.CellSize = static_cast<std::int16_t>(S);
+      g.View.PipeInsetPercent = static_cast<std::int8_t>(inset);
       UpdateChannelEdges(g);
-      const int N = g.ChannelNear, F = g.ChannelFar;
+      const int N = g.View.ChannelNear, F = g.View.ChannelFar;
       for (int kind = Horizontal; kind <= CornerSE; ++kind) {
         for (const StyleLook& look : looks) {
           for (bool lit : {false, true}) {
@@ -290,10 +290,10 @@ struct LinkFixture {
   Board b = test::BoardFromRows({"-|7J", "Lr-|", "|7JL"});
 
   LinkFixture() {
-    g.CellSize = 25;
-    g.PipeInsetPercent = 30;
-    g.BoardOriginX = 40;
-    g.BoardOriginY = 30;
+    g.View.CellSize = 25;
+    g.View.PipeInsetPercent = 30;
+    g.View.BoardOriginX = 40;
+    g.View.BoardOriginY = 30;
     UpdateChannelEdges(g);
     // Link 20: cells scattered over the board, one lit, one hidden.
     for (auto [x, y] : {std::pair{1, 1}, {3, 2}, {4, 3}, {2, 3}}) b.At(x, y).LinkId = 20;
@@ -319,7 +319,7 @@ TEST(Renderer, UnhighlightLeavesTheScreenAsDrawCellDraws) {
     for (auto [cx, cy] : {std::pair{1, 1}, {2, 1}, {4, 3}}) {
       SCOPED_TRACE("cursor " + std::to_string(cx) + "," + std::to_string(cy) + (hm ? "" : " F4"));
       LinkFixture f;
-      f.g.HighlightMovable = hm;
+      f.g.View.HighlightMovable = hm;
       f.DrawAll();
       const auto plain = f.Screen();
       DrawCursorLink(f.g, f.b, cx, cy, false);
@@ -334,7 +334,7 @@ TEST(Renderer, CursorOnAMovableCellHighlightsItsWholeLink) {
   LinkFixture f;
   f.DrawAll();
   DrawCursorLink(f.g, f.b, 3, 2, false);
-  const int N = f.g.ChannelNear;
+  const int N = f.g.View.ChannelNear;
   EXPECT_EQ(f.CellFill(3, 2), 4) << "cursor cell";
   EXPECT_EQ(f.CellPixel(3, 2, 12, N), 3) << "cursor cell's top-right wall";
   EXPECT_EQ(f.CellFill(1, 1), 0) << "unlit member";

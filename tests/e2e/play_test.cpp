@@ -180,7 +180,7 @@ TEST_F(PlayTest, ANewPlayersFirstGame) {
   EXPECT_TRUE(BoardFrameShown(*shot, level));
 
   // The time bar shrinks as the clock runs.
-  const int row = (level.t->g.TimeBarTop + level.t->g.TimeBarBottom) / 2;
+  const int row = (level.t->g.Layout.TimeBarTop + level.t->g.Layout.TimeBarBottom) / 2;
   const int bar_before = TimeBarLength(*shot, level, row);
   EXPECT_GT(bar_before, 500);
   std::this_thread::sleep_for(3s);
@@ -209,8 +209,8 @@ TEST_F(PlayTest, ANewPlayersFirstGame) {
     const auto pressed = Clock::now();
     while (!seen && Clock::now() - pressed < 2s) {
       shot = Look(win);
-      seen = shot && Differences(*shot, message, m.TimeBarLeft + 1, m.TimeBarTop + 1, m.TimeBarRight - 1,
-                                 m.TimeBarBottom - 1) == 0;
+      seen = shot && Differences(*shot, message, m.Layout.TimeBarLeft + 1, m.Layout.TimeBarTop + 1, m.Layout.TimeBarRight - 1,
+                                 m.Layout.TimeBarBottom - 1) == 0;
     }
   }
   EXPECT_TRUE(seen) << "\"Sound ON\" never showed";

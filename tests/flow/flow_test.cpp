@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "display/layout.h"
 #include "support/test_support.h"
 
 namespace pipelink {
@@ -29,7 +30,7 @@ TEST(Flow, StartUpWaitsOneSecondBeforeGraphics) {
   EXPECT_THROW(RunGame(r.g), RunEnded);
   EXPECT_FALSE(openAt999);
   EXPECT_TRUE(openAt1000);
-  EXPECT_EQ(r.g.CurrentPhase, Phase::Title);
+  EXPECT_EQ(r.g.Flow.CurrentPhase, Phase::Title);
 }
 
 TEST(Flow, GraphicsFailurePrintsOneLineAndDrawsNothing) {
@@ -52,12 +53,12 @@ TEST(Flow, EscInTheFirstLevelLeadsThroughTheClosingScreen) {
   r.sys.AddPlainKey(60000, 27);
   r.sys.AddPlainKey(80000, 'x');  // ends the closing screen
   Phase atEsc = Phase::Start;
-  r.sys.At(59999, [&] { atEsc = r.g.CurrentPhase; });
+  r.sys.At(59999, [&] { atEsc = r.g.Flow.CurrentPhase; });
   RunGame(r.g);
   EXPECT_EQ(atEsc, Phase::Level);
-  EXPECT_EQ(r.g.CurrentPhase, Phase::Ended);
-  EXPECT_EQ(r.g.LevelsStarted, 1);
-  EXPECT_TRUE(r.g.QuitRequested);
+  EXPECT_EQ(r.g.Flow.CurrentPhase, Phase::Ended);
+  EXPECT_EQ(r.g.Flow.LevelsStarted, 1);
+  EXPECT_TRUE(r.g.Flow.QuitRequested);
   EXPECT_FALSE(r.sys.GraphicsOpen());
   EXPECT_TRUE(r.sys.Console().empty());
 }
@@ -71,14 +72,14 @@ TEST(Flow, GivingUpStartsANewLevelWithFreshState) {
   int levelAt70 = 0;
   double timeLeftAt70 = 0;
   r.sys.At(70000, [&] {
-    levelAt70 = r.g.LevelsStarted;
-    timeLeftAt70 = r.g.TimeLeft;
+    levelAt70 = r.g.Flow.LevelsStarted;
+    timeLeftAt70 = r.g.Clock.TimeLeft;
   });
   RunGame(r.g);
   EXPECT_EQ(levelAt70, 2);
   EXPECT_GT(timeLeftAt70, 90.0);
-  EXPECT_EQ(r.g.LevelsStarted, 2);
-  EXPECT_EQ(r.g.CurrentPhase, Phase::Ended);
+  EXPECT_EQ(r.g.Flow.LevelsStarted, 2);
+  EXPECT_EQ(r.g.Flow.CurrentPhase, Phase::Ended);
 }
 
 TEST(Flow, EveryLevelStartsFromTheResetLayout) {
@@ -89,16 +90,48 @@ TEST(Flow, EveryLevelStartsFromTheResetLayout) {
   bool checked = false;
   r.sys.At(50000, [&] {
     checked = true;
-    EXPECT_EQ(r.g.PlayTop, 26);
-    EXPECT_EQ(r.g.PlayLeft, 8);
-    EXPECT_EQ(r.g.LevelCellSize, r.g.CellSize);
-    EXPECT_FALSE(r.g.Solved);
-    EXPECT_EQ(r.g.Overtime, 0.0);
-    EXPECT_TRUE(r.g.HighlightMovable);
-    EXPECT_FALSE(r.g.SoundOn);
+    EXPECT_EQ(r.g.Layout.PlayTop, 26);
+    EXPECT_EQ(r.g.Layout.PlayLeft, 8);
+    EXPECT_EQ(r.g.View.LevelCellSize, r.g.View.CellSize);
+    EXPECT_FALSE(r.g.Clock.Solved);
+    EXPECT_EQ(r.g.Clock.Overtime, 0.0);
+    EXPECT_TRUE(r.g.View.HighlightMovable);
+    EXPECT_FALSE(r.g.Sound.SoundOn);
   });
   RunGame(r.g);
   EXPECT_TRUE(checked);
+}
+
+// Whatever the last level left of the view, a new level starts unscrolled,
+// fitted to its own board, with the cursor on the entry.
+TEST(GenerateLevel, FitsTheViewAndPutsTheCursorOnTheEntry) {
+  for (bool transposed : {false, true}) {
+    auto t = test::MakeGame(11);
+    Game& g = t->g;
+    g.View.ScrollX = 4;
+    g.View.ScrollY = -2;
+    g.View.HalfShiftX = g.View.HalfShiftY = 7;
+    g.View.CellSize = 9;
+    g.Cursor.PrevCursorX = g.Cursor.PrevCursorY = 5;
+    Board& b = g.CurrentBoard;
+    b.Transposed = transposed;
+    GenerateLevel(g, b);
+
+    auto fresh = test::MakeGame();
+    FitBoardView(fresh->g, b, CellSizeChoice::Fit);
+    EXPECT_EQ(g.View.CellSize, fresh->g.View.CellSize);
+    EXPECT_EQ(g.View.BoardOriginX, fresh->g.View.BoardOriginX);
+    EXPECT_EQ(g.View.BoardOriginY, fresh->g.View.BoardOriginY);
+    EXPECT_EQ(g.View.ScrollX, 0);
+    EXPECT_EQ(g.View.ScrollY, 0);
+    EXPECT_EQ(g.View.HalfShiftX, 0);
+    EXPECT_EQ(g.View.HalfShiftY, 0);
+    EXPECT_EQ(g.Cursor.CursorX, b.EntryX);
+    EXPECT_EQ(g.Cursor.CursorY, b.EntryY);
+    EXPECT_EQ(g.Cursor.PrevCursorX, 1);
+    EXPECT_EQ(g.Cursor.PrevCursorY, 1);
+    EXPECT_EQ(transposed ? b.EntryX : b.EntryY, 1);
+  }
 }
 
 }  // namespace

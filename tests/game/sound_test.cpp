@@ -16,7 +16,7 @@ TEST(Sound, ClickAndBuzzOnlyWithSoundOn) {
   EXPECT_TRUE(t->sys.Tones().empty());
   EXPECT_EQ(t->sys.NowMs(), 0);
 
-  t->g.SoundOn = true;
+  t->g.Sound.SoundOn = true;
   Click(t->g);
   RefusalBuzz(t->g, 25);
   RefusalBuzz(t->g, 250);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/generator.h"
+#include "flow/flow.h"
 #include "play/play_loop.h"
 #include "rules/hand_board.h"
 
@@ -74,6 +75,7 @@ Board RandomBoard(Rng& rng, bool transposed) {
   constexpr std::array<PieceKind, 8> kMirror = {Wall,     Vertical, Horizontal, CornerNE,
                                                 CornerNW, CornerSW, CornerSE,   Wall};
   Board b;
+  b.Transposed = true;
   b.Width = up.Height;
   b.Height = up.Width;
   for (int cx = 0; cx < Board::kCells; ++cx)
@@ -100,12 +102,12 @@ TEST(RandomBoard, IsSolvedByItsSolution) {
   for (int i = 0; i < 20; ++i) {
     auto t = test::MakeGame();
     Board b = RandomBoard(rng, i % 2 == 1);
-    t->g.Transposed = i % 2 == 1;
+    b.Transposed = i % 2 == 1;
     for (int x = 1; x <= b.Width; ++x)
       for (int y = 1; y <= b.Height; ++y) b.At(x, y).Kind = b.At(x, y).SolutionKind;
     test::ShowBoard(t->g, b);
     TracePipes(t->g, b);
-    EXPECT_TRUE(t->g.Solved) << i;
+    EXPECT_TRUE(t->g.Clock.Solved) << i;
   }
 }
 
@@ -114,9 +116,9 @@ void CheckInvariants(const Game& g, const Board& b, std::vector<std::string>& fa
   auto fault = [&](const std::string& what) {
     if (faults.size() < 20) faults.push_back(what);
   };
-  if (!b.InPlayingArea(g.CursorX, g.CursorY))
-    fault("cursor off the board at " + std::to_string(g.CursorX) + "," + std::to_string(g.CursorY));
-  if (!b.InPlayingArea(g.PrevCursorX, g.PrevCursorY)) fault("previous cursor off the board");
+  if (!b.InPlayingArea(g.Cursor.CursorX, g.Cursor.CursorY))
+    fault("cursor off the board at " + std::to_string(g.Cursor.CursorX) + "," + std::to_string(g.Cursor.CursorY));
+  if (!b.InPlayingArea(g.Cursor.PrevCursorX, g.Cursor.PrevCursorY)) fault("previous cursor off the board");
   for (int x = 1; x <= b.Width; ++x)
     for (int y = 1; y <= b.Height; ++y) {
       const PieceKind k = b.At(x, y).Kind;
@@ -126,10 +128,10 @@ void CheckInvariants(const Game& g, const Board& b, std::vector<std::string>& fa
     if (b.At(x, 0).Kind != Wall || b.At(x, b.Height + 1).Kind != Wall) fault("a border cell changed");
   for (int y = 0; y <= b.Height + 1; ++y)
     if (b.At(0, y).Kind != Wall || b.At(b.Width + 1, y).Kind != Wall) fault("a border cell changed");
-  if (g.CellSize < 8 || g.CellSize > 39) fault("cell size " + std::to_string(g.CellSize));
-  if (g.ScrollX < -(6 * b.Width + 2) || g.ScrollX > 6 * b.Width + 2) fault("scroll x");
-  if (g.ScrollY < -(6 * b.Height + 2) || g.ScrollY > 6 * b.Height + 2) fault("scroll y");
-  if (g.TimeLeft < 0 || g.TimeLeft > 100) fault("time left " + std::to_string(g.TimeLeft));
+  if (g.View.CellSize < 8 || g.View.CellSize > 39) fault("cell size " + std::to_string(g.View.CellSize));
+  if (g.View.ScrollX < -(6 * b.Width + 2) || g.View.ScrollX > 6 * b.Width + 2) fault("scroll x");
+  if (g.View.ScrollY < -(6 * b.Height + 2) || g.View.ScrollY > 6 * b.Height + 2) fault("scroll y");
+  if (g.Clock.TimeLeft < 0 || g.Clock.TimeLeft > 100) fault("time left " + std::to_string(g.Clock.TimeLeft));
 }
 
 // Any keystroke at all, half of them commands, the level-ending ones rarer
@@ -157,31 +159,31 @@ TEST(PlayFuzz, RandomKeysOnRandomBoardsKeepTheGameOnTheBoard) {
     auto t = test::MakeGame(static_cast<std::uint64_t>(level) + 1);
     Game& g = t->g;
     Board& b = g.CurrentBoard;
-    g.Transposed = rng.Random(2) == 1;
-    g.PipeInsetPercent = 40;
+    g.CurrentBoard.Transposed = rng.Random(2) == 1;
+    g.View.PipeInsetPercent = 40;
     if (level % 3 == 0) {
-      GenerateBoard(g, b);
-      g.LevelCellSize = g.CellSize;
+      GenerateLevel(g, b);
+      g.View.LevelCellSize = g.View.CellSize;
       PaintPlayBoard(g, b, false);
-      DrawCursorLink(g, b, g.CursorX, g.CursorY, false);
+      DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
     } else {
-      b = RandomBoard(rng, g.Transposed);
+      b = RandomBoard(rng, g.CurrentBoard.Transposed);
       test::ShowBoard(g, b);
     }
     // Some levels start late in the clock or deep in the overtime.
     switch (rng.Random(4)) {
       case 0:
-        g.TimeLeft = 0.05;
+        g.Clock.TimeLeft = 0.05;
         break;
       case 1:
-        g.TimeLeft = 0;
-        g.Overtime = rng.Random(1000) / 1000.0;
-        g.BlackoutDone = rng.Random(2) == 1;
+        g.Clock.TimeLeft = 0;
+        g.Clock.Overtime = rng.Random(1000) / 1000.0;
+        g.Clock.BlackoutDone = rng.Random(2) == 1;
         break;
       case 2:  // the walls about to meet
-        g.TimeLeft = 0;
-        g.Overtime = 1.0035;
-        g.BlackoutDone = true;
+        g.Clock.TimeLeft = 0;
+        g.Clock.Overtime = 1.0035;
+        g.Clock.BlackoutDone = true;
         break;
     }
     std::int64_t ms = 0;

@@ -52,8 +52,8 @@ struct Level : ::testing::Test {
     test::ShowBoard(g, b);
   }
   void Cursor(int x, int y) {
-    g.CursorX = static_cast<std::int16_t>(x);
-    g.CursorY = static_cast<std::int16_t>(y);
+    g.Cursor.CursorX = static_cast<std::int16_t>(x);
+    g.Cursor.CursorY = static_cast<std::int16_t>(y);
   }
   // Fills every cell with the sentinel once the level has started.
   void SentinelsAt(std::int64_t ms) {
@@ -88,39 +88,39 @@ void Nothing(Level& l) {
     for (int y = 1; y <= 4; ++y) EXPECT_TRUE(test::SentinelIntact(l.g, x, y)) << x << "," << y;
 }
 void CursorRedrawn(Level& l) {
-  EXPECT_TRUE(test::Redrawn(l.g, l.g.CursorX, l.g.CursorY));
-  EXPECT_EQ(test::FillEntry(l.g, l.g.CursorX, l.g.CursorY), 4) << "the cursor's look";
+  EXPECT_TRUE(test::Redrawn(l.g, l.g.Cursor.CursorX, l.g.Cursor.CursorY));
+  EXPECT_EQ(test::FillEntry(l.g, l.g.Cursor.CursorX, l.g.Cursor.CursorY), 4) << "the cursor's look";
 }
 void Repainted(Level& l) {
   for (int x = 1; x <= 4; ++x)
     for (int y = 1; y <= 4; ++y) EXPECT_TRUE(test::Redrawn(l.g, x, y)) << x << "," << y;
 }
 std::function<void(Level&)> SizeIs(int size) {
-  return [size](Level& l) { EXPECT_EQ(l.g.CellSize, size); };
+  return [size](Level& l) { EXPECT_EQ(l.g.View.CellSize, size); };
 }
 std::function<void(Level&)> SizeStays(int size) {
   return [size](Level& l) {
-    EXPECT_EQ(l.g.CellSize, size);
+    EXPECT_EQ(l.g.View.CellSize, size);
     Nothing(l);
   };
 }
 std::function<void(Level&)> SizeFrom(int size) {
   return [size](Level& l) {
-    l.g.CellSize = static_cast<std::int16_t>(size);
-    FitBoardView(l.g, l.b, true);
+    l.g.View.CellSize = static_cast<std::int16_t>(size);
+    FitBoardView(l.g, l.b, CellSizeChoice::Keep);
   };
 }
 std::function<void(Level&)> Scroll(int x, int y) {
   return [x, y](Level& l) {
-    l.g.ScrollX = static_cast<std::int16_t>(x);
-    l.g.ScrollY = static_cast<std::int16_t>(y);
-    FitBoardView(l.g, l.b, true);
+    l.g.View.ScrollX = static_cast<std::int16_t>(x);
+    l.g.View.ScrollY = static_cast<std::int16_t>(y);
+    FitBoardView(l.g, l.b, CellSizeChoice::Keep);
   };
 }
 std::function<void(Level&)> ScrollIs(int x, int y) {
   return [x, y](Level& l) {
-    EXPECT_EQ(l.g.ScrollX, x);
-    EXPECT_EQ(l.g.ScrollY, y);
+    EXPECT_EQ(l.g.View.ScrollX, x);
+    EXPECT_EQ(l.g.View.ScrollY, y);
   };
 }
 std::function<void(Level&)> CursorAt(int x, int y) {
@@ -137,8 +137,8 @@ std::function<void(Level&)> FixedAt(int x, int y, int cursorX, int cursorY) {
   return [=](Level& l) {
     EXPECT_EQ(l.b.At(x, y).LinkId, 0);
     EXPECT_EQ(l.b.At(x, y).Kind, l.b.At(x, y).SolutionKind);
-    EXPECT_EQ(l.g.CursorX, cursorX);
-    EXPECT_EQ(l.g.CursorY, cursorY);
+    EXPECT_EQ(l.g.Cursor.CursorX, cursorX);
+    EXPECT_EQ(l.g.Cursor.CursorY, cursorY);
   };
 }
 
@@ -177,8 +177,8 @@ const KeyCase kPlainKeyCases[] = {
     {"Space", P(' '), nullptr,
      [](Level& l) {
        ScrollIs(0, 1)(l);
-       EXPECT_EQ(l.g.HalfShiftX, 17);
-       EXPECT_EQ(l.g.HalfShiftY, 17);
+       EXPECT_EQ(l.g.View.HalfShiftX, 17);
+       EXPECT_EQ(l.g.View.HalfShiftY, 17);
        Repainted(l);
      }},
     {"Five", P('5'), nullptr, ScrollIs(0, 1)},
@@ -196,7 +196,7 @@ const KeyCase kPlainKeyCases[] = {
 class PlainKeys : public Level, public ::testing::WithParamInterface<KeyCase> {};
 TEST_P(PlainKeys, GuardCommandAndRedraw) {
   Plays(*this, GetParam());
-  EXPECT_TRUE(g.QuitRequested) << "the level went on to the Esc";
+  EXPECT_TRUE(g.Flow.QuitRequested) << "the level went on to the Esc";
 }
 INSTANTIATE_TEST_SUITE_P(Table, PlainKeys, ::testing::ValuesIn(kPlainKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -210,7 +210,7 @@ const KeyCase kExtendedKeyCases[] = {
      }},
     {"F4", X(kF4), nullptr,
      [](Level& l) {
-       EXPECT_FALSE(l.g.HighlightMovable);
+       EXPECT_FALSE(l.g.View.HighlightMovable);
        Repainted(l);
      }},
     {"F5", X(kF5), nullptr,
@@ -223,42 +223,42 @@ const KeyCase kExtendedKeyCases[] = {
      }},
     {"F8", X(kF8), nullptr,
      [](Level& l) {
-       EXPECT_TRUE(l.g.SoundOn);
+       EXPECT_TRUE(l.g.Sound.SoundOn);
        CursorRedrawn(l);
      }},
     {"Up", X(kUp), nullptr,
      [](Level& l) {
-       EXPECT_EQ(l.g.CursorY, 4) << "from row 1 to the last row";
-       EXPECT_EQ(l.g.PrevCursorY, 1);
+       EXPECT_EQ(l.g.Cursor.CursorY, 4) << "from row 1 to the last row";
+       EXPECT_EQ(l.g.Cursor.PrevCursorY, 1);
        CursorRedrawn(l);
      }},
     {"Down", X(kDown), nullptr,
      [](Level& l) {
-       EXPECT_EQ(l.g.CursorY, 2);
+       EXPECT_EQ(l.g.Cursor.CursorY, 2);
        CursorRedrawn(l);
      }},
     {"Left", X(kLeft), CursorAt(1, 3),
      [](Level& l) {
-       EXPECT_EQ(l.g.CursorX, 4);
-       EXPECT_EQ(l.g.PrevCursorX, 1);
+       EXPECT_EQ(l.g.Cursor.CursorX, 4);
+       EXPECT_EQ(l.g.Cursor.PrevCursorX, 1);
        CursorRedrawn(l);
      }},
     {"Right", X(kRight), CursorAt(4, 3),
      [](Level& l) {
-       EXPECT_EQ(l.g.CursorX, 1);
+       EXPECT_EQ(l.g.Cursor.CursorX, 1);
        CursorRedrawn(l);
      }},
     {"AltD", X(kAltD), nullptr, SizeIs(30)},
     {"AltDAt8", X(kAltD), SizeFrom(8),
      [](Level& l) {
-       EXPECT_EQ(l.g.CellSize, 8);
+       EXPECT_EQ(l.g.View.CellSize, 8);
        CursorRedrawn(l);
        EXPECT_TRUE(test::SentinelIntact(l.g, 4, 1));
      }},
     {"AltF", X(kAltF), nullptr, SizeIs(39)},
     {"AltFAt39", X(kAltF), SizeFrom(39),
      [](Level& l) {
-       EXPECT_EQ(l.g.CellSize, 39);
+       EXPECT_EQ(l.g.View.CellSize, 39);
        CursorRedrawn(l);
      }},
     {"AnyOther", X(99), nullptr, Nothing},
@@ -267,7 +267,7 @@ const KeyCase kExtendedKeyCases[] = {
 class ExtendedKeys : public Level, public ::testing::WithParamInterface<KeyCase> {};
 TEST_P(ExtendedKeys, GuardCommandAndRedraw) {
   Plays(*this, GetParam());
-  EXPECT_TRUE(g.QuitRequested);
+  EXPECT_TRUE(g.Flow.QuitRequested);
 }
 INSTANTIATE_TEST_SUITE_P(Table, ExtendedKeys, ::testing::ValuesIn(kExtendedKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ExtendedKeys, ::testing::ValuesIn(kExtendedKeyCa
 TEST_F(Level, EscQuits) {
   sys.AddPlainKey(100, 27);
   PlayLevel(g, b);
-  EXPECT_TRUE(g.QuitRequested);
+  EXPECT_TRUE(g.Flow.QuitRequested);
   EXPECT_LT(sys.NowMs(), 120);
 }
 
@@ -288,9 +288,9 @@ TEST_F(Level, F1AndSemicolonGiveUpWithoutQuitting) {
     l->sys.AddKey(100, k);
     l->sys.AddPlainKey(300, 27);
     PlayLevel(l->g, l->g.CurrentBoard);
-    EXPECT_FALSE(l->g.QuitRequested);
+    EXPECT_FALSE(l->g.Flow.QuitRequested);
     EXPECT_LT(l->sys.NowMs(), 120);
-    EXPECT_TRUE(test::SentinelIntact(l->g, l->g.CursorX, l->g.CursorY)) << "no cursor redraw";
+    EXPECT_TRUE(test::SentinelIntact(l->g, l->g.Cursor.CursorX, l->g.Cursor.CursorY)) << "no cursor redraw";
   }
 }
 
@@ -308,7 +308,7 @@ TEST_F(Level, F6TogglesTheBlackoutLatchWithAMessageAndASlowRepaint) {
     longFirst = MessagePixels(g, 148, 251);
     shortFirst = MessagePixels(g, 252, 387);
   });
-  sys.At(4800, [&] { latchAfterFirst = g.BlackoutDone; });  // each F6 takes 4.3 s
+  sys.At(4800, [&] { latchAfterFirst = g.Clock.BlackoutDone; });  // each F6 takes 4.3 s
   sys.AddExtendedKey(5000, kF6);
   sys.At(5200, [&] {
     longSecond = MessagePixels(g, 148, 251);
@@ -320,7 +320,7 @@ TEST_F(Level, F6TogglesTheBlackoutLatchWithAMessageAndASlowRepaint) {
   EXPECT_TRUE(latchAfterFirst);
   EXPECT_GT(longFirst, 0) << "You're lucky this is just a beta release...";
   EXPECT_GT(shortFirst, 0);
-  EXPECT_FALSE(g.BlackoutDone);
+  EXPECT_FALSE(g.Clock.BlackoutDone);
   EXPECT_EQ(longSecond, 0) << "LUCKY I tell you!";
   EXPECT_GT(shortSecond, 0);
   EXPECT_EQ(afterwards, 0) << "the time bar is back";
@@ -342,14 +342,14 @@ TEST_F(Level, F8SaysSoundOnAndOffFor200Ms) {
   sys.AddExtendedKey(100, kF8);
   sys.At(200, [&] { during = MessagePixels(g, 0, 639); });
   sys.At(400, [&] { after = MessagePixels(g, 0, 639); });
-  sys.At(800, [&] { onBetween = g.SoundOn; });
+  sys.At(800, [&] { onBetween = g.Sound.SoundOn; });
   sys.AddExtendedKey(1000, kF8);
   sys.AddPlainKey(2000, 27);
   PlayLevel(g, b);
   EXPECT_GT(during, 0);
   EXPECT_EQ(after, 0);
   EXPECT_TRUE(onBetween);
-  EXPECT_FALSE(g.SoundOn);
+  EXPECT_FALSE(g.Sound.SoundOn);
   EXPECT_TRUE(sys.Tones().empty());
 }
 
@@ -361,7 +361,7 @@ TEST_F(Level, KeysTypedBeforeTheLevelAreDropped) {
   PlayLevel(g, b);
   EXPECT_EQ(b.At(2, 1).Kind, Vertical) << "turned once";
   EXPECT_EQ(b.At(4, 4).Kind, CornerSW);
-  EXPECT_EQ(g.CursorX, 2);
+  EXPECT_EQ(g.Cursor.CursorX, 2);
   EXPECT_TRUE(sys.Queue().Empty());
 }
 
@@ -394,7 +394,7 @@ TEST_F(Level, TurningAFixedLinkBuzzesWithSoundOn) {
     lb = FourByFour();
     test::ShowBoard(l->g, lb);
     lb.At(2, 1).LinkId = 0;
-    l->g.SoundOn = true;
+    l->g.Sound.SoundOn = true;
     const auto before = test::RowsOf(lb);
     l->sys.AddPlainKey(100, static_cast<std::uint8_t>(c.key));
     l->sys.AddPlainKey(1000, 27);
@@ -409,7 +409,7 @@ TEST_F(Level, TurningAFixedLinkBuzzesWithSoundOn) {
 
 TEST_F(Level, ATurnClicksOnceHoweverManyCellsTurn) {
   for (int x : {1, 3, 4}) b.At(x, 2).LinkId = b.At(2, 1).LinkId;
-  g.SoundOn = true;
+  g.Sound.SoundOn = true;
   sys.AddPlainKey(100, 'f');
   sys.AddPlainKey(300, 27);
   PlayLevel(g, b);
@@ -440,7 +440,7 @@ std::vector<int> SizesAfterKeys(Level& l, char key, int from, int presses) {
   std::vector<int> sizes;
   for (int i = 0; i < presses; ++i) {
     l.sys.AddPlainKey(100 + 100 * i, static_cast<std::uint8_t>(key));
-    l.sys.At(150 + 100 * i, [&l, &sizes] { sizes.push_back(l.g.CellSize); });
+    l.sys.At(150 + 100 * i, [&l, &sizes] { sizes.push_back(l.g.View.CellSize); });
   }
   l.sys.AddPlainKey(200 + 100 * presses, 27);
   PlayLevel(l.g, l.b);
@@ -466,25 +466,25 @@ TEST_F(Level, CentringTwiceCentresOnce) {
   sys.AddPlainKey(200, ' ');
   sys.AddPlainKey(300, 27);
   PlayLevel(g, b);
-  EXPECT_EQ(g.ScrollX, -2);
-  EXPECT_EQ(g.ScrollY, -2);
+  EXPECT_EQ(g.View.ScrollX, -2);
+  EXPECT_EQ(g.View.ScrollY, -2);
   Nothing(*this);
 }
 
 TEST_F(Level, WholeViewDuringOvertimeRefitsToTheSmallerPlayArea) {
   Use(Wide());
-  ASSERT_EQ(g.CellSize, 25);
-  g.TimeLeft = 0;
-  g.BlackoutDone = true;
-  g.Overtime = 0.3;
+  ASSERT_EQ(g.View.CellSize, 25);
+  g.Clock.TimeLeft = 0;
+  g.Clock.BlackoutDone = true;
+  g.Clock.Overtime = 0.3;
   sys.AddPlainKey(100, 'W');
   sys.AddPlainKey(200, 27);
   PlayLevel(g, b);
   // Play area 96..543 x 72..407: fits of 447 / 21 = 21 and 335 / 16 = 20,
   // the height is tighter, so 19.
-  ASSERT_EQ(g.PlayLeft, 96);
-  ASSERT_EQ(g.PlayTop, 72);
-  EXPECT_EQ(g.CellSize, 19);
+  ASSERT_EQ(g.Layout.PlayLeft, 96);
+  ASSERT_EQ(g.Layout.PlayTop, 72);
+  EXPECT_EQ(g.View.CellSize, 19);
 }
 
 // ---- How a level ends -----------------------------------------------------
@@ -500,11 +500,11 @@ TEST_F(Level, ABoardSolvedAtTheStartEndsAfterTheFirstPass) {
   double timeLeftDuringPause = 0;
   sys.At(1000, [&] {
     yellowDuringPause = g.Gfx.Register(60) == yellow->g.Gfx.Register(60);
-    timeLeftDuringPause = g.TimeLeft;
+    timeLeftDuringPause = g.Clock.TimeLeft;
   });
   PlayLevel(g, b);
-  EXPECT_TRUE(g.Solved);
-  EXPECT_FALSE(g.QuitRequested);
+  EXPECT_TRUE(g.Clock.Solved);
+  EXPECT_FALSE(g.Flow.QuitRequested);
   EXPECT_DOUBLE_EQ(timeLeftDuringPause, 100 - 0.0044) << "one pass, one tick";
   EXPECT_TRUE(yellowDuringPause);
   EXPECT_GE(sys.NowMs(), 55 + 3400);
@@ -520,38 +520,38 @@ TEST_F(Level, ASolvedLevelWithAMovedViewIsShownWholeAgain) {
   sys.AddPlainKey(300, 'f');
   sys.AddPlainKey(10000, 27);
   std::int16_t sizeBeforeTurn = 0;
-  sys.At(250, [&] { sizeBeforeTurn = g.CellSize; });
+  sys.At(250, [&] { sizeBeforeTurn = g.View.CellSize; });
   PlayLevel(g, b);
   EXPECT_EQ(sizeBeforeTurn, 39);
-  EXPECT_TRUE(g.Solved);
-  EXPECT_FALSE(g.QuitRequested) << "ended by the solve, before the Esc";
-  EXPECT_EQ(g.ScrollX, 0);
-  EXPECT_EQ(g.CellSize, g.LevelCellSize);
+  EXPECT_TRUE(g.Clock.Solved);
+  EXPECT_FALSE(g.Flow.QuitRequested) << "ended by the solve, before the Esc";
+  EXPECT_EQ(g.View.ScrollX, 0);
+  EXPECT_EQ(g.View.CellSize, g.View.LevelCellSize);
 }
 
 TEST_F(Level, EscAndSolvedInTheSamePass) {
-  sys.At(100, [&] { g.Solved = true; });
+  sys.At(100, [&] { g.Clock.Solved = true; });
   sys.AddPlainKey(100, 27);
   sys.AddPlainKey(10000, 'x');
   PlayLevel(g, b);
-  EXPECT_TRUE(g.QuitRequested);
+  EXPECT_TRUE(g.Flow.QuitRequested);
   EXPECT_GE(sys.NowMs(), 100 + 3400) << "the solved sequence ran";
   EXPECT_LT(sys.NowMs(), 10000);
 }
 
 TEST_F(Level, ALostLevelLeavesThePlayAreaAtFullSize) {
-  g.TimeLeft = 0;
-  g.BlackoutDone = true;
-  g.Overtime = 1.004;
+  g.Clock.TimeLeft = 0;
+  g.Clock.BlackoutDone = true;
+  g.Clock.Overtime = 1.004;
   sys.SetEndWhenScriptUsedUp(false);
   Pause(g, 55);
   PlayLevel(g, b);
-  EXPECT_TRUE(g.LevelLost);
-  EXPECT_FALSE(g.QuitRequested);
-  EXPECT_EQ(g.PlayLeft, 8);
-  EXPECT_EQ(g.PlayRight, 632);
-  EXPECT_EQ(g.PlayTop, 26);
-  EXPECT_EQ(g.PlayBottom, 445);
+  EXPECT_TRUE(g.Clock.LevelLost);
+  EXPECT_FALSE(g.Flow.QuitRequested);
+  EXPECT_EQ(g.Layout.PlayLeft, 8);
+  EXPECT_EQ(g.Layout.PlayRight, 632);
+  EXPECT_EQ(g.Layout.PlayTop, 26);
+  EXPECT_EQ(g.Layout.PlayBottom, 445);
   EXPECT_EQ(sys.NowMs(), 55 + 8 + 2000);
   const Graphics::View v = g.Gfx.ViewPort();
   EXPECT_EQ(v.x1, 9);
@@ -580,9 +580,9 @@ TEST_F(Level, AFullClockLastsAbout22700Ticks) {
   sys.SetEndWhenScriptUsedUp(false);
   sys.SetUntil(190000);
   double at10 = 0, at185 = 0, at187 = 0;
-  sys.At(10000, [&] { at10 = g.TimeLeft; });
-  sys.At(185000, [&] { at185 = g.TimeLeft; });
-  sys.At(187000, [&] { at187 = g.TimeLeft; });
+  sys.At(10000, [&] { at10 = g.Clock.TimeLeft; });
+  sys.At(185000, [&] { at185 = g.Clock.TimeLeft; });
+  sys.At(187000, [&] { at187 = g.Clock.TimeLeft; });
   EXPECT_THROW(PlayLevel(g, b), RunEnded);
   EXPECT_NEAR((100 - at10) / 0.0044, 1220, 2);
   EXPECT_GT(at185, 0);

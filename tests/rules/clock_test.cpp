@@ -30,30 +30,30 @@ struct ClockFixture : ::testing::Test {
   void SetUp() override { test::ShowBoard(g, b); }
   // In overtime with the blackout behind, one tick from Overtime = v.
   void TickTo(double v) {
-    g.TimeLeft = 0;
-    g.BlackoutDone = true;
-    g.Overtime = v - kOvertimeStep;
+    g.Clock.TimeLeft = 0;
+    g.Clock.BlackoutDone = true;
+    g.Clock.Overtime = v - kOvertimeStep;
     ClockTick(g, b);
   }
 };
 
 TEST_F(ClockFixture, RunningTickLowersTheTimeAndNeverBelowZero) {
   ClockTick(g, b);
-  EXPECT_DOUBLE_EQ(g.TimeLeft, 100 - kRate);
-  g.TimeLeft = 0.003;
+  EXPECT_DOUBLE_EQ(g.Clock.TimeLeft, 100 - kRate);
+  g.Clock.TimeLeft = 0.003;
   ClockTick(g, b);
-  EXPECT_EQ(g.TimeLeft, 0.0);
-  EXPECT_EQ(g.Overtime, 0.0) << "the overtime begins with the next tick";
-  EXPECT_FALSE(g.BlackoutDone);
+  EXPECT_EQ(g.Clock.TimeLeft, 0.0);
+  EXPECT_EQ(g.Clock.Overtime, 0.0) << "the overtime begins with the next tick";
+  EXPECT_FALSE(g.Clock.BlackoutDone);
 }
 
 TEST_F(ClockFixture, FirstOvertimeTickBlacksOutTheBoard) {
-  g.TimeLeft = 0;
-  g.Overtime = 0.5;  // left over: the blackout starts it again
+  g.Clock.TimeLeft = 0;
+  g.Clock.Overtime = 0.5;  // left over: the blackout starts it again
   const auto before = t->sys.NowMs();
   ClockTick(g, b);
-  EXPECT_TRUE(g.BlackoutDone);
-  EXPECT_DOUBLE_EQ(g.Overtime, kOvertimeStep);
+  EXPECT_TRUE(g.Clock.BlackoutDone);
+  EXPECT_DOUBLE_EQ(g.Clock.Overtime, kOvertimeStep);
   for (int x = 1; x <= b.Width; ++x)
     for (int y = 1; y <= b.Height; ++y) ASSERT_FALSE(b.At(x, y).Shown) << x << "," << y;
   EXPECT_FALSE(b.At(0, 1).Shown);
@@ -63,7 +63,7 @@ TEST_F(ClockFixture, FirstOvertimeTickBlacksOutTheBoard) {
   // Later ticks only grow the overtime.
   const auto later = t->sys.NowMs();
   ClockTick(g, b);
-  EXPECT_DOUBLE_EQ(g.Overtime, 2 * kOvertimeStep);
+  EXPECT_DOUBLE_EQ(g.Clock.Overtime, 2 * kOvertimeStep);
   EXPECT_EQ(t->sys.NowMs(), later);
 }
 
@@ -71,7 +71,7 @@ TEST_F(ClockFixture, OvertimeTickFillsTheStripLeftOfTheTimeBar) {
   TickTo(0.01);
   // Bar(TimeBarLeft, TimeBarTop - 1, 4, TimeBarBottom) on the whole screen, colour 58.
   EXPECT_EQ(test::CountEntry(g.Gfx, 58 & 15, 4, 7, 8, 20), 5 * 14);
-  EXPECT_EQ(g.Gfx.ViewPort().x1, g.PlayLeft + 1) << "back in the play viewport";
+  EXPECT_EQ(g.Gfx.ViewPort().x1, g.Layout.PlayLeft + 1) << "back in the play viewport";
 }
 
 struct WallCase {
@@ -97,49 +97,49 @@ TEST_F(ClockFixture, WallsFollowTheOvertime) {
     ResetLayout(g);
     UsePlayViewport(g);
     TickTo(w.overtime);
-    EXPECT_EQ(g.PlayTop, w.top) << w.overtime;
-    EXPECT_EQ(g.PlayBottom, w.bottom) << w.overtime;
-    EXPECT_EQ(g.PlayLeft, w.left) << w.overtime;
-    EXPECT_EQ(g.PlayRight, w.right) << w.overtime;
-    EXPECT_EQ(g.PrevPlayLeft, g.PlayLeft);
-    EXPECT_EQ(g.PrevPlayTop, g.PlayTop);
+    EXPECT_EQ(g.Layout.PlayTop, w.top) << w.overtime;
+    EXPECT_EQ(g.Layout.PlayBottom, w.bottom) << w.overtime;
+    EXPECT_EQ(g.Layout.PlayLeft, w.left) << w.overtime;
+    EXPECT_EQ(g.Layout.PlayRight, w.right) << w.overtime;
+    EXPECT_EQ(g.Clock.PrevPlayLeft, g.Layout.PlayLeft);
+    EXPECT_EQ(g.Clock.PrevPlayTop, g.Layout.PlayTop);
   }
 }
 
 TEST_F(ClockFixture, TheBoardStaysPutOnScreenWhileTheWallsAdvance) {
-  const int screenX = g.PlayLeft + 1 + BoardLeft(g), screenY = g.PlayTop + 1 + BoardTop(g);
-  const std::int16_t size = g.CellSize;
+  const int screenX = g.Layout.PlayLeft + 1 + BoardLeft(g), screenY = g.Layout.PlayTop + 1 + BoardTop(g);
+  const std::int16_t size = g.View.CellSize;
   TickTo(0.3);
-  EXPECT_EQ(g.PlayLeft + 1 + BoardLeft(g), screenX);
-  EXPECT_EQ(g.PlayTop + 1 + BoardTop(g), screenY);
-  EXPECT_EQ(g.CellSize, size);
+  EXPECT_EQ(g.Layout.PlayLeft + 1 + BoardLeft(g), screenX);
+  EXPECT_EQ(g.Layout.PlayTop + 1 + BoardTop(g), screenY);
+  EXPECT_EQ(g.View.CellSize, size);
 }
 
 TEST_F(ClockFixture, WallsMovingBackOutRefitTheBoard) {
-  const std::int16_t originX = g.BoardOriginX, originY = g.BoardOriginY;
+  const std::int16_t originX = g.View.BoardOriginX, originY = g.View.BoardOriginY;
   TickTo(0.6);
-  ASSERT_EQ(g.PlayLeft, 191);
+  ASSERT_EQ(g.Layout.PlayLeft, 191);
   // F6 cleared the latch: the next tick blacks out again and the overtime
   // starts from 0, so the walls go back out at once.
-  g.BlackoutDone = false;
+  g.Clock.BlackoutDone = false;
   test::PaintSentinel(g, 10, 8);
   ClockTick(g, b);
-  EXPECT_EQ(g.PlayLeft, 8);
-  EXPECT_EQ(g.PlayTop, 26);
-  EXPECT_EQ(g.PlayRight, 630);
-  EXPECT_EQ(g.BoardOriginX, originX - 1) << "fitted to a play area one pixel narrower";
-  EXPECT_EQ(g.BoardOriginY, originY);
-  EXPECT_EQ(g.CellSize, 25);
+  EXPECT_EQ(g.Layout.PlayLeft, 8);
+  EXPECT_EQ(g.Layout.PlayTop, 26);
+  EXPECT_EQ(g.Layout.PlayRight, 630);
+  EXPECT_EQ(g.View.BoardOriginX, originX - 1) << "fitted to a play area one pixel narrower";
+  EXPECT_EQ(g.View.BoardOriginY, originY);
+  EXPECT_EQ(g.View.CellSize, 25);
   EXPECT_TRUE(test::Redrawn(g, 10, 8));
 }
 
 TEST_F(ClockFixture, TheLevelIsLostOnceOvertimePasses1004) {
   TickTo(1.004 - kOvertimeStep / 2);
-  EXPECT_FALSE(g.LevelLost);
+  EXPECT_FALSE(g.Clock.LevelLost);
   ClockTick(g, b);
-  EXPECT_GT(g.Overtime, 1.004);
-  EXPECT_TRUE(g.LevelLost);
-  EXPECT_EQ(g.PlayLeft, 320) << "the tick still moves the walls";
+  EXPECT_GT(g.Clock.Overtime, 1.004);
+  EXPECT_TRUE(g.Clock.LevelLost);
+  EXPECT_EQ(g.Layout.PlayLeft, 320) << "the tick still moves the walls";
 }
 
 TEST_F(ClockFixture, PipeInsetFollowsTheTimeLeft) {
@@ -148,35 +148,35 @@ TEST_F(ClockFixture, PipeInsetFollowsTheTimeLeft) {
     int inset;
   };
   for (const Case c : {Case{100, 45}, Case{98, 44}, Case{50, 31}, Case{1.7, 17}, Case{0, 17}}) {
-    g.TimeLeft = c.timeLeft;
+    g.Clock.TimeLeft = c.timeLeft;
     UpdatePipeInset(g, b);
-    EXPECT_EQ(g.PipeInsetPercent, c.inset) << c.timeLeft;
+    EXPECT_EQ(g.View.PipeInsetPercent, c.inset) << c.timeLeft;
   }
 }
 
 TEST_F(ClockFixture, TheBoardIsRepaintedOnlyWhenTheChannelWallMoves) {
   // Cell size 25: insets 45 down to 42 put the near wall at 12; 41 at 11.
-  ASSERT_EQ(g.CellSize, 25);
-  ASSERT_EQ(g.ChannelNear, 12);
+  ASSERT_EQ(g.View.CellSize, 25);
+  ASSERT_EQ(g.View.ChannelNear, 12);
   test::PaintSentinel(g, 5, 5);
-  g.TimeLeft = 98;  // inset 44
+  g.Clock.TimeLeft = 98;  // inset 44
   UpdatePipeInset(g, b);
-  EXPECT_EQ(g.PipeInsetPercent, 44);
-  EXPECT_EQ(g.ChannelNear, 12);
+  EXPECT_EQ(g.View.PipeInsetPercent, 44);
+  EXPECT_EQ(g.View.ChannelNear, 12);
   EXPECT_TRUE(test::SentinelIntact(g, 5, 5));
-  g.TimeLeft = 86;  // inset 41
+  g.Clock.TimeLeft = 86;  // inset 41
   UpdatePipeInset(g, b);
-  EXPECT_EQ(g.PipeInsetPercent, 41);
-  EXPECT_EQ(g.ChannelNear, 11);
+  EXPECT_EQ(g.View.PipeInsetPercent, 41);
+  EXPECT_EQ(g.View.ChannelNear, 11);
   EXPECT_TRUE(test::Redrawn(g, 5, 5));
 }
 
 TEST_F(ClockFixture, RunningTicksUpdateTheInsetAsTheyGo) {
-  g.TimeLeft = 100 * 27.5 / 28 + kRate / 2;  // just above the half: inset 45 still
+  g.Clock.TimeLeft = 100 * 27.5 / 28 + kRate / 2;  // just above the half: inset 45 still
   UpdatePipeInset(g, b);
-  ASSERT_EQ(g.PipeInsetPercent, 45);
+  ASSERT_EQ(g.View.PipeInsetPercent, 45);
   ClockTick(g, b);
-  EXPECT_EQ(g.PipeInsetPercent, 44);
+  EXPECT_EQ(g.View.PipeInsetPercent, 44);
 }
 
 }  // namespace

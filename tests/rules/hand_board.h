@@ -41,15 +41,15 @@ inline void LayPath(Board& b, std::initializer_list<WalkPos> cells, bool transpo
 // The board fitted and painted as a level shows it, the pipes at full time,
 // the cursor on the entry.
 inline void ShowBoard(Game& g, Board& b) {
-  g.PipeInsetPercent = 45;
-  g.ScrollX = g.ScrollY = g.HalfShiftX = g.HalfShiftY = 0;
-  FitBoardView(g, b, false);
-  g.LevelCellSize = g.CellSize;
-  g.CursorX = b.EntryX;
-  g.CursorY = b.EntryY;
-  g.PrevCursorX = g.PrevCursorY = 1;
+  g.View.PipeInsetPercent = 45;
+  g.View.ScrollX = g.View.ScrollY = g.View.HalfShiftX = g.View.HalfShiftY = 0;
+  FitBoardView(g, b, CellSizeChoice::Fit);
+  g.View.LevelCellSize = g.View.CellSize;
+  g.Cursor.CursorX = b.EntryX;
+  g.Cursor.CursorY = b.EntryY;
+  g.Cursor.PrevCursorX = g.Cursor.PrevCursorY = 1;
   PaintPlayBoard(g, b, false);
-  DrawCursorLink(g, b, g.CursorX, g.CursorY, false);
+  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
 }
 
 // No cell drawing uses entry 6 for a square's fill or its bevel.
@@ -61,13 +61,13 @@ struct ScreenRect {
 inline ScreenRect CellOnScreen(const Game& g, int x, int y) {
   const Graphics::View v = g.Gfx.ViewPort();
   const int left = v.x1 + CellLeft(g, x), top = v.y1 + CellTop(g, y);
-  return {left, top, left + g.CellSize - 1, top + g.CellSize - 1};
+  return {left, top, left + g.View.CellSize - 1, top + g.View.CellSize - 1};
 }
 
 // Fills the cell's square with the sentinel (the play viewport is selected).
 inline void PaintSentinel(Game& g, int x, int y) {
   g.Gfx.SetFillStyle(1, kSentinel);
-  g.Gfx.Bar(CellLeft(g, x), CellTop(g, y), CellLeft(g, x) + g.CellSize - 1, CellTop(g, y) + g.CellSize - 1);
+  g.Gfx.Bar(CellLeft(g, x), CellTop(g, y), CellLeft(g, x) + g.View.CellSize - 1, CellTop(g, y) + g.View.CellSize - 1);
 }
 inline void PaintSentinelEverywhere(Game& g, const Board& b) {
   for (int x = 1; x <= b.Width; ++x)
@@ -76,7 +76,7 @@ inline void PaintSentinelEverywhere(Game& g, const Board& b) {
 // Nothing has been drawn over the sentinel.
 inline bool SentinelIntact(const Game& g, int x, int y) {
   const ScreenRect r = CellOnScreen(g, x, y);
-  return CountEntry(g.Gfx, kSentinel, r.x1, r.y1, r.x2, r.y2) == g.CellSize * g.CellSize;
+  return CountEntry(g.Gfx, kSentinel, r.x1, r.y1, r.x2, r.y2) == g.View.CellSize * g.View.CellSize;
 }
 // The cell's square was drawn again: its top-left bevel pixel is no sentinel.
 inline bool Redrawn(const Game& g, int x, int y) {
@@ -92,7 +92,7 @@ inline int EntryInCell(const Game& g, int x, int y, int dx, int dy) {
 
 // The entry of the square's fill, clear of its bevel and of any pipe.
 inline int FillEntry(const Game& g, int x, int y) {
-  const int d = g.CellSize >= 23 ? 3 : 2;
+  const int d = g.View.CellSize >= 23 ? 3 : 2;
   return EntryInCell(g, x, y, d, d);
 }
 

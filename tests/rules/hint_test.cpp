@@ -20,7 +20,7 @@ struct HintFixture : ::testing::Test {
     test::LayPath(b, {{2, 1}, {2, 2}, {2, 3}, {2, 4}});
     for (int y = 1; y <= 4; ++y) b.At(2, y).Kind = Horizontal;
     test::ShowBoard(g, b);
-    g.TimeLeft = 50;
+    g.Clock.TimeLeft = 50;
   }
   void Right(int x, int y) { b.At(x, y).Kind = b.At(x, y).SolutionKind; }
   void Fix(int x, int y) {
@@ -28,8 +28,8 @@ struct HintFixture : ::testing::Test {
     b.At(x, y).LinkId = 0;
   }
   void CursorOn(int x, int y) {
-    g.CursorX = static_cast<std::int16_t>(x);
-    g.CursorY = static_cast<std::int16_t>(y);
+    g.Cursor.CursorX = static_cast<std::int16_t>(x);
+    g.Cursor.CursorY = static_cast<std::int16_t>(y);
   }
 };
 
@@ -38,16 +38,16 @@ TEST_F(HintFixture, FromTheEntryOnAFreshBoardHintsTheEntry) {
   GiveHint(g, b, HintKind::FromEntry);
   EXPECT_EQ(b.At(2, 1).LinkId, 0);
   EXPECT_EQ(b.At(2, 1).Kind, Vertical);
-  EXPECT_DOUBLE_EQ(g.TimeLeft, 27) << "wrong: 54 percent of the time left";
-  EXPECT_EQ(g.CursorX, 2);
-  EXPECT_EQ(g.CursorY, 2) << "the cursor moves on to the next cell along the path";
-  EXPECT_EQ(g.PrevCursorX, 1);
+  EXPECT_DOUBLE_EQ(g.Clock.TimeLeft, 27) << "wrong: 54 percent of the time left";
+  EXPECT_EQ(g.Cursor.CursorX, 2);
+  EXPECT_EQ(g.Cursor.CursorY, 2) << "the cursor moves on to the next cell along the path";
+  EXPECT_EQ(g.Cursor.PrevCursorX, 1);
 
   // The next one skips the fixed entry.
   GiveHint(g, b, HintKind::FromEntry);
   EXPECT_EQ(b.At(2, 2).LinkId, 0);
   EXPECT_EQ(b.At(2, 2).Kind, Vertical);
-  EXPECT_EQ(g.CursorY, 3);
+  EXPECT_EQ(g.Cursor.CursorY, 3);
   EXPECT_TRUE(b.At(2, 1).Lit && b.At(2, 2).Lit) << "the trace ran";
 }
 
@@ -57,8 +57,8 @@ TEST_F(HintFixture, FromTheCursorWalksOnFromThere) {
   Right(2, 2);
   GiveHint(g, b, HintKind::FromCursor);
   EXPECT_EQ(b.At(2, 2).LinkId, 0) << "the cursor cell itself is still linked";
-  EXPECT_DOUBLE_EQ(g.TimeLeft, 62) << "right: the time grows by a quarter";
-  EXPECT_EQ(g.CursorY, 2) << "a right hint leaves the cursor";
+  EXPECT_DOUBLE_EQ(g.Clock.TimeLeft, 62) << "right: the time grows by a quarter";
+  EXPECT_EQ(g.Cursor.CursorY, 2) << "a right hint leaves the cursor";
 
   GiveHint(g, b, HintKind::FromCursor);
   EXPECT_EQ(b.At(2, 4).LinkId, 0) << "past the fixed cell to the exit";
@@ -69,7 +69,7 @@ TEST_F(HintFixture, FromTheCursorOffThePathDoesNothing) {
   CursorOn(1, 2);
   test::PaintSentinelEverywhere(g, b);
   GiveHint(g, b, HintKind::FromCursor);
-  EXPECT_EQ(g.TimeLeft, 50);
+  EXPECT_EQ(g.Clock.TimeLeft, 50);
   for (int x = 1; x <= 3; ++x)
     for (int y = 1; y <= 4; ++y) {
       EXPECT_NE(b.At(x, y).LinkId, 0);
@@ -83,29 +83,29 @@ TEST_F(HintFixture, AtTheCursorFixesAnyCellAndLeavesTheCursor) {
   GiveHint(g, b, HintKind::AtCursor);
   EXPECT_EQ(b.At(1, 3).Kind, Horizontal);
   EXPECT_EQ(b.At(1, 3).LinkId, 0);
-  EXPECT_DOUBLE_EQ(g.TimeLeft, 27);
-  EXPECT_EQ(g.CursorX, 1);
-  EXPECT_EQ(g.CursorY, 3);
+  EXPECT_DOUBLE_EQ(g.Clock.TimeLeft, 27);
+  EXPECT_EQ(g.Cursor.CursorX, 1);
+  EXPECT_EQ(g.Cursor.CursorY, 3);
 }
 
 TEST_F(HintFixture, RightHintsCapTheTimeAt100) {
-  g.TimeLeft = 90;
+  g.Clock.TimeLeft = 90;
   CursorOn(1, 1);
   GiveHint(g, b, HintKind::AtCursor);
-  EXPECT_EQ(g.TimeLeft, 100.0);
+  EXPECT_EQ(g.Clock.TimeLeft, 100.0);
 }
 
 TEST_F(HintFixture, InOvertimeHintsScaleTheOvertime) {
-  g.TimeLeft = 0;
-  g.Overtime = 0.9;
+  g.Clock.TimeLeft = 0;
+  g.Clock.Overtime = 0.9;
   CursorOn(2, 1);
   GiveHint(g, b, HintKind::AtCursor);  // wrong
-  EXPECT_EQ(g.Overtime, 1.0) << "not 1.386";
-  EXPECT_EQ(g.TimeLeft, 0.0);
+  EXPECT_EQ(g.Clock.Overtime, 1.0) << "not 1.386";
+  EXPECT_EQ(g.Clock.TimeLeft, 0.0);
   CursorOn(1, 1);
   GiveHint(g, b, HintKind::AtCursor);  // right
-  EXPECT_DOUBLE_EQ(g.Overtime, 0.84);
-  EXPECT_EQ(g.TimeLeft, 0.0) << "a hint never brings the time back";
+  EXPECT_DOUBLE_EQ(g.Clock.Overtime, 0.84);
+  EXPECT_EQ(g.Clock.TimeLeft, 0.0) << "a hint never brings the time back";
 }
 
 TEST_F(HintFixture, TheHintCellsLinkGoesDark) {
@@ -123,7 +123,7 @@ TEST_F(HintFixture, AtTheCursorOnAFixedCellPaysBackAndDarkensEveryFixedCell) {
   Fix(3, 2);
   CursorOn(2, 1);
   GiveHint(g, b, HintKind::AtCursor);
-  EXPECT_DOUBLE_EQ(g.TimeLeft, 62);
+  EXPECT_DOUBLE_EQ(g.Clock.TimeLeft, 62);
   EXPECT_FALSE(b.At(2, 1).Shown);
   EXPECT_FALSE(b.At(3, 2).Shown);
   EXPECT_TRUE(b.At(2, 2).Shown);
@@ -141,9 +141,9 @@ TEST_F(HintFixture, AWalkThatFindsNoLinkedCellDoesNothing) {
   const Cell beyond = b.At(2, 5);
   for (HintKind kind : {HintKind::FromEntry, HintKind::FromCursor}) {
     GiveHint(g, b, kind);
-    EXPECT_EQ(g.TimeLeft, 50);
-    EXPECT_EQ(g.CursorX, 2);
-    EXPECT_EQ(g.CursorY, 3);
+    EXPECT_EQ(g.Clock.TimeLeft, 50);
+    EXPECT_EQ(g.Cursor.CursorX, 2);
+    EXPECT_EQ(g.Cursor.CursorY, 3);
     EXPECT_EQ(b.At(2, 5).Kind, Wall);
     EXPECT_EQ(b.At(2, 5).LinkId, beyond.LinkId);
     EXPECT_EQ(b.At(2, 5).Shown, beyond.Shown);
@@ -158,12 +158,12 @@ TEST_F(HintFixture, AWrongHintOnTheExitLeavesTheCursorOnTheExit) {
   for (int y = 1; y <= 3; ++y) Fix(2, y);
   GiveHint(g, b, HintKind::FromEntry);
   EXPECT_EQ(b.At(2, 4).LinkId, 0);
-  EXPECT_EQ(g.CursorX, 2);
-  EXPECT_EQ(g.CursorY, 4);
-  EXPECT_TRUE(g.Solved);
+  EXPECT_EQ(g.Cursor.CursorX, 2);
+  EXPECT_EQ(g.Cursor.CursorY, 4);
+  EXPECT_TRUE(g.Clock.Solved);
   // The cursor moves wrap on the playing area as ever.
   MoveCursorDown(g, b);
-  EXPECT_EQ(g.CursorY, 1);
+  EXPECT_EQ(g.Cursor.CursorY, 1);
 }
 
 TEST_F(HintFixture, AWrongHintOnTheExitOfATransposedBoardStaysOnIt) {
@@ -171,12 +171,12 @@ TEST_F(HintFixture, AWrongHintOnTheExitOfATransposedBoardStaysOnIt) {
   test::LayPath(tb, {{1, 2}, {2, 2}, {3, 2}, {4, 2}}, true);
   for (int x = 1; x <= 3; ++x) tb.At(x, 2).LinkId = 0;
   tb.At(4, 2).Kind = Vertical;
-  g.Transposed = true;
+  tb.Transposed = true;
   test::ShowBoard(g, tb);
   GiveHint(g, tb, HintKind::FromEntry);
-  EXPECT_EQ(g.CursorX, 4);
-  EXPECT_EQ(g.CursorY, 2);
-  EXPECT_TRUE(g.Solved);
+  EXPECT_EQ(g.Cursor.CursorX, 4);
+  EXPECT_EQ(g.Cursor.CursorY, 2);
+  EXPECT_TRUE(g.Clock.Solved);
 }
 
 }  // namespace

@@ -92,10 +92,10 @@ TEST_P(TraceTable, LightsAndSolves) {
   b.EntryY = static_cast<std::int16_t>(c.entry.y);
   b.ExitX = static_cast<std::int16_t>(c.exit.x);
   b.ExitY = static_cast<std::int16_t>(c.exit.y);
-  t->g.Transposed = c.transposed;
+  b.Transposed = c.transposed;
   test::ShowBoard(t->g, b);
   TracePipes(t->g, b);
-  EXPECT_EQ(t->g.Solved, c.solved);
+  EXPECT_EQ(t->g.Clock.Solved, c.solved);
   EXPECT_EQ(LitRows(b), c.lit);
 }
 
@@ -154,10 +154,10 @@ struct RepaintFixture : ::testing::Test {
   void SetUp() override {
     b.ExitX = 1;
     test::ShowBoard(g, b);
-    g.CursorX = 3;
-    g.CursorY = 3;
+    g.Cursor.CursorX = 3;
+    g.Cursor.CursorY = 3;
     TracePipes(g, b);
-    ASSERT_TRUE(g.Solved);
+    ASSERT_TRUE(g.Clock.Solved);
   }
 };
 
@@ -182,8 +182,8 @@ TEST_F(RepaintFixture, OnlyCellsWhoseLitStateChangedAreDrawn) {
 }
 
 TEST_F(RepaintFixture, TheCursorLinkIsDrawnAgainWhenTheCursorCellChanges) {
-  g.CursorX = 1;
-  g.CursorY = 2;
+  g.Cursor.CursorX = 1;
+  g.Cursor.CursorY = 2;
   test::PaintSentinelEverywhere(g, b);
   b.At(1, 2).Kind = Horizontal;
   TracePipes(g, b);
@@ -195,7 +195,7 @@ TEST_F(RepaintFixture, TheCursorLinkIsDrawnAgainWhenTheCursorCellChanges) {
 TEST_F(RepaintFixture, SolvedLatches) {
   b.At(1, 2).Kind = Horizontal;
   TracePipes(g, b);
-  EXPECT_TRUE(g.Solved);
+  EXPECT_TRUE(g.Clock.Solved);
   EXPECT_FALSE(b.At(1, 2).Lit);
 }
 

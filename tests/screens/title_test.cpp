@@ -117,7 +117,7 @@ TEST(Title, SlidesInThenSwellsInTheListedSteps) {
   std::vector<std::pair<std::int64_t, View>> changes;
   for (int ms = 0; ms <= kSlideAndSwellMs + 10; ++ms)
     t.sys.At(ms, [&, ms] {
-      const View v{g.CellSize, g.BoardOriginX, g.BoardOriginY};
+      const View v{g.View.CellSize, g.View.BoardOriginX, g.View.BoardOriginY};
       if (changes.empty() || changes.back().second != v) changes.push_back({ms, v});
     });
   RunTitle(g);
@@ -173,9 +173,9 @@ TEST(Title, BoardIsSeenTurnedThenTurnsBackIntoThePicture) {
       if (picture.At(x, y).Kind != Wall) expectTurned.At(x, y).Kind = TurnClockwise(picture.At(x, y).Kind);
   EXPECT_EQ(turned, test::RowsOf(expectTurned));
   EXPECT_EQ(back, test::RowsOf(picture));
-  EXPECT_FALSE(g.HighlightMovable);
-  EXPECT_EQ(g.PipeInsetPercent, 32);
-  EXPECT_EQ(g.CellSize, 37);
+  EXPECT_FALSE(g.View.HighlightMovable);
+  EXPECT_EQ(g.View.PipeInsetPercent, 32);
+  EXPECT_EQ(g.View.CellSize, 37);
 }
 
 // A key waiting from the start changes nothing before the final loop: the

@@ -148,7 +148,7 @@ TEST(SolvedAnimation, FramesFollowTheFaceEyeAndSmileTables) {
 TEST(SolvedAnimation, EachFrameShowsOnlyItsOwnShapesAndTheLastOneStays) {
   TestGame t;
   Game& g = t.g;
-  g.TimeLeft = 12.5;
+  g.Clock.TimeLeft = 12.5;
   t.sys.AddPlainKey(0, 'x');
   const std::int64_t t0 = t.sys.NowMs();
   std::vector<std::vector<std::uint8_t>> seen(26);
@@ -175,7 +175,7 @@ TEST(SolvedAnimation, EachFrameShowsOnlyItsOwnShapesAndTheLastOneStays) {
   // After the wink the eye is open again, drawn as a 10 x 10 ellipse.
   EXPECT_EQ(ViewPixels(g.Gfx), ViewPixels(lastFrame));
 
-  EXPECT_DOUBLE_EQ(g.TimeLeft, 100.0);
+  EXPECT_DOUBLE_EQ(g.Clock.TimeLeft, 100.0);
   const Graphics::View v = g.Gfx.ViewPort();
   EXPECT_EQ(v.x1, kVx1);
   EXPECT_EQ(v.y1, kVy1);
@@ -227,12 +227,12 @@ TEST(SolvedAnimation, FaceFeaturesSitWhereTheFrameSays) {
 TEST(SolvedAnimation, RedrawsTheWholePanelWithAFullTimeBar) {
   TestGame t;
   Game& g = t.g;
-  g.TimeLeft = 3.0;
+  g.Clock.TimeLeft = 3.0;
   PlaySolvedAnimation(g);
   const std::vector<std::uint8_t> animated = Snapshot(g.Gfx);
 
   TestGame fresh;
-  fresh.g.TimeLeft = 100.0;
+  fresh.g.Clock.TimeLeft = 100.0;
   DrawPanel(fresh.g, false, false);
   const std::vector<std::uint8_t> panel = Snapshot(fresh.g.Gfx);
   int differ = 0;

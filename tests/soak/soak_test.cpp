@@ -78,34 +78,34 @@ struct Driver {
   }
 
   void Check() {
-    if (g.CurrentPhase != Phase::Level) return;
+    if (g.Flow.CurrentPhase != Phase::Level) return;
     const Board& b = g.CurrentBoard;
-    if (!b.InPlayingArea(g.CursorX, g.CursorY))
+    if (!b.InPlayingArea(g.Cursor.CursorX, g.Cursor.CursorY))
       faults.push_back("cursor off the board at " + std::to_string(sys.NowMs()));
     for (int x = 1; x <= b.Width; ++x)
       for (int y = 1; y <= b.Height; ++y)
         if (b.At(x, y).Kind < 1 || b.At(x, y).Kind > 6) faults.push_back("bad kind");
     for (int x = 0; x <= b.Width + 1; ++x)
       if (b.At(x, 0).Kind != Wall || b.At(x, b.Height + 1).Kind != Wall) faults.push_back("ring broken");
-    if (g.TimeLeft < 0 || g.TimeLeft > 100) faults.push_back("TimeLeft out of range");
+    if (g.Clock.TimeLeft < 0 || g.Clock.TimeLeft > 100) faults.push_back("TimeLeft out of range");
   }
 
   void Step() {
     Check();
-    if (g.LevelsStarted != lastLevelSeen) {
+    if (g.Flow.LevelsStarted != lastLevelSeen) {
       if (lastLevelSeen > 0) ++solvedLevels;
-      lastLevelSeen = g.LevelsStarted;
-      if (g.LevelsStarted == 10) rssAtLevel10 = PeakResidentKb();
+      lastLevelSeen = g.Flow.LevelsStarted;
+      if (g.Flow.LevelsStarted == 10) rssAtLevel10 = PeakResidentKb();
     }
     if (!sys.Queue().Empty()) return;
-    switch (g.CurrentPhase) {
+    switch (g.Flow.CurrentPhase) {
       case Phase::Title:
       case Phase::Notice:
       case Phase::Closing:
         Type(Keystroke::Plain(' '));
         break;
       case Phase::Level:
-        if (g.LevelsStarted > levelsToSolve) {
+        if (g.Flow.LevelsStarted > levelsToSolve) {
           if (!quitSent) {
             rssAtEnd = PeakResidentKb();
             Type(Keystroke::Plain(27));
@@ -132,9 +132,9 @@ struct Driver {
 TEST(Soak, TwoHundredLevelsSolvedByHints) {
   auto d = std::make_unique<Driver>(2026, 200);
   RunGame(d->g);
-  EXPECT_EQ(d->g.CurrentPhase, Phase::Ended);
+  EXPECT_EQ(d->g.Flow.CurrentPhase, Phase::Ended);
   EXPECT_EQ(d->solvedLevels, 200);
-  EXPECT_EQ(d->g.LevelsStarted, 201);
+  EXPECT_EQ(d->g.Flow.LevelsStarted, 201);
   EXPECT_TRUE(d->faults.empty()) << d->faults.front();
   ASSERT_GT(d->rssAtLevel10, 0);
   // Flat: nothing is allocated per level, so the peak resident size at the
@@ -177,14 +177,14 @@ TEST(Soak, APlayLoopPassAllocatesNothing) {
   Phase phaseBefore = Phase::Start, phaseAfter = Phase::Start;
   sys.At(t, [&] {
     before = g_allocations.load();
-    phaseBefore = g.CurrentPhase;
+    phaseBefore = g.Flow.CurrentPhase;
   });
   const char plain[] = {'f', 'd', 's', 'a', 'A', 'r', '+', '-', '8', '2', '4', '6', ' ', '5', 'w', 'x'};
   for (char c : plain) sys.AddPlainKey(t += 300, static_cast<std::uint8_t>(c));
   for (std::uint8_t code : {72, 75, 77, 80, 32, 33, 60, 62, 63}) sys.AddExtendedKey(t += 300, code);
   sys.At(t += 3000, [&] {
     after = g_allocations.load();
-    phaseAfter = g.CurrentPhase;
+    phaseAfter = g.Flow.CurrentPhase;
   });
   sys.AddPlainKey(t += 100, 27);
   sys.AddPlainKey(t += 20000, ' ');

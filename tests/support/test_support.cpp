@@ -14,8 +14,8 @@ TestGame::TestGame(std::uint64_t seed) : sys(seed), g(sys) {
   UsePlayViewport(g);
   SetLevelPalette(g);
   SetRedRamp(g);
-  g.HighlightMovable = true;
-  g.TimeLeft = 100.0;
+  g.View.HighlightMovable = true;
+  g.Clock.TimeLeft = 100.0;
 }
 
 std::unique_ptr<TestGame> MakeGame(std::uint64_t seed) { return std::make_unique<TestGame>(seed); }

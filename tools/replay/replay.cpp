@@ -152,7 +152,7 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
     } catch (const RunEnded& e) {
       if (e.why == RunEnded::Why::ScriptUsedUp)
         out << "pipelink-replay: the key script is used up at " << e.ms
-            << " ms while the game waits for a key (" << PhaseName(g.CurrentPhase) << ")\n";
+            << " ms while the game waits for a key (" << PhaseName(g.Flow.CurrentPhase) << ")\n";
     }
     // What was asked for a moment the run never reached shows the screen and
     // state as the run left them.
@@ -164,7 +164,7 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
     err << "pipelink-replay: " << f.message << "\n";
     code = kReplayFailed;
   } catch (const StallError& s) {
-    err << "pipelink-replay: stalled in " << PhaseName(g.CurrentPhase) << ": " << s.what() << "\n";
+    err << "pipelink-replay: stalled in " << PhaseName(g.Flow.CurrentPhase) << ": " << s.what() << "\n";
     code = kReplayFailed;
   } catch (const std::exception& x) {
     err << "pipelink-replay: " << x.what() << "\n";

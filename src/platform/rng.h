@@ -1,0 +1,20 @@
+// The random generator behind Random and Randomize.
+#pragma once
+
+#include <cstdint>
+
+namespace pipelink {
+
+// Uniform random numbers from a 64-bit generator; Random(n) draws without
+// modulo bias.
+class Rng {
+ public:
+  void Seed(std::uint64_t seed);
+  int Random(int n);  // 0..n-1; 0 for n <= 0
+  std::uint64_t Next();
+
+ private:
+  std::uint64_t state_ = 0x853c49e6748fea9bULL;
+};
+
+}  // namespace pipelink
