@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and runs every test: once in the normal
-# build (build/), once under AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-asan/).
+# Sets up what is missing, checks the layers and the formatting, builds with
+# warnings as errors, and runs every test: once in the normal build (build/),
+# once under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
 jobs=$(nproc)
 
+echo "== layers and formatting =="
+scripts/check-layers.sh
+scripts/check-format.sh
+
 echo "== normal build =="
-scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIPELINK_WERROR=ON
 ctest --test-dir build --output-on-failure --timeout 600 -j "$jobs"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="
-scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIPELINK_SANITIZE=ON -DPIPELINK_BENCH=OFF
+scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIPELINK_SANITIZE=ON -DPIPELINK_BENCH=OFF \
+  -DPIPELINK_WERROR=ON
 # The system's X11, SDL and D-Bus libraries keep a few allocations until exit;
 # only leaks of our own code count.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -61,7 +61,8 @@ void Survey(std::uint64_t first, std::uint64_t step, std::int64_t boards, Tally&
     GenerationCounts counts;
     GenerateBoard(g.Generator, b, &counts);
     // Upright size and entry/exit columns, whichever way the board lies now.
-    const int w = g.CurrentBoard.Transposed ? b.Height : b.Width, h = g.CurrentBoard.Transposed ? b.Width : b.Height;
+    const int w = g.CurrentBoard.Transposed ? b.Height : b.Width,
+              h = g.CurrentBoard.Transposed ? b.Width : b.Height;
     ++t.boards;
     ++t.widths[w];
     ++t.heights[h];

@@ -3,9 +3,14 @@
 # Debian 12; runs apt-get as root or through sudo.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev
-          libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick
-          libx11-dev libxtst-dev)
+# The game: a compiler, CMake and SDL2. The replay tool: libpng and
+# nlohmann-json. The tests: GoogleTest, clang-format for the format check, and
+# for the window tests Xvfb, xdotool, xwd (x11-apps) and Xlib (libx11-dev,
+# libxtst-dev, also for the timing program). The benchmarks: Google Benchmark.
+packages=(g++ cmake ninja-build pkg-config libsdl2-dev
+          libpng-dev nlohmann-json3-dev
+          libgtest-dev clang-format xvfb xdotool x11-apps libx11-dev libxtst-dev
+          libbenchmark-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -47,20 +47,21 @@ TimeBarGeometry TimeBarGeometryOf(const Game& g) {
 
 void FillTimeBarBox(Game& g, int colour) {
   g.Gfx.SetFillStyle(1, colour);
-  g.Gfx.Bar(g.Layout.TimeBarLeft + 1, g.Layout.TimeBarTop + 1, g.Layout.TimeBarRight - 1, g.Layout.TimeBarBottom - 1);
+  g.Gfx.Bar(g.Layout.TimeBarLeft + 1, g.Layout.TimeBarTop + 1, g.Layout.TimeBarRight - 1,
+            g.Layout.TimeBarBottom - 1);
 }
 
 void DrawPlayAreaFrame(Game& g) {
-  DrawBevelBox(g, true, true, true, true, 3, g.Layout.PlayLeft + 1, g.Layout.PlayTop + 1, g.Layout.PlayRight - 1, g.Layout.PlayBottom - 1,
-               kDarkShade, kLightShade);
+  DrawBevelBox(g, true, true, true, true, 3, g.Layout.PlayLeft + 1, g.Layout.PlayTop + 1,
+               g.Layout.PlayRight - 1, g.Layout.PlayBottom - 1, kDarkShade, kLightShade);
 }
 
 void DrawMessageText(Game& g, std::string_view Text, int Colour) {
   ClearTimeBarBox(g);
   UseScreenViewport(g);
   g.Gfx.SetColor(Colour);
-  g.Gfx.OutTextXY(320 - g.Gfx.TextWidth(Text) / 2, g.Layout.TimeBarTop + (g.Layout.TimeBarBottom - g.Layout.TimeBarTop) / 2 - 3,
-                  Text);
+  g.Gfx.OutTextXY(320 - g.Gfx.TextWidth(Text) / 2,
+                  g.Layout.TimeBarTop + (g.Layout.TimeBarBottom - g.Layout.TimeBarTop) / 2 - 3, Text);
 }
 
 }  // namespace
@@ -94,21 +95,22 @@ void DrawTimeBar(Game& g) {
     gfx.Line(g.Layout.TimeBarLeft + 1, g.Layout.TimeBarTop + i, t.FillEnd - 2, g.Layout.TimeBarTop + i);
     gfx.Line(g.Layout.TimeBarLeft + 1, g.Layout.TimeBarBottom - i, t.FillEnd - 2, g.Layout.TimeBarBottom - i);
   }
-  DrawBevelBox(g, true, true, true, true, 2, g.Layout.TimeBarLeft, g.Layout.TimeBarTop + 1, t.FillEnd, g.Layout.TimeBarBottom - 1,
-               kDarkShade, kLightShade);
+  DrawBevelBox(g, true, true, true, true, 2, g.Layout.TimeBarLeft, g.Layout.TimeBarTop + 1, t.FillEnd,
+               g.Layout.TimeBarBottom - 1, kDarkShade, kLightShade);
   UsePlayViewport(g);
 }
 
 void DrawTimeBarEnd(Game& g) {
   const int M = TimeBarGeometryOf(g).Marker;
-  DrawBevelBox(g, false, false, true, false, 2, M, g.Layout.TimeBarTop + 1, M, g.Layout.TimeBarBottom - 1, kDarkShade,
-               kLightShade);
+  DrawBevelBox(g, false, false, true, false, 2, M, g.Layout.TimeBarTop + 1, M, g.Layout.TimeBarBottom - 1,
+               kDarkShade, kLightShade);
 }
 
 void EraseSpentTime(Game& g) {
   UseScreenViewport(g);
   g.Gfx.SetFillStyle(1, kPanel);
-  g.Gfx.Bar(TimeBarGeometryOf(g).SpentStart, g.Layout.TimeBarTop - 1, g.Layout.TimeBarRight + 1, g.Layout.TimeBarBottom + 1);
+  g.Gfx.Bar(TimeBarGeometryOf(g).SpentStart, g.Layout.TimeBarTop - 1, g.Layout.TimeBarRight + 1,
+            g.Layout.TimeBarBottom + 1);
   if (g.Clock.TimeLeft > 0) DrawTimeBarEnd(g);
   UsePlayViewport(g);
 }
@@ -121,7 +123,8 @@ void DrawPanel(Game& g, bool WallsMoved, bool FrameOnly) {
     gfx.SetColor(kPanel);
     for (int k = g.Clock.PrevPlayLeft; k <= g.Layout.PlayLeft; ++k) {
       const int d = g.Layout.PlayLeft - k;
-      gfx.Rectangle(g.Layout.PlayLeft - 3 - d, g.Layout.PlayTop - 3 - d, g.Layout.PlayRight + 2 + d, g.Layout.PlayBottom + 2 + d);
+      gfx.Rectangle(g.Layout.PlayLeft - 3 - d, g.Layout.PlayTop - 3 - d, g.Layout.PlayRight + 2 + d,
+                    g.Layout.PlayBottom + 2 + d);
     }
     DrawPlayAreaFrame(g);
     DrawKeyLegend(g);
@@ -137,8 +140,8 @@ void DrawPanel(Game& g, bool WallsMoved, bool FrameOnly) {
       DrawKeyLegend(g);
       UseScreenViewport(g);
       DrawBevelBox(g, true, true, true, true, 3, 3, 3, 637, 477, kLightShade, kDarkShade);
-      DrawBevelBox(g, true, true, true, true, 2, g.Layout.TimeBarLeft + 1, g.Layout.TimeBarTop + 1, g.Layout.TimeBarRight - 1,
-                   g.Layout.TimeBarBottom - 1, kDarkShade, kLightShade);
+      DrawBevelBox(g, true, true, true, true, 2, g.Layout.TimeBarLeft + 1, g.Layout.TimeBarTop + 1,
+                   g.Layout.TimeBarRight - 1, g.Layout.TimeBarBottom - 1, kDarkShade, kLightShade);
     }
     DrawPlayAreaFrame(g);
   }

@@ -55,7 +55,9 @@ constexpr std::array<PipeColours, 7> kPipeColours = {{
     {3, 5, 56},    // CursorCell, LinkId <> 0
 }};
 
-bool FullColour(const Game& g, std::int16_t LinkId) { return g.View.HighlightMovable ? LinkId > 0 : LinkId == 0; }
+bool FullColour(const Game& g, std::int16_t LinkId) {
+  return g.View.HighlightMovable ? LinkId > 0 : LinkId == 0;
+}
 
 SquareLook SquareLookOf(const Game& g, std::int16_t LinkId, PieceStyle style) {
   switch (style) {

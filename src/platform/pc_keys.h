@@ -7,8 +7,8 @@
 namespace pipelink::pc {
 
 inline constexpr std::uint8_t kEsc = 27, kEnter = 13, kBackspace = 8, kTab = 9, kSpace = 32;
-inline constexpr std::uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64, kF7 = 65,
-                              kF8 = 66, kF9 = 67, kF10 = 68, kF11 = 133, kF12 = 134;
+inline constexpr std::uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64, kF7 = 65, kF8 = 66,
+                              kF9 = 67, kF10 = 68, kF11 = 133, kF12 = 134;
 // Function key n (1..12) as its scan code.
 constexpr std::uint8_t FunctionKey(int n) {
   return static_cast<std::uint8_t>(n <= 10 ? kF1 + n - 1 : kF11 + n - 11);

@@ -31,5 +31,4 @@ void KeyQueue::Clear() {
   pending_second_ = false;
 }
 
-
 }  // namespace pipelink

@@ -1,16 +1,15 @@
 #include "play/view.h"
-#include "platform/numeric.h"
 
 #include "display/layout.h"
 #include "display/painter.h"
 #include "display/renderer.h"
 #include "game/game.h"
+#include "platform/numeric.h"
 
 namespace pipelink {
 
 namespace {
 constexpr double kZoomFactor = 1.14;
-
 
 void KeepCursor(Game& g) {
   g.Cursor.PrevCursorX = g.Cursor.CursorX;

@@ -1,5 +1,4 @@
 #include "rules/clock.h"
-#include "platform/numeric.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,12 +9,12 @@
 #include "display/renderer.h"
 #include "game/game.h"
 #include "game/sound.h"
+#include "platform/numeric.h"
 #include "rules/trace.h"
 
 namespace pipelink {
 
 namespace {
-
 
 // The time is spent: the board goes dark, and the pipe of a piece shows only
 // while it is lit or belongs to the cursor's link.

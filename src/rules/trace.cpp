@@ -58,7 +58,8 @@ void TracePipes(Game& g, Board& b) {
       if (c.Lit == lit[x][y]) continue;
       c.Lit = lit[x][y];
       DrawCell(g, b, x, y);
-      if (x == g.Cursor.CursorX && y == g.Cursor.CursorY) DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
+      if (x == g.Cursor.CursorX && y == g.Cursor.CursorY)
+        DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
     }
 }
 

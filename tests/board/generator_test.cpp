@@ -1,5 +1,4 @@
 #include "board/generator.h"
-#include "flow/flow.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 
 #include "board/pipe_walk.h"
 #include "display/layout.h"
+#include "flow/flow.h"
 #include "support/test_support.h"
 
 namespace pipelink {

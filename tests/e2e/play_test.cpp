@@ -209,8 +209,8 @@ TEST_F(PlayTest, ANewPlayersFirstGame) {
     const auto pressed = Clock::now();
     while (!seen && Clock::now() - pressed < 2s) {
       shot = Look(win);
-      seen = shot && Differences(*shot, message, m.Layout.TimeBarLeft + 1, m.Layout.TimeBarTop + 1, m.Layout.TimeBarRight - 1,
-                                 m.Layout.TimeBarBottom - 1) == 0;
+      seen = shot && Differences(*shot, message, m.Layout.TimeBarLeft + 1, m.Layout.TimeBarTop + 1,
+                                 m.Layout.TimeBarRight - 1, m.Layout.TimeBarBottom - 1) == 0;
     }
   }
   EXPECT_TRUE(seen) << "\"Sound ON\" never showed";

@@ -117,7 +117,8 @@ void CheckInvariants(const Game& g, const Board& b, std::vector<std::string>& fa
     if (faults.size() < 20) faults.push_back(what);
   };
   if (!b.InPlayingArea(g.Cursor.CursorX, g.Cursor.CursorY))
-    fault("cursor off the board at " + std::to_string(g.Cursor.CursorX) + "," + std::to_string(g.Cursor.CursorY));
+    fault("cursor off the board at " + std::to_string(g.Cursor.CursorX) + "," +
+          std::to_string(g.Cursor.CursorY));
   if (!b.InPlayingArea(g.Cursor.PrevCursorX, g.Cursor.PrevCursorY)) fault("previous cursor off the board");
   for (int x = 1; x <= b.Width; ++x)
     for (int y = 1; y <= b.Height; ++y) {

@@ -67,7 +67,8 @@ inline ScreenRect CellOnScreen(const Game& g, int x, int y) {
 // Fills the cell's square with the sentinel (the play viewport is selected).
 inline void PaintSentinel(Game& g, int x, int y) {
   g.Gfx.SetFillStyle(1, kSentinel);
-  g.Gfx.Bar(CellLeft(g, x), CellTop(g, y), CellLeft(g, x) + g.View.CellSize - 1, CellTop(g, y) + g.View.CellSize - 1);
+  g.Gfx.Bar(CellLeft(g, x), CellTop(g, y), CellLeft(g, x) + g.View.CellSize - 1,
+            CellTop(g, y) + g.View.CellSize - 1);
 }
 inline void PaintSentinelEverywhere(Game& g, const Board& b) {
   for (int x = 1; x <= b.Width; ++x)

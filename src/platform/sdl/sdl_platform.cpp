@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl/keymap.h"
 #include "platform/schedule.h"
+#include "platform/sdl/keymap.h"
 #include "platform/sdl/speaker.h"
 
 namespace pipelink {
