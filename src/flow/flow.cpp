@@ -29,7 +29,7 @@ void StartGraphics(Game& g) {
 void GenerateLevel(Game& g, Board& b) {
   g.View.ScrollX = g.View.ScrollY = g.View.HalfShiftX = g.View.HalfShiftY = 0;
   g.Cursor.PrevCursorX = g.Cursor.PrevCursorY = 1;
-  GenerateBoard(g.Generator, b);
+  GenerateBoard(g.BoardRandom, b);
   FitBoardView(g, b, CellSizeChoice::Fit);
   g.Cursor.CursorX = b.EntryX;
   g.Cursor.CursorY = b.EntryY;
@@ -71,7 +71,7 @@ void StartUp(Game& g) {
 void PlayOneLevel(Game& g, bool firstLevel) {
   g.Flow.CurrentPhase = Phase::Level;
   ++g.Flow.LevelsStarted;
-  g.CurrentBoard.Transposed = Random(g, 2) == 1;
+  g.CurrentBoard.Transposed = g.BoardRandom.Random(2) == 1;
   g.Clock.BlackoutDone = false;
   ResetLayout(g);
   UsePlayViewport(g);

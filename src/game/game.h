@@ -20,6 +20,11 @@ struct Game {
 
   Platform& Sys;
   Graphics& Gfx;
+  // Two random streams, so that a seed gives the same boards however long the
+  // player watched the title or the letter and however often the board was
+  // repainted: one for the boards and whether each level is transposed, one
+  // for everything else (flicker, paint and dissolve orders, the closing walk).
+  Rng BoardRandom;
   Rng Generator;
 
   // Where the run is, for dumps and diagnostics; the rules never read it.
@@ -75,6 +80,10 @@ struct Game {
 
 // The random service as the game calls it.
 inline int Random(Game& g, int n) { return g.Generator.Random(n); }
-inline void Randomize(Game& g) { g.Generator.Seed(g.Sys.RandomizeSeed()); }
+inline void Randomize(Game& g) {
+  const std::uint64_t seed = g.Sys.RandomizeSeed();
+  g.BoardRandom.Seed(seed);
+  g.Generator.Seed(seed ^ 0x6a09e667f3bcc909ULL);
+}
 
 }  // namespace pipelink

@@ -56,7 +56,9 @@ bool Yellow(const nlohmann::json& dump) { return dump["registers"][63] == nlohma
 TEST_F(LevelsTest, HintsAloneSolveALevelAndTheNextOneFollows) {
   std::string keys = kToFirstLevel;
   for (int t = 50000; t < 170000; t += 250) keys += std::to_string(t) + " a\n";
-  keys += "180000 esc\n200000 x\n";
+  // A new level's dissolve and reveal take no keys, so Esc is pressed until
+  // one lands in the play loop; the next key ends the closing screen.
+  keys += "180000 esc\n184000 esc\n188000 esc\n200000 x\n";
   std::vector<std::int64_t> moments;
   for (std::int64_t t = 45000; t <= 182000; t += 1000) moments.push_back(t);
   moments.push_back(999999999);
