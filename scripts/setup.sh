@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick
-          libx11-dev libxtst-dev)
+          libx11-dev libxtst-dev
+          dpkg-dev lintian desktop-file-utils appstream man-db)
 
 missing=()
 for p in "${packages[@]}"; do
