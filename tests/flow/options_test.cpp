@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,9 +113,11 @@ TEST(CommandLine, HelpAndVersionAnswerOnStdoutAndExitZero) {
     std::ostringstream out, err;
     EXPECT_EQ(AnswerWithoutWindow(ParseCommandLine(t.args), out, err), std::optional<int>(0));
     // The version itself is the project's, kept in CMakeLists.txt.
-    const std::string first =
-        std::regex_replace(out.str().substr(0, out.str().find('\n')),
-                           std::regex("^pipelink [0-9]+\\.[0-9]+\\.[0-9]+$"), "pipelink X.Y.Z");
+    std::string first = out.str().substr(0, out.str().find('\n'));
+    if (first.starts_with("pipelink ") && first.size() > 9 &&
+        first.find_first_not_of("0123456789.", 9) == std::string::npos &&
+        std::count(first.begin(), first.end(), '.') == 2)
+      first = "pipelink X.Y.Z";
     EXPECT_EQ(first, t.first_line);
     EXPECT_EQ(err.str(), "");
   }
