@@ -51,6 +51,17 @@ done
 game=$root/usr/games/pipelink
 replay=$root/usr/games/pipelink-replay
 
+step "one version everywhere"
+# The version is kept in CMakeLists.txt; the pages and records that name it too
+# must follow when it changes.
+for page in "$root"/usr/share/man/man6/*.6.gz; do
+  zcat "$page" | grep -q "^\.TH .* \"Pipelink $version\" " || fail "$page does not say Pipelink $version"
+done
+grep -q "<release version=\"$version\"" "$root"/usr/share/metainfo/*.metainfo.xml ||
+  fail "the AppStream metadata has no release $version"
+zcat "$root/usr/share/doc/pipelink/changelog.gz" | head -n 1 | grep -q "^pipelink ($version) " ||
+  fail "the changelog's last entry is not $version"
+
 step "--version and --help"
 out=$("$game" --version) || fail "pipelink --version exits $?"
 [ "$(head -n 1 <<<"$out")" = "pipelink $version" ] || fail "pipelink --version says: $(head -n 1 <<<"$out")"
