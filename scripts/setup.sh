@@ -7,10 +7,13 @@ set -euo pipefail
 # nlohmann-json. The tests: GoogleTest, clang-format for the format check, and
 # for the window tests Xvfb, xdotool, xwd (x11-apps) and Xlib (libx11-dev,
 # libxtst-dev, also for the timing program). The benchmarks: Google Benchmark.
+# The package and its checks: dpkg-dev, lintian, the desktop and AppStream
+# validators, man, and ImageMagick to compare the installed game's window.
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev
           libpng-dev nlohmann-json3-dev
           libgtest-dev clang-format xvfb xdotool x11-apps libx11-dev libxtst-dev
-          libbenchmark-dev)
+          libbenchmark-dev
+          dpkg-dev lintian desktop-file-utils appstream man-db imagemagick)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,14 +1,27 @@
-// The program: the game on the real machine. No command line, no files.
+// The program: the game on the real machine, started as its command line says.
+#include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "flow/flow.h"
+#include "flow/options.h"
 #include "game/game.h"
 #include "platform/sdl/sdl_platform.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const pipelink::CommandLine cl =
+      pipelink::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (const auto code = pipelink::AnswerWithoutWindow(cl, std::cout, std::cerr)) return *code;
+
+  pipelink::SdlOptions options;
+  options.fullscreen = cl.fullscreen;
+  options.scale = cl.scale;
+  options.seeded = cl.seed.has_value();
+  options.seed = cl.seed.value_or(0);
   int code = 0;
   {
-    auto sys = std::make_unique<pipelink::SdlPlatform>();
+    auto sys = std::make_unique<pipelink::SdlPlatform>(options);
     auto game = std::make_unique<pipelink::Game>(*sys);
     try {
       pipelink::RunGame(*game);

@@ -1,0 +1,130 @@
+// The command line as a player meets it: the real program in a virtual X
+// display, started with options.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/x_session.h"
+
+namespace pipelink::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The fixture's start with a command line of our choosing.
+class OptionsTest : public WindowTest {
+ public:
+  void StartWith(const std::vector<std::string>& args) {
+    EnvChanges env = X();
+    env.push_back({"SDL_VIDEODRIVER", std::nullopt});
+    env.push_back({"SDL_AUDIODRIVER", "disk"});
+    env.push_back({"SDL_DISKAUDIOFILE", dir_ + "/audio.raw"});
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    env.push_back({"LSAN_OPTIONS",
+                   std::string(lsan ? lsan : "") + (lsan && *lsan ? ":" : "") + "print_suppressions=0"});
+    std::vector<std::string> argv{kGame};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const int out = open((dir_ + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int err = open((dir_ + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    game_ = std::make_unique<Child>(argv, Child::Options{env, out, err, -1});
+    close(out);
+    close(err);
+  }
+
+  // The size the window settles at, "WxH"; empty when no window came.
+  std::string WindowSize(Clock::duration settle, const std::string& expected) {
+    const std::string win = WaitForWindow(20s);
+    if (win.empty()) return {};
+    std::string size;
+    const auto end = Clock::now() + settle;
+    do {
+      if (auto shot = Look(win)) size = std::to_string(shot->width) + "x" + std::to_string(shot->height);
+      if (size == expected) break;
+      std::this_thread::sleep_for(100ms);
+    } while (Clock::now() < end);
+    return size;
+  }
+  void Stop() { game_->Stop(); }
+};
+
+struct SizeCase {
+  std::vector<std::string> args;
+  std::string size;
+};
+
+// Each command line in turn, in the same display: the size its window settles at.
+void ExpectSizes(OptionsTest& t, const std::vector<SizeCase>& table) {
+  for (const SizeCase& c : table) {
+    t.StartWith(c.args);
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    EXPECT_EQ(t.WindowSize(5s, c.size), c.size) << line;
+    t.Stop();
+  }
+}
+
+// The window takes its start from the command line (SdlOptions); the tests
+// marked DISABLED_ wait for the machine to act on the options.
+TEST_F(OptionsTest, DISABLED_FullscreenFillsTheScreen) {
+  ExpectSizes(*this, {{{"--fullscreen"}, "1600x1200"}, {{"--window", "--fullscreen"}, "1600x1200"}});
+}
+
+TEST_F(OptionsTest, WindowIsTheDefault) {
+  // The largest whole scale that fits 1600x1200: 2.
+  ExpectSizes(*this,
+              {{{}, "1280x960"}, {{"--window"}, "1280x960"}, {{"--fullscreen", "--window"}, "1280x960"}});
+}
+
+// Room for the largest default scale, 3, so that each smaller factor asked for shows.
+class ScaleTest : public OptionsTest {
+ protected:
+  std::string Screen() const override { return "2600x2000x24"; }
+};
+
+TEST_F(ScaleTest, DISABLED_ScaleSetsTheWindowSize) {
+  ExpectSizes(*this, {{{"--scale", "1"}, "640x480"},
+                      {{"--scale=2"}, "1280x960"},
+                      {{"--scale", "2", "--scale", "1"}, "640x480"},
+                      {{}, "1920x1440"}});
+}
+
+TEST_F(OptionsTest, ABadCommandLineSaysSoInOneLineAndOpensNoWindow) {
+  const struct {
+    std::vector<std::string> args;
+    std::string line;
+  } table[] = {
+      {{"--fulscreen"}, "pipelink: unrecognized option '--fulscreen'"},
+      {{"--scale"}, "pipelink: option '--scale' needs a value"},
+      {{"--scale", "0"}, "pipelink: invalid --scale '0': expected a whole number from 1 to 16"},
+      {{"--seed=abc"},
+       "pipelink: invalid --seed 'abc': expected a whole number from 0 to 18446744073709551615"},
+      {{"--window=2"}, "pipelink: option '--window' takes no value"},
+      {{"extra"}, "pipelink: unexpected argument 'extra'"},
+  };
+  for (const auto& t : table) {
+    StartWith(t.args);
+    const auto status = game_->Wait(5s);
+    ASSERT_TRUE(status && WIFEXITED(*status)) << t.line << ": " << Describe(status);
+    EXPECT_EQ(WEXITSTATUS(*status), 2) << t.line;
+    EXPECT_EQ(GameStderr(), t.line + "\nTry 'pipelink --help' for more information.\n");
+    EXPECT_EQ(GameStdout(), "");
+    EXPECT_TRUE(FindWindows().empty()) << t.line;
+  }
+}
+
+TEST_F(OptionsTest, HelpAndVersionAnswerWithoutAWindow) {
+  for (const std::string option : {"--help", "--version"}) {
+    StartWith({option});
+    const auto status = game_->Wait(5s);
+    EXPECT_TRUE(ExitedWithZero(status)) << option << ": " << Describe(status);
+    EXPECT_EQ(GameStdout().substr(0, 9), option == "--help" ? "Usage: pi" : "pipelink ") << option;
+    EXPECT_EQ(GameStderr(), "") << option;
+    EXPECT_TRUE(FindWindows().empty()) << option;
+  }
+}
+
+}  // namespace
+}  // namespace pipelink::e2e

@@ -1,0 +1,138 @@
+#include "flow/options.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace pipelink {
+namespace {
+
+using Action = CommandLine::Action;
+
+struct Good {
+  std::vector<std::string> args;
+  bool fullscreen;
+  int scale;
+  std::optional<std::uint64_t> seed;
+  bool instant;
+};
+
+TEST(CommandLine, GoodCommandLinesSetTheOptions) {
+  const std::vector<Good> table = {
+      {{}, false, 0, std::nullopt, false},
+      {{"--fullscreen"}, true, 0, std::nullopt, false},
+      {{"--window"}, false, 0, std::nullopt, false},
+      {{"--fullscreen", "--window"}, false, 0, std::nullopt, false},
+      {{"--window", "--fullscreen"}, true, 0, std::nullopt, false},
+      {{"--scale", "3"}, false, 3, std::nullopt, false},
+      {{"--scale=1"}, false, 1, std::nullopt, false},
+      {{"--scale=16"}, false, 16, std::nullopt, false},
+      {{"--scale", "2", "--scale", "4"}, false, 4, std::nullopt, false},
+      {{"--seed", "0"}, false, 0, 0, false},
+      {{"--seed=42"}, false, 0, 42, false},
+      {{"--seed", "18446744073709551615"}, false, 0, 18446744073709551615u, false},
+      {{"--instant-drawing"}, false, 0, std::nullopt, true},
+      {{"--seed", "7", "--fullscreen", "--instant-drawing", "--scale=2"}, true, 2, 7, true},
+      {{"--fullscreen", "--"}, true, 0, std::nullopt, false},
+  };
+  for (const Good& g : table) {
+    std::string line;
+    for (const auto& a : g.args) line += a + " ";
+    const CommandLine cl = ParseCommandLine(g.args);
+    EXPECT_EQ(cl.action, Action::kPlay) << line << cl.error;
+    EXPECT_EQ(cl.fullscreen, g.fullscreen) << line;
+    EXPECT_EQ(cl.scale, g.scale) << line;
+    EXPECT_EQ(cl.seed, g.seed) << line;
+    EXPECT_EQ(cl.instant_drawing, g.instant) << line;
+  }
+}
+
+struct Bad {
+  std::vector<std::string> args;
+  std::string line;  // what stderr's first line says
+};
+
+TEST(CommandLine, EachBadOneIsNamedInOneLineWithTheHintAndExitsTwo) {
+  const std::vector<Bad> table = {
+      {{"--fulscreen"}, "pipelink: unrecognized option '--fulscreen'"},
+      {{"-f"}, "pipelink: unrecognized option '-f'"},
+      {{"--colour=red"}, "pipelink: unrecognized option '--colour'"},
+      {{"--scale"}, "pipelink: option '--scale' needs a value"},
+      {{"--seed"}, "pipelink: option '--seed' needs a value"},
+      {{"--scale", "--fullscreen"}, "pipelink: option '--scale' needs a value"},
+      {{"--scale", "two"}, "pipelink: invalid --scale 'two': expected a whole number from 1 to 16"},
+      {{"--scale=2.5"}, "pipelink: invalid --scale '2.5': expected a whole number from 1 to 16"},
+      {{"--scale="}, "pipelink: invalid --scale '': expected a whole number from 1 to 16"},
+      {{"--scale", "0"}, "pipelink: invalid --scale '0': expected a whole number from 1 to 16"},
+      {{"--scale", "17"}, "pipelink: invalid --scale '17': expected a whole number from 1 to 16"},
+      {{"--scale", "-1"}, "pipelink: invalid --scale '-1': expected a whole number from 1 to 16"},
+      {{"--scale", "99999999999"},
+       "pipelink: invalid --scale '99999999999': expected a whole number from 1 to 16"},
+      {{"--seed", "-1"},
+       "pipelink: invalid --seed '-1': expected a whole number from 0 to 18446744073709551615"},
+      {{"--seed", "18446744073709551616"},
+       "pipelink: invalid --seed '18446744073709551616': expected a whole number from 0 to "
+       "18446744073709551615"},
+      {{"--seed", "0x10"},
+       "pipelink: invalid --seed '0x10': expected a whole number from 0 to 18446744073709551615"},
+      {{"--seed", " 5"},
+       "pipelink: invalid --seed ' 5': expected a whole number from 0 to 18446744073709551615"},
+      {{"--fullscreen=yes"}, "pipelink: option '--fullscreen' takes no value"},
+      {{"--help=all"}, "pipelink: option '--help' takes no value"},
+      {{"level3"}, "pipelink: unexpected argument 'level3'"},
+      {{"--fullscreen", "-"}, "pipelink: unexpected argument '-'"},
+      {{"--", "--fullscreen"}, "pipelink: unexpected argument '--fullscreen'"},
+      // The first fault is the one named, even before a --help.
+      {{"--bogus", "--help"}, "pipelink: unrecognized option '--bogus'"},
+      {{"--scale", "0", "--nonsense"}, "pipelink: invalid --scale '0': expected a whole number from 1 to 16"},
+  };
+  for (const Bad& b : table) {
+    const CommandLine cl = ParseCommandLine(b.args);
+    std::ostringstream out, err;
+    EXPECT_EQ(AnswerWithoutWindow(cl, out, err), std::optional<int>(2)) << b.line;
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), b.line + "\nTry 'pipelink --help' for more information.\n");
+  }
+}
+
+TEST(CommandLine, HelpAndVersionAnswerOnStdoutAndExitZero) {
+  const struct {
+    std::vector<std::string> args;
+    std::string first_line;
+  } table[] = {
+      {{"--help"}, "Usage: pipelink [OPTION]..."},
+      {{"-h"}, "Usage: pipelink [OPTION]..."},
+      {{"--fullscreen", "--help", "--bogus"}, "Usage: pipelink [OPTION]..."},
+      {{"--version"}, "pipelink X.Y.Z"},
+      {{"--version", "--help"}, "pipelink X.Y.Z"},
+  };
+  for (const auto& t : table) {
+    std::ostringstream out, err;
+    EXPECT_EQ(AnswerWithoutWindow(ParseCommandLine(t.args), out, err), std::optional<int>(0));
+    // The version itself is the project's, kept in CMakeLists.txt.
+    std::string first = out.str().substr(0, out.str().find('\n'));
+    if (first.starts_with("pipelink ") && first.size() > 9 &&
+        first.find_first_not_of("0123456789.", 9) == std::string::npos &&
+        std::count(first.begin(), first.end(), '.') == 2)
+      first = "pipelink X.Y.Z";
+    EXPECT_EQ(first, t.first_line);
+    EXPECT_EQ(err.str(), "");
+  }
+  // Every option is told of in the help.
+  for (const char* option :
+       {"--fullscreen", "--window", "--scale N", "--seed N", "--instant-drawing", "--help", "--version"})
+    EXPECT_NE(HelpText().find(option), std::string::npos) << option;
+  EXPECT_NE(VersionText().find("Copyright (c) 2026 the Pipelink developers"), std::string::npos);
+}
+
+TEST(CommandLine, APlayableLineAsksForTheWindow) {
+  std::ostringstream out, err;
+  EXPECT_EQ(AnswerWithoutWindow(ParseCommandLine({"--scale", "2"}), out, err), std::nullopt);
+  EXPECT_EQ(out.str() + err.str(), "");
+}
+
+}  // namespace
+}  // namespace pipelink
