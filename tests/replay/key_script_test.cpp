@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "replay/script_checks.h"
+
 namespace pipelink {
 namespace {
 
@@ -66,6 +70,69 @@ TEST(KeyScript, ErrorsNameTheLine) {
     std::string error;
     EXPECT_FALSE(ParseKeyScript(c.text, s, error)) << c.text;
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
+}
+
+TEST(KeyScript, TimesAreBoundedWithoutOverflow) {
+  struct Case {
+    std::string text;
+    const char* expected;  // nullptr: accepted
+    std::int64_t lastMs;
+  };
+  const std::string day = std::to_string(kMaxKeyGapMs), dayAndOne = std::to_string(kMaxKeyGapMs + 1);
+  const Case cases[] = {
+      {"5 f\n+9223372036854775807 f\n", "line 2: time \"+9223372036854775807\" is more than 24 hours", 0},
+      {"9223372036854775807 f\n", "line 1: time \"9223372036854775807\" is more than 24 hours", 0},
+      {"9223372036854775808 f\n", "line 1: bad time \"9223372036854775808\"", 0},
+      {"+99999999999999999999999 f\n", "line 1: bad time", 0},
+      {"-9223372036854775808 f\n", "line 1: bad time", 0},
+      {"++5 f\n", "line 1: bad time \"++5\"", 0},
+      {dayAndOne + " f\n", "line 1: time", 0},
+      {"1000 f\n+" + dayAndOne + " d\n", "line 2: time", 0},
+      {"1000 f\n" + std::to_string(kMaxKeyGapMs + 1001) + " d\n", "line 2: time", 0},
+      {day + " f\n", nullptr, kMaxKeyGapMs},
+      {"1000 f\n+" + day + " d\n", nullptr, kMaxKeyGapMs + 1000},
+      {"1000 f\n" + std::to_string(kMaxKeyGapMs + 1000) + " d\n", nullptr, kMaxKeyGapMs + 1000},
+      // A long script may go on for many days, one day at a time.
+      {day + " f\n+" + day + " f\n+" + day + " f\n", nullptr, 3 * kMaxKeyGapMs},
+      {"-0 f\n+0005 d\n", nullptr, 5},
+  };
+  for (const Case& c : cases) {
+    KeyScript s;
+    std::string error;
+    const bool ok = ParseKeyScript(c.text, s, error);
+    if (c.expected) {
+      EXPECT_FALSE(ok) << c.text;
+      EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    } else {
+      ASSERT_TRUE(ok) << c.text << ": " << error;
+      EXPECT_EQ(s.keys.back().ms, c.lastMs) << c.text;
+    }
+  }
+}
+
+TEST(KeyScript, ErrorsQuoteShortAndPrintable) {
+  struct Case {
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"5 \x1b[2J\x1b]0;title\x07\n", "unknown key \"\\x1b[2J\\x1b]0;title\\x07\""},
+      {std::string("5 a\0b\n", 6), "unknown key \"a\\x00b\""},
+      {"5 caf\xc3\xa9\n", "unknown key \"caf\\xc3\\xa9\""},
+      {"5 \"\\\n", "unknown key \"\\\"\\\\\""},
+      {"5 " + std::string(10'000'000, 'k') + "\n", "unknown key \"" + std::string(60, 'k') + "\"..."},
+      {"\x7f"
+       "5 f\n",
+       "bad time \"\\x7f5\""},
+      {std::string(61, '7') + " f\n", "bad time \"" + std::string(60, '7') + "\"..."},
+  };
+  for (const Case& c : cases) {
+    KeyScript s;
+    std::string error;
+    EXPECT_FALSE(ParseKeyScript(c.text, s, error));
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    EXPECT_TRUE(test::IsOneSafeLine(error)) << error;
   }
 }
 

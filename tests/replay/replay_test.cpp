@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "replay/script_checks.h"
+
 namespace pipelink {
 namespace {
 
@@ -146,6 +148,16 @@ TEST_F(ReplayTest, BadArgumentsExitTwoWithOneLineAndNoFile) {
       {{"--keys"}, "--keys needs a value"},
       {{"--keys", P("missing.txt")}, "cannot read key script"},
       {{"--keys", bad}, "line 2: unknown key \"bogus\""},
+      {{"--keys", dir.string()}, "cannot read key script"},
+      // Opens, then fails to read, even for root.
+      {{"--keys", "/proc/self/mem"}, "cannot read key script \"/proc/self/mem\": Input/output error"},
+      {{"--until", "2592000001"}, "bad --until \"2592000001\""},
+      {{"--until", "9223372036854775808"}, "bad --until"},
+      {{"--shot", "2592000001:x.png"}, "bad --shot argument \"2592000001:x.png\""},
+      {{"--dump", "99999999999999999999:x.json"}, "bad --dump argument"},
+      {{"--seed", "18446744073709551616"}, "bad --seed"},
+      {{"--tones", ""}, "--tones needs a value"},
+      {{"--\x1b[2Jwipe"}, "unknown argument \"--\\x1b[2Jwipe\""},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
@@ -154,8 +166,34 @@ TEST_F(ReplayTest, BadArgumentsExitTwoWithOneLineAndNoFile) {
     EXPECT_EQ(Run(args), kReplayUsage) << c.expected;
     EXPECT_NE(err.str().find(c.expected), std::string::npos) << err.str();
     EXPECT_EQ(err.str().find("pipelink-replay: "), 0u);
+    ASSERT_EQ(err.str().back(), '\n');
+    EXPECT_TRUE(test::IsOneSafeLine(err.str().substr(0, err.str().size() - 1))) << err.str();
     EXPECT_FALSE(fs::exists(P("never.png")));
   }
+}
+
+TEST_F(ReplayTest, LimitsThemselvesAreAccepted) {
+  ReplayOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseReplayArgs({"--until", "2592000000", "--shot", "2592000000:a.png", "--dump", "0:-",
+                               "--seed", "18446744073709551615"},
+                              o, error))
+      << error;
+  EXPECT_EQ(o.until_ms, kMaxRunMs);
+  EXPECT_EQ(o.shots[0].ms, kMaxRunMs);
+  EXPECT_EQ(o.dumps[0].path, "-");
+  EXPECT_EQ(o.seed, 18446744073709551615u);
+}
+
+TEST_F(ReplayTest, ScriptErrorsAreOneSafeLine) {
+  const std::string hostile =
+      Write("k\x1b.txt", "100 f\n200 \x1b]0;owned\x07" + std::string(5000, 'x') + "\n");
+  EXPECT_EQ(Run({"--keys", hostile}), kReplayUsage);
+  const std::string e = err.str();
+  ASSERT_EQ(e.back(), '\n');
+  EXPECT_TRUE(test::IsOneSafeLine(e.substr(0, e.size() - 1))) << e;
+  EXPECT_NE(e.find("k\\x1b.txt\": key script line 2: unknown key \"\\x1b]0;owned\\x07xxx"), std::string::npos)
+      << e;
 }
 
 TEST_F(ReplayTest, UnwritableShotFailsWithoutHalfFile) {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <limits>
 
 #include "platform/pc_keys.h"
+#include "quoted.h"
 
 namespace pipelink {
 
@@ -79,7 +81,7 @@ std::optional<Keystroke> ParseKeyName(std::string_view name) {
 bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error) {
   script.keys.clear();
   std::int64_t previous = 0;
-  int lineNo = 0;
+  std::uint64_t lineNo = 0;
   while (!text.empty()) {
     const std::size_t eol = text.find('\n');
     std::string_view line = text.substr(0, eol);
@@ -109,18 +111,30 @@ bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error
     if (relative) when.remove_prefix(1);
     std::int64_t ms;
     if (!ParseInt(when, ms) || ms < 0) {
-      error = where + "bad time \"" + std::string(words[0]) + "\"";
+      error = where + "bad time " + Quoted(words[0]);
       return false;
     }
-    if (relative) ms += previous;
-    if (ms < previous) {
+    if (!relative && ms < previous) {
       error =
           where + "time " + std::to_string(ms) + " is before the previous key's " + std::to_string(previous);
       return false;
     }
+    // Both are at least 0 here, so the difference cannot overflow.
+    if ((relative ? ms : ms - previous) > kMaxKeyGapMs) {
+      error = where + "time " + Quoted(words[0]) + " is more than 24 hours (" + std::to_string(kMaxKeyGapMs) +
+              " ms) after the previous key";
+      return false;
+    }
+    if (relative) {
+      if (previous > std::numeric_limits<std::int64_t>::max() - ms) {
+        error = where + "time " + Quoted(words[0]) + " is beyond the last representable millisecond";
+        return false;
+      }
+      ms += previous;
+    }
     const std::optional<Keystroke> key = ParseKeyName(words[1]);
     if (!key) {
-      error = where + "unknown key \"" + std::string(words[1]) + "\"";
+      error = where + "unknown key " + Quoted(words[1]);
       return false;
     }
     script.keys.push_back({ms, *key});

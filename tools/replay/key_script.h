@@ -16,11 +16,16 @@ namespace pipelink {
 // end, pgup, pgdn, ins, del, alt+<letter>, ctrl+<letter>, code:N, ext:N.
 std::optional<Keystroke> ParseKeyName(std::string_view name);
 
+// The longest wait a script may ask between one key and the next (the first
+// key counts from 0): a day of virtual time.
+inline constexpr std::int64_t kMaxKeyGapMs = 24LL * 60 * 60 * 1000;
+
 struct KeyScript {
   std::vector<HeadlessPlatform::ScriptedKey> keys;
 };
 
-// Fills script or sets error to one line naming the script line at fault.
+// Fills script or sets error to one line naming the script line at fault,
+// with any text it quotes made safe to print (see Quoted).
 bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error);
 
 }  // namespace pipelink

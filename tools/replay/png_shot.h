@@ -1,4 +1,4 @@
-// The screen as the window shows it, written as a 640x480 PNG.
+// The screen as the window shows it, as a 640x480 PNG.
 #pragma once
 
 #include <string>
@@ -7,7 +7,7 @@
 
 namespace pipelink {
 
-// Writes through a temporary file, so a failed write leaves no half file.
-bool WritePng(const Graphics& gfx, const std::string& path, std::string& error);
+// The PNG file's bytes; empty if the encoder failed.
+std::string EncodePng(const Graphics& gfx);
 
 }  // namespace pipelink

@@ -1,42 +1,156 @@
 #include "replay.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cstring>
 #include <ostream>
-#include <sstream>
+#include <string_view>
 
 #include "flow/flow.h"
 #include "game/game.h"
 #include "key_script.h"
+#include "output_file.h"
 #include "platform/headless/headless_platform.h"
 #include "png_shot.h"
+#include "quoted.h"
 #include "state_dump.h"
 
 namespace pipelink {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: pipelink-replay [--seed N] [--keys FILE] [--until MS] [--shot MS:FILE.png]... "
-    "[--dump MS:FILE.json]... [--tones FILE]";
-
 template <typename T>
-bool ParseNumber(const std::string& s, T& v) {
+bool ParseNumber(std::string_view s, T& v) {
   if (s.empty()) return false;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   return ec == std::errc() && end == s.data() + s.size();
 }
 
-bool ParseOutput(const std::string& flag, const std::string& arg, ReplayOptions::Output& out,
+const std::string kRunLimit = "0 to " + std::to_string(kMaxRunMs) + " (30 days)";
+
+bool ParseMoment(std::string_view s, std::int64_t& ms) {
+  return ParseNumber(s, ms) && ms >= 0 && ms <= kMaxRunMs;
+}
+
+bool ParseOutput(std::string_view flag, const std::string& arg, std::vector<ReplayOptions::Output>& outputs,
                  std::string& error) {
   const std::size_t colon = arg.find(':');
   std::int64_t ms = -1;
-  if (colon == std::string::npos || !ParseNumber(arg.substr(0, colon), ms) || ms < 0 ||
+  if (colon == std::string::npos || !ParseMoment(std::string_view(arg).substr(0, colon), ms) ||
       colon + 1 >= arg.size()) {
-    error = "bad " + flag + " argument \"" + arg + "\": expected MS:FILE";
+    error =
+        "bad " + std::string(flag) + " argument " + Quoted(arg) + ": expected MS:FILE, MS from " + kRunLimit;
     return false;
   }
-  out = {ms, arg.substr(colon + 1)};
+  outputs.push_back({ms, arg.substr(colon + 1)});
+  return true;
+}
+
+// One command-line option. A flag (an empty value) takes no value; apply
+// gets "" for it.
+struct Option {
+  std::string_view name;
+  std::string_view value;
+  bool repeats;
+  std::string_view help;
+  bool (*apply)(std::string_view name, const std::string& value, ReplayOptions& o, std::string& error);
+};
+
+const Option kOptions[] = {
+    {"--seed", "N", false, "the random seed (a whole number, 1 unless given)",
+     [](std::string_view, const std::string& v, ReplayOptions& o, std::string& error) {
+       if (ParseNumber(v, o.seed)) return true;
+       error = "bad --seed " + Quoted(v) + ": expected a whole number from 0 to 18446744073709551615";
+       return false;
+     }},
+    {"--keys", "FILE", false, "the key script: MS KEY or +MS KEY a line, keys at most 24 hours apart",
+     [](std::string_view, const std::string& v, ReplayOptions& o, std::string&) {
+       o.keys_file = v;
+       return true;
+     }},
+    {"--until", "MS", false, "end the run at MS ms of virtual time (at most 30 days)",
+     [](std::string_view, const std::string& v, ReplayOptions& o, std::string& error) {
+       std::int64_t ms;
+       if (!ParseMoment(v, ms)) {
+         error = "bad --until " + Quoted(v) + ": expected milliseconds from " + kRunLimit;
+         return false;
+       }
+       o.until_ms = ms;
+       return true;
+     }},
+    {"--shot", "MS:FILE.png", true, "the screen as a PNG at MS ms (at most 30 days)",
+     [](std::string_view name, const std::string& v, ReplayOptions& o, std::string& error) {
+       return ParseOutput(name, v, o.shots, error);
+     }},
+    {"--dump", "MS:FILE.json", true, "the game's state as JSON at MS ms (at most 30 days)",
+     [](std::string_view name, const std::string& v, ReplayOptions& o, std::string& error) {
+       return ParseOutput(name, v, o.dumps, error);
+     }},
+    {"--tones", "FILE", false, "the tones played, \"MS HZ\" a line",
+     [](std::string_view, const std::string& v, ReplayOptions& o, std::string&) {
+       o.tones_file = v;
+       return true;
+     }},
+};
+
+std::string Usage() {
+  std::string u = "usage: pipelink-replay";
+  for (const Option& opt : kOptions) {
+    u += " [" + std::string(opt.name);
+    if (!opt.value.empty()) u += " " + std::string(opt.value);
+    u += opt.repeats ? "]..." : "]";
+  }
+  return u;
+}
+
+std::string Help() {
+  std::string h = Usage() + "\n";
+  for (const Option& opt : kOptions) {
+    std::string left = "  " + std::string(opt.name);
+    if (!opt.value.empty()) left += " " + std::string(opt.value);
+    left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
+    h += left + std::string(opt.help) + "\n";
+  }
+  h += "An output FILE of - is standard output. A regular file, a new name or a symbolic link's\n"
+       "target is replaced whole; a device, a FIFO or /dev/stdout is written straight through.\n"
+       "Exit codes: 0 a normal end, 1 a failure while running, 2 a bad argument or key script.\n";
+  return h;
+}
+
+// The whole key script file; a folder, or a file that cannot be read to its
+// end, is an error.
+bool ReadKeyScriptFile(const std::string& path, std::string& text, std::string& error) {
+  auto fail = [&](int err) {
+    error = "cannot read key script " + Quoted(path) + ": " + std::strerror(err);
+    return false;
+  };
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return fail(errno);
+  struct stat st;
+  const bool statted = fstat(fd, &st) == 0;
+  if (!statted || S_ISDIR(st.st_mode)) {
+    const int err = statted ? EISDIR : errno;
+    close(fd);
+    return fail(err);
+  }
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      close(fd);
+      return fail(err);
+    }
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  close(fd);
   return true;
 }
 
@@ -50,51 +164,29 @@ struct ReplayFailure {
 bool ParseReplayArgs(const std::vector<std::string>& args, ReplayOptions& o, std::string& error) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](std::string& v) {
-      if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
-        error = a + " needs a value";
+    const Option* opt = nullptr;
+    for (const Option& candidate : kOptions)
+      if (a == candidate.name) opt = &candidate;
+    if (!opt) {
+      error = "unknown argument " + Quoted(a);
+      return false;
+    }
+    std::string v;
+    if (!opt->value.empty()) {
+      if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].starts_with("--")) {
+        error = std::string(opt->name) + " needs a value";
         return false;
       }
       v = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--seed") {
-      if (!value(v)) return false;
-      if (!ParseNumber(v, o.seed)) {
-        error = "bad --seed \"" + v + "\": expected a whole number";
-        return false;
-      }
-    } else if (a == "--keys") {
-      if (!value(v)) return false;
-      o.keys_file = v;
-    } else if (a == "--until") {
-      if (!value(v)) return false;
-      std::int64_t ms;
-      if (!ParseNumber(v, ms) || ms < 0) {
-        error = "bad --until \"" + v + "\": expected milliseconds";
-        return false;
-      }
-      o.until_ms = ms;
-    } else if (a == "--shot" || a == "--dump") {
-      if (!value(v)) return false;
-      ReplayOptions::Output out;
-      if (!ParseOutput(a, v, out, error)) return false;
-      (a == "--shot" ? o.shots : o.dumps).push_back(out);
-    } else if (a == "--tones") {
-      if (!value(v)) return false;
-      o.tones_file = v;
-    } else {
-      error = "unknown argument \"" + a + "\"";
-      return false;
     }
+    if (!opt->apply(opt->name, v, o, error)) return false;
   }
   return true;
 }
 
 int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    out << kUsage << "\n";
+    out << Help();
     return kReplayOk;
   }
   ReplayOptions o;
@@ -105,15 +197,13 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
   }
   KeyScript script;
   if (o.keys_file) {
-    std::ifstream in(*o.keys_file, std::ios::binary);
-    if (!in) {
-      err << "pipelink-replay: cannot read key script " << *o.keys_file << "\n";
+    std::string text;
+    if (!ReadKeyScriptFile(*o.keys_file, text, error)) {
+      err << "pipelink-replay: " << error << "\n";
       return kReplayUsage;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!ParseKeyScript(text.str(), script, error)) {
-      err << "pipelink-replay: " << *o.keys_file << ": " << error << "\n";
+    if (!ParseKeyScript(text, script, error)) {
+      err << "pipelink-replay: " << Quoted(*o.keys_file) << ": " << error << "\n";
       return kReplayUsage;
     }
   }
@@ -133,13 +223,16 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
   std::vector<bool> shotTaken(o.shots.size()), dumpTaken(o.dumps.size());
   auto takeShot = [&](std::size_t i) {
     shotTaken[i] = true;
+    const std::string png = EncodePng(g.Gfx);
     std::string e;
-    if (!WritePng(g.Gfx, o.shots[i].path, e)) throw ReplayFailure{e};
+    if (png.empty()) throw ReplayFailure{"cannot encode " + Quoted(o.shots[i].path)};
+    if (!WriteOutputFile(o.shots[i].path, png, out, e)) throw ReplayFailure{e};
   };
   auto takeDump = [&](std::size_t i) {
     dumpTaken[i] = true;
     std::string e;
-    if (!WriteTextFile(o.dumps[i].path, DumpState(g, sys->NowMs()).dump(1) + "\n", e)) throw ReplayFailure{e};
+    if (!WriteOutputFile(o.dumps[i].path, DumpState(g, sys->NowMs()).dump(1) + "\n", out, e))
+      throw ReplayFailure{e};
   };
   for (std::size_t i = 0; i < o.shots.size(); ++i) sys->At(o.shots[i].ms, [&, i] { takeShot(i); });
   for (std::size_t i = 0; i < o.dumps.size(); ++i) sys->At(o.dumps[i].ms, [&, i] { takeDump(i); });
@@ -174,7 +267,7 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
   if (o.tones_file) {
     std::string text;
     for (const auto& t : sys->Tones()) text += std::to_string(t.ms) + " " + std::to_string(t.hz) + "\n";
-    if (!WriteTextFile(*o.tones_file, text, error)) {
+    if (!WriteOutputFile(*o.tones_file, text, out, error)) {
       err << "pipelink-replay: " << error << "\n";
       code = kReplayFailed;
     }

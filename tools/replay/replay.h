@@ -23,6 +23,10 @@ struct ReplayOptions {
   std::optional<std::string> tones_file;
 };
 
+// The latest moment --until, --shot and --dump may name: 30 days of virtual
+// time (a day takes about a fifth of a second to replay).
+inline constexpr std::int64_t kMaxRunMs = 30LL * 24 * 60 * 60 * 1000;
+
 // Exit codes: 0 a normal end, 1 a failure while running, 2 bad arguments or
 // a bad key script.
 inline constexpr int kReplayOk = 0, kReplayFailed = 1, kReplayUsage = 2;

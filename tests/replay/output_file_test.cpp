@@ -1,0 +1,234 @@
+// Where shots, dumps and tone logs land: files replaced whole, links followed,
+// devices, FIFOs and standard output written straight through.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "replay.h"
+#include "replay/tool_process.h"
+
+namespace pipelink {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadWhole;
+using test::RunTool;
+using test::ScratchFolder;
+
+// A short run that makes a sound: F8 turns it on, a turn and a hint click.
+constexpr const char* kNoisyKeys =
+    "20000 space\n40000 space\n60000 f8\n+500 f\n+500 a\n+500 a\n+3000 esc\n+20000 x\n";
+
+struct Outputs {
+  int code;
+  std::string out, err;
+};
+
+Outputs Replay(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  const int code = RunReplay(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+bool IsLink(const std::string& p) { return fs::is_symlink(fs::symlink_status(p)); }
+
+std::vector<std::string> LeftOverParts(const fs::path& dir) {
+  std::vector<std::string> parts;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.path().extension() == ".part") parts.push_back(e.path().string());
+  return parts;
+}
+
+TEST(OutputFile, LinksAreFollowedAndTheirTargetsReplacedWhole) {
+  struct Case {
+    const char* what;
+    std::function<void(const ScratchFolder&)> setUp;
+    const char* given;               // the name passed to --dump
+    const char* target;              // where the dump must land
+    std::vector<const char*> links;  // names that must still be links afterwards
+  };
+  const Case cases[] = {
+      {"a new name", [](const ScratchFolder&) {}, "new.json", "new.json", {}},
+      {"a regular file",
+       [](const ScratchFolder& d) { std::ofstream(d / "old.json") << "old"; },
+       "old.json",
+       "old.json",
+       {}},
+      {"a link to a file",
+       [](const ScratchFolder& d) {
+         std::ofstream(d / "t.json") << "old";
+         fs::create_symlink("t.json", d / "l");
+       },
+       "l",
+       "t.json",
+       {"l"}},
+      {"a link that leads nowhere",
+       [](const ScratchFolder& d) {
+         fs::create_directory(d / "sub");
+         fs::create_symlink("sub/made.json", d / "l");
+       },
+       "l",
+       "sub/made.json",
+       {"l"}},
+      {"a chain of links, one absolute",
+       [](const ScratchFolder& d) {
+         fs::create_directory(d / "sub");
+         std::ofstream(d / "sub/t.json") << "old";
+         fs::create_symlink(d / "sub/l2", d / "l1");
+         fs::create_symlink("../sub/./t.json", d / "sub/l2");
+       },
+       "l1",
+       "sub/t.json",
+       {"l1", "sub/l2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder d;
+    c.setUp(d);
+    const Outputs r = Replay(
+        {"--until", "3000", "--dump", "2000:" + (d / "plain.json"), "--dump", "2000:" + (d / c.given)});
+    ASSERT_EQ(r.code, kReplayOk) << r.err;
+    const std::string expected = ReadWhole(d / "plain.json");
+    ASSERT_NE(expected.find("\"time_ms\": 2000"), std::string::npos);
+    EXPECT_EQ(ReadWhole(d / c.target), expected);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(d / c.target)));
+    for (const char* link : c.links) EXPECT_TRUE(IsLink(d / link)) << link;
+    EXPECT_EQ(LeftOverParts(d.path()), std::vector<std::string>{});
+  }
+}
+
+TEST(OutputFile, AReaderOfTheOldFileKeepsItWhole) {
+  ScratchFolder d;
+  std::ofstream(d / "a.png") << "the old picture";
+  const int old = open((d / "a.png").c_str(), O_RDONLY);
+  ASSERT_GE(old, 0);
+  const Outputs r = Replay({"--until", "1000", "--shot", "500:" + (d / "a.png")});
+  ASSERT_EQ(r.code, kReplayOk) << r.err;
+  char buf[64];
+  const ssize_t n = read(old, buf, sizeof buf);
+  close(old);
+  EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "the old picture");
+  EXPECT_EQ(ReadWhole(d / "a.png").substr(1, 3), "PNG");
+}
+
+TEST(OutputFile, DevicesStayDevices) {
+  ScratchFolder d;
+  fs::create_symlink("/dev/null", d / "null");
+  const Outputs r = Replay({"--until", "1000", "--shot", "500:/dev/null", "--dump", "500:" + (d / "null"),
+                            "--tones", "/dev/null"});
+  EXPECT_EQ(r.code, kReplayOk) << r.err;
+  EXPECT_TRUE(fs::is_character_file(fs::symlink_status("/dev/null")));
+  EXPECT_TRUE(IsLink(d / "null"));
+  EXPECT_FALSE(fs::exists("/dev/null.part"));
+}
+
+TEST(OutputFile, AFifoIsWrittenThroughToItsReader) {
+  ScratchFolder d;
+  const std::string fifo = d / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Opened before the run without waiting, so the run's open finds a reader.
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::ofstream(d / "k.txt") << kNoisyKeys;
+  const Outputs files =
+      Replay({"--keys", d / "k.txt", "--shot", "70000:" + (d / "a.png"), "--tones", d / "tones.txt"});
+  ASSERT_EQ(files.code, kReplayOk) << files.err;
+  ASSERT_NE(ReadWhole(d / "tones.txt"), "");
+  std::atomic<bool> done = false;
+  Outputs r;
+  std::thread run([&] {
+    r = Replay({"--keys", d / "k.txt", "--shot", "70000:" + fifo, "--tones", fifo});
+    done = true;
+  });
+  std::string got;
+  for (;;) {
+    const bool finished = done;
+    char buf[65536];
+    const ssize_t n = read(reader, buf, sizeof buf);
+    if (n > 0) {
+      got.append(buf, static_cast<std::size_t>(n));
+    } else if (finished) {
+      break;
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  run.join();
+  close(reader);
+  ASSERT_EQ(r.code, kReplayOk) << r.err;
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+  // The shot comes first, then the tones.
+  EXPECT_EQ(got, ReadWhole(d / "a.png") + ReadWhole(d / "tones.txt"));
+}
+
+TEST(OutputFile, DashIsStandardOutput) {
+  const Outputs r = Replay({"--until", "3000", "--dump", "2000:-"});
+  ASSERT_EQ(r.code, kReplayOk) << r.err;
+  EXPECT_EQ(r.out.substr(0, 2), "{\n");
+  EXPECT_NE(r.out.find("\"time_ms\": 2000"), std::string::npos);
+}
+
+// The tool itself, its standard output a pipe or a file: "-", /dev/stdout
+// and /dev/fd/1 all land there in the order written, after the console's
+// own lines, and nothing named "-" or "stdout" appears.
+TEST(OutputFile, StandardOutputOfTheTool) {
+  ScratchFolder d;
+  std::ofstream(d / "k.txt") << kNoisyKeys;
+  const std::vector<std::string> keys = {"--keys", d / "k.txt"};
+  auto with = [&](const std::string& dump, const std::string& tones) {
+    std::vector<std::string> a = keys;
+    a.insert(a.end(), {"--dump", "70000:" + dump, "--tones", tones});
+    return a;
+  };
+  const test::ToolRun files = RunTool(with(d / "dump.json", d / "tones.txt"), d.path().string());
+  ASSERT_EQ(files.code, kReplayOk) << files.err;
+  const std::string dump = ReadWhole(d / "dump.json"), tones = ReadWhole(d / "tones.txt");
+  ASSERT_NE(tones.find("60504 400\n"), std::string::npos);
+  const std::string expected = dump + files.out + tones;
+
+  struct Case {
+    const char* dump;
+    const char* tones;
+    bool toFile;
+  };
+  for (const Case c : {Case{"-", "-", false}, Case{"-", "-", true}, Case{"/dev/stdout", "/dev/stdout", false},
+                       Case{"/dev/stdout", "/dev/fd/1", true}, Case{"/dev/fd/1", "-", true}}) {
+    SCOPED_TRACE(std::string(c.dump) + " " + c.tones + (c.toFile ? " into a file" : " into a pipe"));
+    const test::ToolRun run = c.toFile ? RunTool(with(c.dump, c.tones), d.path().string(), d / "stdout.txt")
+                                       : RunTool(with(c.dump, c.tones), d.path().string());
+    EXPECT_EQ(run.code, kReplayOk) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, expected);
+    EXPECT_FALSE(fs::exists(d / "-"));
+  }
+  EXPECT_TRUE(IsLink("/dev/stdout"));
+}
+
+TEST(OutputFile, WhatCannotBeWrittenFailsAndIsLeftAlone) {
+  ScratchFolder d;
+  fs::create_directory(d / "dir");
+  std::ofstream(d / "dir/inside") << "kept";
+  fs::create_symlink("loop", d / "loop");
+  fs::create_symlink("dir", d / "dirlink");
+  for (const std::string& path : {d / "dir", d / "loop", d / "dirlink", d / "no/such/folder/x"}) {
+    SCOPED_TRACE(path);
+    const Outputs r = Replay({"--until", "1000", "--tones", path});
+    EXPECT_EQ(r.code, kReplayFailed);
+    EXPECT_EQ(r.err.find("pipelink-replay: cannot write \""), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  EXPECT_EQ(ReadWhole(d / "dir/inside"), "kept");
+  EXPECT_TRUE(IsLink(d / "loop"));
+  EXPECT_TRUE(IsLink(d / "dirlink"));
+  EXPECT_EQ(LeftOverParts(d.path()), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace pipelink

@@ -1,0 +1,187 @@
+#include "output_file.h"
+
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+
+#include "quoted.h"
+
+namespace pipelink {
+
+namespace {
+
+constexpr int kMaxLinks = 40;
+
+bool Fail(const std::string& path, int err, std::string& error) {
+  error = "cannot write " + Quoted(path) + ": " + std::strerror(err);
+  return false;
+}
+
+// The folder part of a name, with its slash ("" for a bare name).
+std::string FolderOf(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+// A link inside /proc (/proc/self/fd/1 behind /dev/stdout) names an open
+// file, not a place: what it reads as is no name to write beside.
+bool InProc(const std::string& folder) {
+  struct statfs fs;
+  return statfs(folder.empty() ? "." : folder.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
+
+bool ReadLink(const std::string& name, std::string& target) {
+  std::string buf(256, '\0');
+  for (;;) {
+    const ssize_t n = readlink(name.c_str(), buf.data(), buf.size());
+    if (n < 0) return false;
+    if (static_cast<std::size_t>(n) < buf.size()) {
+      target.assign(buf.data(), static_cast<std::size_t>(n));
+      return true;
+    }
+    buf.resize(buf.size() * 2);
+  }
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool WriteToStream(const std::string& path, std::string_view bytes, std::ostream& out, std::string& error) {
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.flush();
+  if (!out) {
+    error = "cannot write " + Quoted(path) + " to standard output";
+    return false;
+  }
+  return true;
+}
+
+// Writes all of bytes to fd and closes it; the errno of the first failure.
+int WriteAndClose(int fd, std::string_view bytes) {
+  int err = WriteAll(fd, bytes) ? 0 : errno;
+  if (close(fd) != 0 && err == 0) err = errno;
+  return err;
+}
+
+// Writes bytes under a new name beside name, then renames it over name.
+// seen is what name was when looked at (nullptr: nothing was there); should
+// something else have taken its place meanwhile, it is left alone.
+bool Replace(const std::string& path, const std::string& name, const struct stat* seen,
+             std::string_view bytes, std::string& error) {
+  const std::string folder = FolderOf(name);
+  const std::string base = name.substr(folder.size());
+  if (base.empty() || base == "." || base == "..") return Fail(path, EISDIR, error);
+  std::string tmp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    tmp = folder + base;
+    if (attempt > 0) tmp += "." + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    tmp += ".part";
+    // O_EXCL: never through a link, never into a file someone else has open.
+    fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt == 100)) return Fail(path, errno, error);
+  }
+  int err = WriteAndClose(fd, bytes);
+  if (err == 0) {
+    struct stat now;
+    if (!seen) {
+      if (renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) != 0) {
+        err = errno;
+        // Not every file system can refuse to replace; nothing was there a
+        // moment ago.
+        if (err == EINVAL && lstat(name.c_str(), &now) != 0 && errno == ENOENT)
+          err = rename(tmp.c_str(), name.c_str()) == 0 ? 0 : errno;
+      }
+    } else if (lstat(name.c_str(), &now) != 0 || !S_ISREG(now.st_mode) || !SameFile(now, *seen)) {
+      err = EEXIST;
+    } else if (rename(tmp.c_str(), name.c_str()) != 0) {
+      err = errno;
+    }
+  }
+  if (err != 0) {
+    unlink(tmp.c_str());
+    if (err == EEXIST) {
+      error = "cannot write " + Quoted(path) + ": it was replaced while being written";
+      return false;
+    }
+    return Fail(path, err, error);
+  }
+  return true;
+}
+
+// Writes bytes into what is already open at name, from its end.
+bool Through(const std::string& path, const std::string& name, bool follow, const struct stat* seen,
+             std::string_view bytes, std::ostream& standard_output, std::string& error) {
+  const int fd = open(name.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
+  if (fd < 0) return Fail(path, errno, error);
+  struct stat st, mine;
+  if (fstat(fd, &st) != 0) {
+    const int err = errno;
+    close(fd);
+    return Fail(path, err, error);
+  }
+  if (seen && !SameFile(st, *seen)) {
+    close(fd);
+    error = "cannot write " + Quoted(path) + ": it was replaced while being opened";
+    return false;
+  }
+  // Our own standard output reopened through /proc is a second open file
+  // with an offset of its own; write through the first instead, so the two
+  // do not write over each other in a regular file.
+  if (follow && fstat(STDOUT_FILENO, &mine) == 0 && SameFile(st, mine)) {
+    close(fd);
+    return WriteToStream(path, bytes, standard_output, error);
+  }
+  standard_output.flush();
+  std::fflush(stdout);
+  const int err = WriteAndClose(fd, bytes);
+  if (err != 0) return Fail(path, err, error);
+  return true;
+}
+
+}  // namespace
+
+bool WriteOutputFile(const std::string& path, std::string_view bytes, std::ostream& standard_output,
+                     std::string& error) {
+  if (path == "-") return WriteToStream(path, bytes, standard_output, error);
+  if (path.empty()) return Fail(path, ENOENT, error);
+  std::string name = path;
+  for (int links = 0;; ++links) {
+    struct stat st;
+    if (lstat(name.c_str(), &st) != 0) {
+      if (errno == ENOENT) return Replace(path, name, nullptr, bytes, error);
+      return Fail(path, errno, error);
+    }
+    if (S_ISREG(st.st_mode)) return Replace(path, name, &st, bytes, error);
+    if (!S_ISLNK(st.st_mode)) return Through(path, name, false, &st, bytes, standard_output, error);
+    const std::string folder = FolderOf(name);
+    if (InProc(folder)) return Through(path, name, true, nullptr, bytes, standard_output, error);
+    if (links == kMaxLinks) return Fail(path, ELOOP, error);
+    std::string target;
+    if (!ReadLink(name, target)) return Fail(path, errno, error);
+    if (target.empty()) return Fail(path, ENOENT, error);
+    name = target.front() == '/' ? target : folder + target;
+  }
+}
+
+}  // namespace pipelink

@@ -1,0 +1,25 @@
+// Where the replay tool puts a shot, a dump or a tone log.
+//
+// A regular file or a name that does not exist yet is written whole under a
+// temporary name in the same folder and renamed over it, so nobody sees half
+// a file. A symbolic link is followed (through any number of links, up to
+// 40) and its target written the same way, the link left as it is; a link
+// that leads nowhere gets its target created. Anything else (a device such
+// as /dev/null, a FIFO, an open file reached through /proc such as
+// /dev/stdout) is opened and written straight through, never replaced nor
+// truncated. "-" is standard output.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace pipelink {
+
+// standard_output is what "-" and the program's own standard output reached
+// through /dev/stdout or /dev/fd/1 write to; it is flushed before anything is
+// written straight through, so what it already holds comes first.
+bool WriteOutputFile(const std::string& path, std::string_view bytes, std::ostream& standard_output,
+                     std::string& error);
+
+}  // namespace pipelink
