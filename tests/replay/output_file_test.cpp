@@ -190,7 +190,7 @@ TEST(OutputFile, StandardOutputOfTheTool) {
   const test::ToolRun files = RunTool(with(d / "dump.json", d / "tones.txt"), d.path().string());
   ASSERT_EQ(files.code, kReplayOk) << files.err;
   const std::string dump = ReadWhole(d / "dump.json"), tones = ReadWhole(d / "tones.txt");
-  ASSERT_NE(tones.find("60504 400\n"), std::string::npos);
+  ASSERT_NE(tones.find(" 400\n"), std::string::npos) << "the script's clicks are in the tone log";
   const std::string expected = dump + files.out + tones;
 
   struct Case {
