@@ -1,9 +1,7 @@
 #include "display/layout.h"
-#include "platform/numeric.h"
-
-#include <cmath>
 
 #include "game/game.h"
+#include "platform/numeric.h"
 
 namespace pipelink {
 
@@ -20,7 +18,8 @@ void ResetLayout(Game& g) {
 }
 
 void UsePlayViewport(Game& g) {
-  g.Gfx.SetViewPort(g.Layout.PlayLeft + 1, g.Layout.PlayTop + 1, g.Layout.PlayRight - 2, g.Layout.PlayBottom - 2, true);
+  g.Gfx.SetViewPort(g.Layout.PlayLeft + 1, g.Layout.PlayTop + 1, g.Layout.PlayRight - 2,
+                    g.Layout.PlayBottom - 2, true);
 }
 
 void UseScreenViewport(Game& g) { g.Gfx.SetViewPort(0, 0, g.Gfx.GetMaxX(), g.Gfx.GetMaxY(), true); }
@@ -38,8 +37,10 @@ void FitBoardView(Game& g, const Board& b, CellSizeChoice size) {
     if (fitted < 8) fitted = 8;
     g.View.CellSize = I16(fitted);
   }
-  g.View.BoardOriginY = I16(I16(g.View.CellSize * g.View.ScrollY) + (playHeight - I16(b.Height * g.View.CellSize)) / 2 - 2);
-  g.View.BoardOriginX = I16(I16(g.View.CellSize * g.View.ScrollX) + (playWidth - I16(b.Width * g.View.CellSize)) / 2 - 2);
+  g.View.BoardOriginY =
+      I16(I16(g.View.CellSize * g.View.ScrollY) + (playHeight - I16(b.Height * g.View.CellSize)) / 2 - 2);
+  g.View.BoardOriginX =
+      I16(I16(g.View.CellSize * g.View.ScrollX) + (playWidth - I16(b.Width * g.View.CellSize)) / 2 - 2);
   UpdateChannelEdges(g);
 }
 
@@ -62,7 +63,7 @@ int BoardLeft(const Game& g) { return g.View.BoardOriginX + g.View.HalfShiftX; }
 int BoardTop(const Game& g) { return g.View.BoardOriginY + g.View.HalfShiftY; }
 int CellLeft(const Game& g, int x) { return BoardLeft(g) + (x - 1) * g.View.CellSize; }
 int CellTop(const Game& g, int y) { return BoardTop(g) + (y - 1) * g.View.CellSize; }
-Anchor CellAnchor(const Game& g, int x, int y) { return {CellLeft(g, x) - 1, CellTop(g, y) - 1}; }
+Point CellAnchor(const Game& g, int x, int y) { return {CellLeft(g, x) - 1, CellTop(g, y) - 1}; }
 
 void ErasePipeStrips(Game& g, const Board& b) {
   Graphics& gfx = g.Gfx;
@@ -85,7 +86,8 @@ void EraseBoardArea(Game& g, const Board& b) {
   auto c = [maxX](int v) { return v < 0 ? 0 : (v > maxX ? maxX : v); };
   const int left = BoardLeft(g), top = BoardTop(g);
   g.Gfx.SetFillStyle(1, 0);
-  g.Gfx.Bar(c(left - 6), c(top - 6), c(left + b.Width * g.View.CellSize + 6), c(top + b.Height * g.View.CellSize + 6));
+  g.Gfx.Bar(c(left - 6), c(top - 6), c(left + b.Width * g.View.CellSize + 6),
+            c(top + b.Height * g.View.CellSize + 6));
 }
 
 }  // namespace pipelink

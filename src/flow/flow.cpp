@@ -59,7 +59,7 @@ void StartUp(Game& g) {
   g.Flow.CurrentPhase = Phase::Title;
   RunTitle(g);
   DissolvePlayArea(g);
-  DrawPanel(g, false, false);
+  DrawPanel(g, PanelDraw::Whole);
   g.Flow.CurrentPhase = Phase::Notice;
   ShowNotice(g);
   g.Clock.BlackoutDone = false;
@@ -91,8 +91,8 @@ void PlayOneLevel(Game& g, bool firstLevel) {
   GenerateLevel(g, g.CurrentBoard);
   g.View.LevelCellSize = g.View.CellSize;
   SetRedRamp(g);
-  PaintBoard(g, g.CurrentBoard, true, false, g.View.CellSize >= 23);
-  DrawCursorLink(g, g.CurrentBoard, g.Cursor.CursorX, g.Cursor.CursorY, false);
+  PaintPlayBoard(g, g.CurrentBoard, Reveal::Paced);
+  DrawCursorLink(g, g.CurrentBoard, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
   PlayLevel(g, g.CurrentBoard);
 }
 

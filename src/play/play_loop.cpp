@@ -56,8 +56,8 @@ bool NotWhole(const Game& g, const Board&) { return ViewDiffersFromWhole(g); }
 
 void ToggleColourMode(Game& g, Board& b) {
   g.View.HighlightMovable = !g.View.HighlightMovable;
-  PaintPlayBoard(g, b, false);
-  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
+  PaintPlayBoard(g, b, Reveal::AtOnce);
+  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
 }
 
 void ShadePalette(Game& g, Board&) { SetShadePalette(g); }
@@ -72,8 +72,8 @@ void ToggleBlackoutLatch(Game& g, Board& b) {
     ShowMessage(g, "You're lucky this is just a beta release...", 5);
   }
   Pause(g, 444);
-  PaintPlayBoard(g, b, true);
-  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
+  PaintPlayBoard(g, b, Reveal::Paced);
+  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
   Pause(g, 1444);
   RestoreTimeBar(g);
 }
@@ -152,8 +152,8 @@ void CarryOut(Game& g, Board& b, std::uint8_t& key) {
     if (k.code != key) continue;
     if (k.command && (!k.guard || k.guard(g, b))) k.command(g, b);
     if (k.redrawCursor) {
-      DrawCursorLink(g, b, g.Cursor.PrevCursorX, g.Cursor.PrevCursorY, true);
-      DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
+      DrawCursorLink(g, b, g.Cursor.PrevCursorX, g.Cursor.PrevCursorY, CursorLook::Plain);
+      DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
     }
     return;
   }
@@ -170,10 +170,10 @@ void SolvedSequence(Game& g, Board& b) {
     ResetLayout(g);
     UsePlayViewport(g);
     g.Gfx.ClearViewPort();
-    DrawPanel(g, false, true);
+    DrawPanel(g, PanelDraw::FrameOnly);
     g.View.ScrollX = g.View.ScrollY = g.View.HalfShiftX = g.View.HalfShiftY = 0;
     FitBoardView(g, b, CellSizeChoice::Fit);
-    PaintPlayBoard(g, b, false);
+    PaintPlayBoard(g, b, Reveal::AtOnce);
   }
   Pause(g, 3400);
   PlaySolvedAnimation(g);
@@ -201,7 +201,7 @@ void TurnCursorLink(Game& g, Board& b, PieceKind (*rule)(PieceKind), int buzzMs)
     }
   Click(g);
   TracePipes(g, b);
-  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
+  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
 }
 
 bool PlayPass(Game& g, Board& b, int& reference) {

@@ -1,16 +1,15 @@
 #include "play/view.h"
-#include "platform/numeric.h"
 
 #include "display/layout.h"
 #include "display/painter.h"
 #include "display/renderer.h"
 #include "game/game.h"
+#include "platform/numeric.h"
 
 namespace pipelink {
 
 namespace {
 constexpr double kZoomFactor = 1.14;
-
 
 void KeepCursor(Game& g) {
   g.Cursor.PrevCursorX = g.Cursor.CursorX;
@@ -20,8 +19,8 @@ void KeepCursor(Game& g) {
 // Every view change ends the same way: the new origin, a repaint, the cursor.
 void Refit(Game& g, const Board& b, CellSizeChoice size) {
   FitBoardView(g, b, size);
-  PaintPlayBoard(g, b, false);
-  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
+  PaintPlayBoard(g, b, Reveal::AtOnce);
+  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
 }
 
 }  // namespace

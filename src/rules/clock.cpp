@@ -1,5 +1,4 @@
 #include "rules/clock.h"
-#include "platform/numeric.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,14 +7,15 @@
 #include "display/painter.h"
 #include "display/panel.h"
 #include "display/renderer.h"
+#include "game/colours.h"
 #include "game/game.h"
 #include "game/sound.h"
+#include "platform/numeric.h"
 #include "rules/trace.h"
 
 namespace pipelink {
 
 namespace {
-
 
 // The time is spent: the board goes dark, and the pipe of a piece shows only
 // while it is lit or belongs to the cursor's link.
@@ -25,8 +25,8 @@ void Blackout(Game& g, Board& b) {
   for (int x = 1; x <= b.Width; ++x)
     for (int y = 1; y <= b.Height; ++y) b.At(x, y).Shown = false;
   Pause(g, 444);
-  PaintPlayBoard(g, b, true);
-  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
+  PaintPlayBoard(g, b, Reveal::Paced);
+  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
   Pause(g, 1444);
 }
 
@@ -42,7 +42,7 @@ void MoveWalls(Game& g, Board& b) {
   g.Layout.PlayRight = I16(std::min(639 - inX, 630));
   if (g.Layout.PlayLeft == g.Clock.PrevPlayLeft && g.Layout.PlayTop == g.Clock.PrevPlayTop) return;
 
-  DrawPanel(g, true, false);
+  DrawPanel(g, PanelDraw::AfterWallsMoved);
   // The origin is relative to the play viewport: the board stays put on the
   // screen while the walls run over it.
   g.View.BoardOriginX = I16(g.View.BoardOriginX - std::abs(g.Layout.PlayLeft - g.Clock.PrevPlayLeft));
@@ -52,8 +52,8 @@ void MoveWalls(Game& g, Board& b) {
     UsePlayViewport(g);
     g.Gfx.ClearViewPort();
     FitBoardView(g, b, CellSizeChoice::Fit);
-    PaintPlayBoard(g, b, false);
-    DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
+    PaintPlayBoard(g, b, Reveal::AtOnce);
+    DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
   }
   g.Clock.PrevPlayLeft = g.Layout.PlayLeft;
   g.Clock.PrevPlayTop = g.Layout.PlayTop;
@@ -84,7 +84,7 @@ void ClockTick(Game& g, Board& b) {
 
   // The strip from the screen's border to the time-bar box.
   UseScreenViewport(g);
-  g.Gfx.SetFillStyle(1, 58);
+  g.Gfx.SetFillStyle(1, colour::kPanel);
   g.Gfx.Bar(g.Layout.TimeBarLeft, g.Layout.TimeBarTop - 1, 4, g.Layout.TimeBarBottom);
   UsePlayViewport(g);
   g.Clock.TimeLeft = 0.0;
@@ -102,8 +102,8 @@ void UpdatePipeInset(Game& g, Board& b) {
   const std::int16_t near = g.View.ChannelNear;
   UpdateChannelEdges(g);
   if (g.View.ChannelNear == near) return;
-  PaintPlayBoard(g, b, false);
-  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
+  PaintPlayBoard(g, b, Reveal::AtOnce);
+  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
 }
 
 void GiveHint(Game& g, Board& b, HintKind kind) {
@@ -140,8 +140,8 @@ void GiveHint(Game& g, Board& b, HintKind kind) {
         g.Cursor.CursorY = hint.NextY;
       }
     }
-    PaintPlayBoard(g, b, false);
-    DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, true);
+    PaintPlayBoard(g, b, Reveal::AtOnce);
+    DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Plain);
     hint.Kind = hint.SolutionKind;
   }
   hint.LinkId = 0;
@@ -156,7 +156,7 @@ void GiveHint(Game& g, Board& b, HintKind kind) {
       DrawCell(g, b, x, y);
     }
   TracePipes(g, b);
-  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
+  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
   EraseSpentTime(g);
   UpdatePipeInset(g, b);
 }

@@ -118,7 +118,7 @@ class PlayTest : public WindowTest {
 
 TEST_F(PlayTest, ANewPlayersFirstGame) {
   Drawn level;  // the panel as the level shows it
-  DrawPanel(level.t->g, false, false);
+  DrawPanel(level.t->g, PanelDraw::Whole);
   level.Take();
 
   StartGame();
@@ -192,7 +192,7 @@ TEST_F(PlayTest, ANewPlayersFirstGame) {
 
   // F8: "Sound ON" stands in the time-bar box for a fifth of a second.
   Drawn message;
-  DrawPanel(message.t->g, false, false);
+  DrawPanel(message.t->g, PanelDraw::Whole);
   ShowMessage(message.t->g, "Sound ON", 5);
   message.Take();
   const auto& m = message.t->g;
@@ -209,8 +209,8 @@ TEST_F(PlayTest, ANewPlayersFirstGame) {
     const auto pressed = Clock::now();
     while (!seen && Clock::now() - pressed < 2s) {
       shot = Look(win);
-      seen = shot && Differences(*shot, message, m.Layout.TimeBarLeft + 1, m.Layout.TimeBarTop + 1, m.Layout.TimeBarRight - 1,
-                                 m.Layout.TimeBarBottom - 1) == 0;
+      seen = shot && Differences(*shot, message, m.Layout.TimeBarLeft + 1, m.Layout.TimeBarTop + 1,
+                                 m.Layout.TimeBarRight - 1, m.Layout.TimeBarBottom - 1) == 0;
     }
   }
   EXPECT_TRUE(seen) << "\"Sound ON\" never showed";

@@ -20,7 +20,7 @@ Board RandomBoard(Rng& rng, bool transposed) {
   Board up;
   up.Width = static_cast<std::int16_t>(w);
   up.Height = static_cast<std::int16_t>(h);
-  std::vector<WalkPos> path;
+  std::vector<CellPos> path;
   int x = 1 + rng.Random(w);
   for (int y = 1; y <= h; ++y) {
     path.push_back({x, y});
@@ -30,10 +30,10 @@ Board RandomBoard(Rng& rng, bool transposed) {
       path.push_back({x, y});
     }
   }
-  auto side = [](WalkPos from, WalkPos to) -> std::uint8_t {
-    if (to.y < from.y) return North;
-    if (to.y > from.y) return South;
-    return to.x > from.x ? East : West;
+  auto side = [](CellPos from, CellPos to) -> std::uint8_t {
+    if (to.Y < from.Y) return North;
+    if (to.Y > from.Y) return South;
+    return to.X > from.X ? East : West;
   };
   auto kindOf = [](std::uint8_t joins) {
     for (int k = Horizontal; k <= CornerSE; ++k)
@@ -48,20 +48,20 @@ Board RandomBoard(Rng& rng, bool transposed) {
       c.LinkId = static_cast<std::int16_t>(rng.Random(20) == 0 ? 0 : 1 + rng.Random(w * h / 3 + 1));
     }
   for (std::size_t i = 0; i < path.size(); ++i) {
-    const WalkPos p = path[i];
+    const CellPos p = path[i];
     const std::uint8_t in = i == 0 ? std::uint8_t{North} : side(p, path[i - 1]);
-    const WalkPos next = i + 1 < path.size() ? path[i + 1] : WalkPos{p.x, p.y + 1};
-    Cell& c = up.At(p.x, p.y);
+    const CellPos next = i + 1 < path.size() ? path[i + 1] : CellPos{p.X, p.Y + 1};
+    Cell& c = up.At(p.X, p.Y);
     c.SolutionKind = kindOf(static_cast<std::uint8_t>(in | side(p, next)));
     c.Kind = c.SolutionKind;
     for (int n = rng.Random(4); n > 0; --n) c.Kind = TurnClockwise(c.Kind);
     c.OnPath = true;
-    c.NextX = static_cast<std::int16_t>(next.x);
-    c.NextY = static_cast<std::int16_t>(next.y);
+    c.NextX = static_cast<std::int16_t>(next.X);
+    c.NextY = static_cast<std::int16_t>(next.Y);
   }
-  up.EntryX = static_cast<std::int16_t>(path.front().x);
+  up.EntryX = static_cast<std::int16_t>(path.front().X);
   up.EntryY = 1;
-  up.ExitX = static_cast<std::int16_t>(path.back().x);
+  up.ExitX = static_cast<std::int16_t>(path.back().X);
   up.ExitY = static_cast<std::int16_t>(h);
   if (!transposed) {
     up.Area = static_cast<std::int16_t>(w * h);
@@ -117,7 +117,8 @@ void CheckInvariants(const Game& g, const Board& b, std::vector<std::string>& fa
     if (faults.size() < 20) faults.push_back(what);
   };
   if (!b.InPlayingArea(g.Cursor.CursorX, g.Cursor.CursorY))
-    fault("cursor off the board at " + std::to_string(g.Cursor.CursorX) + "," + std::to_string(g.Cursor.CursorY));
+    fault("cursor off the board at " + std::to_string(g.Cursor.CursorX) + "," +
+          std::to_string(g.Cursor.CursorY));
   if (!b.InPlayingArea(g.Cursor.PrevCursorX, g.Cursor.PrevCursorY)) fault("previous cursor off the board");
   for (int x = 1; x <= b.Width; ++x)
     for (int y = 1; y <= b.Height; ++y) {
@@ -164,8 +165,8 @@ TEST(PlayFuzz, RandomKeysOnRandomBoardsKeepTheGameOnTheBoard) {
     if (level % 3 == 0) {
       GenerateLevel(g, b);
       g.View.LevelCellSize = g.View.CellSize;
-      PaintPlayBoard(g, b, false);
-      DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
+      PaintPlayBoard(g, b, Reveal::AtOnce);
+      DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
     } else {
       b = RandomBoard(rng, g.CurrentBoard.Transposed);
       test::ShowBoard(g, b);

@@ -91,7 +91,7 @@ TEST(Notice, LetterFollowsTheLayoutRules) {
 
 TEST(Notice, EachLineIsDrawnInTheNextShadeOfTheRamp) {
   TestGame t;
-  DrawPanel(t.g, false, false);
+  DrawPanel(t.g, PanelDraw::Whole);
   t.sys.AddPlainKey(0, 'x');
   t.sys.AddPlainKey(100, 'y');
   ShowNotice(t.g);
@@ -143,7 +143,7 @@ TEST(Closing, LinesAreCentredByTheirLengthWithTheirOffsets) {
   EXPECT_EQ(texts[5].Text, "GeckOWorK");
 
   TestGame t;
-  DrawPanel(t.g, false, false);
+  DrawPanel(t.g, PanelDraw::Whole);
   t.sys.AddPlainKey(4000, ' ');
   ShowClosing(t.g);
   int lit = 0;
