@@ -87,10 +87,13 @@ void CentreOnCursor(Game& g, const Board& b) {
   Refit(g, b, CellSizeChoice::Keep);
 }
 
-bool ViewDiffersFromWhole(const Game& g) {
+bool ViewMovedFromWhole(const Game& g) {
   return g.View.ScrollX != 0 || g.View.ScrollY != 0 || g.View.HalfShiftX != 0 || g.View.HalfShiftY != 0 ||
-         g.View.CellSize != g.View.LevelCellSize || g.Clock.Overtime > 0;
+         g.View.CellSize != g.View.LevelCellSize;
 }
+
+// During overtime W always refits the board to the shrunken play area.
+bool ViewDiffersFromWhole(const Game& g) { return ViewMovedFromWhole(g) || g.Clock.Overtime > 0; }
 
 void WholeView(Game& g, const Board& b) {
   EraseBoardArea(g, b);

@@ -6,6 +6,7 @@
 
 #include "board/generator.h"
 #include "flow/flow.h"
+#include "platform/pc_keys.h"
 #include "play/play_loop.h"
 #include "rules/hand_board.h"
 
@@ -139,7 +140,9 @@ void CheckInvariants(const Game& g, const Board& b, std::vector<std::string>& fa
 // so that levels last.
 Keystroke RandomKey(Rng& rng) {
   static constexpr char kPlainCommands[] = "fFdDsSaArR-+8246 5wW";
-  static constexpr std::uint8_t kExtendedCommands[] = {60, 62, 63, 64, 66, 72, 75, 77, 80, 32, 33};
+  static constexpr std::uint8_t kExtendedCommands[] = {pc::kF2,   pc::kF4,   pc::kF5,   pc::kF6,
+                                                       pc::kF8,   pc::kUp,   pc::kLeft, pc::kRight,
+                                                       pc::kDown, pc::kAltD, pc::kAltF};
   if (rng.Random(2) == 0) {
     if (rng.Random(3) == 0)
       return Keystroke::Extended(kExtendedCommands[rng.Random(sizeof kExtendedCommands)]);
@@ -147,7 +150,7 @@ Keystroke RandomKey(Rng& rng) {
   }
   const bool extended = rng.Random(3) == 0;
   int code = extended ? rng.Random(256) : 1 + rng.Random(255);
-  if ((code == 27 || code == 59) && rng.Random(10) != 0) code = 'x';
+  if ((code == pc::kEsc || code == pc::kF1) && rng.Random(10) != 0) code = 'x';
   return extended ? Keystroke::Extended(static_cast<std::uint8_t>(code))
                   : Keystroke::Plain(static_cast<std::uint8_t>(code));
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/panel.h"
+#include "platform/pc_keys.h"
 #include "support/test_support.h"
 
 namespace pipelink {
@@ -36,15 +37,15 @@ int LitInPlayViewport(const Graphics& gfx) { return 622 * 417 - test::CountEntry
 TEST(Notice, DrainsWaitingKeysAndLeavesTheOneThatEndsIt) {
   TestGame t;
   t.sys.AddPlainKey(0, 'a');
-  t.sys.AddExtendedKey(0, 59);
+  t.sys.AddExtendedKey(0, pc::kF1);
   t.sys.AddPlainKey(0, 'b');
-  t.sys.AddExtendedKey(500, 72);
+  t.sys.AddExtendedKey(500, pc::kUp);
   ShowNotice(t.g);
   // The wait polls every 8 ms; the key is seen at 504, then 300 ms pass.
   EXPECT_EQ(t.sys.NowMs(), 504 + 300);
   ASSERT_EQ(t.sys.Queue().Count(), 1);
   EXPECT_EQ(t.sys.Queue().Pop(), 0);
-  EXPECT_EQ(t.sys.Queue().Pop(), 72);
+  EXPECT_EQ(t.sys.Queue().Pop(), pc::kUp);
 }
 
 TEST(Notice, WithNoKeyWaitingReadsOneFirst) {
@@ -123,8 +124,9 @@ TEST_P(ClosingKey, EndsOnAnyKeyWithoutReadingItAndClosesTheGraphics) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ClosingKey,
-                         ::testing::Values(Keystroke::Plain(' '), Keystroke::Plain(27), Keystroke::Plain('q'),
-                                           Keystroke::Extended(59), Keystroke::Extended(72)));
+                         ::testing::Values(Keystroke::Plain(' '), Keystroke::Plain(pc::kEsc),
+                                           Keystroke::Plain('q'), Keystroke::Extended(pc::kF1),
+                                           Keystroke::Extended(pc::kUp)));
 
 TEST(Closing, LinesAreCentredByTheirLengthWithTheirOffsets) {
   struct Expected {
