@@ -8,7 +8,7 @@
 #include "display/renderer.h"
 #include "game/colours.h"
 #include "game/game.h"
-#include "game/sound.h"
+#include "game/pauses.h"
 
 namespace pipelink {
 

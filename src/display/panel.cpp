@@ -6,7 +6,7 @@
 #include "display/piece_geometry.h"
 #include "game/colours.h"
 #include "game/game.h"
-#include "game/sound.h"
+#include "game/pauses.h"
 
 namespace pipelink {
 

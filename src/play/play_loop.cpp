@@ -9,6 +9,7 @@
 #include "display/renderer.h"
 #include "game/game.h"
 #include "game/palette.h"
+#include "game/pauses.h"
 #include "game/sound.h"
 #include "platform/pc_keys.h"
 #include "play/view.h"

@@ -9,7 +9,7 @@
 #include "display/renderer.h"
 #include "game/colours.h"
 #include "game/game.h"
-#include "game/sound.h"
+#include "game/pauses.h"
 #include "platform/numeric.h"
 #include "rules/trace.h"
 

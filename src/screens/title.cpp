@@ -12,7 +12,7 @@
 #include "game/colours.h"
 #include "game/game.h"
 #include "game/palette.h"
-#include "game/sound.h"
+#include "game/pauses.h"
 
 namespace pipelink {
 

@@ -7,7 +7,7 @@
 #include "display/layout.h"
 #include "display/panel.h"
 #include "game/game.h"
-#include "game/sound.h"
+#include "game/pauses.h"
 
 namespace pipelink {
 

@@ -14,7 +14,7 @@
 #include "display/layout.h"
 #include "display/panel.h"
 #include "e2e/x_session.h"
-#include "screens/notice.h"
+#include "screens/closing.h"
 #include "support/test_support.h"
 
 namespace pipelink::e2e {
@@ -262,8 +262,7 @@ TEST_F(PlayTest, ANewPlayersFirstGame) {
   Drawn closing;
   ResetPlayArea(closing.t->g);
   UsePlayViewport(closing.t->g);
-  for (const ClosingText& line : ClosingTexts())
-    ClosingLine(closing.t->g, line.Colour, line.Row, line.Offset, line.Text);
+  for (const ClosingText& line : ClosingTexts()) ClosingLine(closing.t->g, line);
   closing.Take();
   auto ClosingShown = [&](const Shot& s) {
     int text = 0, matched = 0;

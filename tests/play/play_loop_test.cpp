@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/palette.h"
-#include "game/sound.h"
+#include "game/pauses.h"
 #include "platform/pc_keys.h"
 #include "play/view.h"
 #include "rules/hand_board.h"
@@ -572,6 +572,15 @@ TEST(PassTicks, UnlessTheElapsedHundredthsEqualTheReferenceOrOneMore) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(PassTicks(c.reference, c.hundredths), c.ticks) << c.reference << " " << c.hundredths;
+}
+
+TEST_F(Level, AnIdlePassSleepsOnceAndOnlyForThePassWait) {
+  sys.SetEndWhenScriptUsedUp(false);
+  int reference = g.Sys.GetTime().hundredths;
+  const std::int64_t t0 = sys.NowMs(), delays0 = sys.DelayCalls();
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(PlayPass(g, b, reference));
+  EXPECT_EQ(sys.NowMs() - t0, 10 * kPassMs);
+  EXPECT_EQ(sys.DelayCalls() - delays0, 10);
 }
 
 TEST_F(Level, AFullClockLastsAbout22700Ticks) {

@@ -7,9 +7,16 @@
 
 #include "display/panel.h"
 #include "platform/pc_keys.h"
+#include "screens/closing.h"
 #include "support/test_support.h"
 
 namespace pipelink {
+
+// A failing case names its key.
+void PrintTo(const Keystroke& k, std::ostream* os) {
+  *os << (k.extended ? "extended " : "plain ") << static_cast<int>(k.extended ? k.second : k.first);
+}
+
 namespace {
 
 using test::TestGame;
@@ -126,7 +133,12 @@ TEST_P(ClosingKey, EndsOnAnyKeyWithoutReadingItAndClosesTheGraphics) {
 INSTANTIATE_TEST_SUITE_P(Keys, ClosingKey,
                          ::testing::Values(Keystroke::Plain(' '), Keystroke::Plain(pc::kEsc),
                                            Keystroke::Plain('q'), Keystroke::Extended(pc::kF1),
-                                           Keystroke::Extended(pc::kUp)));
+                                           Keystroke::Extended(pc::kUp)),
+                         [](const auto& info) {
+                           const Keystroke& k = info.param;
+                           return (k.extended ? "Extended" : "Plain") +
+                                  std::to_string(k.extended ? k.second : k.first);
+                         });
 
 TEST(Closing, LinesAreCentredByTheirLengthWithTheirOffsets) {
   struct Expected {
