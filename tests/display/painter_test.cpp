@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/layout.h"
+#include "display/piece_geometry.h"
 #include "display/renderer.h"
 #include "support/test_support.h"
 
@@ -283,7 +284,7 @@ TEST(Painter, EndPipesLineUpWithTheChannelOfTheEndCells) {
         b.ExitX = 3;
         b.EntryY = 1;
         b.ExitY = 3;
-        const bool doubled = S >= 23;
+        const bool doubled = WallsDoubled(S);
         DrawEndPipes(g, b);
         const int ex = transposed ? 1 : b.EntryX, ey = transposed ? b.EntryY : 1;
         const int xx = transposed ? 3 : b.ExitX, xy = transposed ? b.ExitY : 3;

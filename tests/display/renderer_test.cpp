@@ -53,6 +53,8 @@ struct LookCase {
 
 constexpr int kFillShows = -1;
 
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
+
 const LookCase kLooks[] = {
     // name, style, HighlightMovable, LinkId, Lit, Shown, Kind; fill, lower-left, upper-right edges;
     // top-right wall, bottom-left wall, channel
@@ -161,7 +163,7 @@ TEST(Renderer, WallsAndBevelsDoubleFromCellSize23) {
     Fixture f(S, 30);
     const int N = f.g.View.ChannelNear, F = f.g.View.ChannelFar, mid = S / 2;
     DrawPiece(f.g, f.a, Horizontal, false, 5, true, PieceStyle::Plain);
-    const bool doubled = S >= 23;
+    const bool doubled = S == 23;  // the threshold under test
     EXPECT_EQ(f.At(mid, N - 1), doubled ? 8 : 0) << "doubled top-right wall";
     EXPECT_EQ(f.At(mid, F + 1), doubled ? 6 : 0) << "doubled bottom-left wall";
     EXPECT_EQ(f.At(2, 4), doubled ? 2 : 0) << "inner left bevel";

@@ -71,6 +71,7 @@ struct KeyCase {
   std::function<void(Level&)> setup;
   std::function<void(Level&)> check;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 void Plays(Level& l, const KeyCase& c) {
   if (c.setup) c.setup(l);
@@ -448,17 +449,28 @@ std::vector<int> SizesAfterKeys(Level& l, char key, int from, int presses) {
   return sizes;
 }
 
-TEST_F(Level, ZoomingInFrom8) {
-  EXPECT_EQ(SizesAfterKeys(*this, '+', 8, 14),
-            (std::vector<int>{9, 10, 11, 13, 15, 17, 19, 22, 25, 28, 32, 36, 36, 36}));
-}
+// The cell size after each press of one zoom key.
+struct ZoomCase {
+  const char* name;
+  char key;
+  int from;
+  std::vector<int> sizes;
+};
+void PrintTo(const ZoomCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_F(Level, ZoomingOutFrom39) {
-  EXPECT_EQ(SizesAfterKeys(*this, '-', 39, 15),
-            (std::vector<int>{34, 30, 26, 23, 20, 18, 16, 14, 12, 11, 10, 9, 8, 8, 8}));
-}
+const ZoomCase kZoomCases[] = {
+    {"InFrom8", '+', 8, {9, 10, 11, 13, 15, 17, 19, 22, 25, 28, 32, 36, 36, 36}},
+    {"OutFrom39", '-', 39, {34, 30, 26, 23, 20, 18, 16, 14, 12, 11, 10, 9, 8, 8, 8}},
+    {"InFrom25", '+', 25, {28}},
+};
 
-TEST_F(Level, Zoom25GoesTo28) { EXPECT_EQ(SizesAfterKeys(*this, '+', 25, 1), (std::vector<int>{28})); }
+class ZoomSequence : public Level, public ::testing::WithParamInterface<ZoomCase> {};
+TEST_P(ZoomSequence, SizesAfterEachPress) {
+  const ZoomCase& c = GetParam();
+  EXPECT_EQ(SizesAfterKeys(*this, c.key, c.from, static_cast<int>(c.sizes.size())), c.sizes);
+}
+INSTANTIATE_TEST_SUITE_P(Zoom, ZoomSequence, ::testing::ValuesIn(kZoomCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Level, CentringTwiceCentresOnce) {
   Cursor(4, 4);

@@ -8,6 +8,7 @@
 #include "board/board.h"
 #include "display/layout.h"
 #include "display/painter.h"
+#include "display/piece_geometry.h"
 #include "display/renderer.h"
 #include "game/game.h"
 #include "rules/trace.h"
@@ -93,7 +94,7 @@ inline int EntryInCell(const Game& g, int x, int y, int dx, int dy) {
 
 // The entry of the square's fill, clear of its bevel and of any pipe.
 inline int FillEntry(const Game& g, int x, int y) {
-  const int d = g.View.CellSize >= 23 ? 3 : 2;
+  const int d = WallsDoubled(g.View.CellSize) ? 3 : 2;
   return EntryInCell(g, x, y, d, d);
 }
 

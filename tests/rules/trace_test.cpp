@@ -31,6 +31,7 @@ struct TraceCase {
   bool solved;
   std::vector<std::string> lit;
 };
+void PrintTo(const TraceCase& c, std::ostream* os) { *os << c.name; }
 
 Board FromRows(const std::vector<std::string>& rows) {
   switch (rows.size()) {
