@@ -20,9 +20,9 @@ Side SideFacing(int x, int y, int nx, int ny) {
 }
 
 struct PathPiece {
-  Side previous;
-  Side next;
-  PieceKind kind;
+  Side Previous;
+  Side Next;
+  PieceKind Kind;
 };
 constexpr PathPiece kPathPieces[] = {
     {North, South, Vertical}, {South, North, Vertical},  //
@@ -35,7 +35,7 @@ constexpr PathPiece kPathPieces[] = {
 
 PieceKind PathPieceFor(Side previous, Side next) {
   for (const PathPiece& p : kPathPieces)
-    if (p.previous == previous && p.next == next) return p.kind;
+    if (p.Previous == previous && p.Next == next) return p.Kind;
   return Wall;  // a chain never doubles back, so this is never reached
 }
 }  // namespace

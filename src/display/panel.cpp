@@ -122,7 +122,8 @@ void DrawPanel(Game& g, PanelDraw what) {
   Graphics& gfx = g.Gfx;
   UseScreenViewport(g);
   if (what == PanelDraw::AfterWallsMoved) {
-    // One outline per pixel the left wall moved, the same offset on every side.
+    // One outline per pixel the left wall moved. Kept as the game has it: the
+    // same offset on every side, though the top wall moves less.
     gfx.SetColor(colour::kPanel);
     for (int k = g.Clock.PrevPlayLeft; k <= g.Layout.PlayLeft; ++k) {
       const int d = g.Layout.PlayLeft - k;
@@ -168,8 +169,8 @@ void ClearTimeBarBox(Game& g) {
 void RestoreTimeBar(Game& g) {
   UseScreenViewport(g);
   FillTimeBarBox(g, colour::kBlack);
-  // With the time spent this marker falls left of what EraseSpentTime paints,
-  // and part of it stays.
+  // Kept as the game has it: with the time spent this marker falls left of
+  // what EraseSpentTime paints, and part of it stays.
   DrawTimeBarEnd(g);
   EraseSpentTime(g);
   DrawTimeBar(g);

@@ -24,10 +24,11 @@ namespace {
 constexpr std::uint8_t kNoKey = 1;  // Ctrl+A gives it too; it runs nothing
 // Kept as the game has it: ";" as a plain key ends the level like F1, because
 // both come as 59.
-constexpr std::uint8_t kEndLevel = pc::kF1;
+constexpr std::uint8_t kEndLevel = ';';
+static_assert(kEndLevel == pc::kF1);
 
-using Guard = bool (*)(const Game&, const Board&);
-using Command = void (*)(Game&, Board&);
+using GuardFn = bool (*)(const Game&, const Board&);
+using CommandFn = void (*)(Game&, Board&);
 
 // The turns' buzz when the cursor is on a fixed cell: short after F, long
 // after D and S.
@@ -67,20 +68,20 @@ void ToggleSound(Game& g, Board&) {
 }
 
 struct PlainKey {
-  std::uint8_t key;
-  Guard guard;      // nullptr: always
-  Command command;  // nullptr: no command
+  std::uint8_t Key;
+  GuardFn Guard;      // nullptr: always
+  CommandFn Command;  // nullptr: no command
 };
 
 // Tested in this order; the first match is carried out. Character 0 (an
 // extended key) is handled before the table.
-constexpr Command kTurnF = [](Game& g, Board& b) { TurnCursorLink(g, b, TurnClockwise, kShortBuzzMs); };
-constexpr Command kTurnD = [](Game& g, Board& b) { TurnCursorLink(g, b, TurnAnticlockwise, kLongBuzzMs); };
-constexpr Command kTurnS = [](Game& g, Board& b) { TurnCursorLink(g, b, TurnHalf, kLongBuzzMs); };
-constexpr Command kZoomOut = [](Game& g, Board& b) { ZoomOut(g, b); };
-constexpr Command kZoomIn = [](Game& g, Board& b) { ZoomIn(g, b); };
-constexpr Command kCentre = [](Game& g, Board& b) { CentreOnCursor(g, b); };
-constexpr Command kWhole = [](Game& g, Board& b) { WholeView(g, b); };
+constexpr CommandFn kTurnF = [](Game& g, Board& b) { TurnCursorLink(g, b, TurnClockwise, kShortBuzzMs); };
+constexpr CommandFn kTurnD = [](Game& g, Board& b) { TurnCursorLink(g, b, TurnAnticlockwise, kLongBuzzMs); };
+constexpr CommandFn kTurnS = [](Game& g, Board& b) { TurnCursorLink(g, b, TurnHalf, kLongBuzzMs); };
+constexpr CommandFn kZoomOut = [](Game& g, Board& b) { ZoomOut(g, b); };
+constexpr CommandFn kZoomIn = [](Game& g, Board& b) { ZoomIn(g, b); };
+constexpr CommandFn kCentre = [](Game& g, Board& b) { CentreOnCursor(g, b); };
+constexpr CommandFn kWhole = [](Game& g, Board& b) { WholeView(g, b); };
 
 constexpr std::array<PlainKey, 22> kPlainKeys = {{
     {'f', nullptr, kTurnF},
@@ -112,10 +113,10 @@ constexpr std::array<PlainKey, 22> kPlainKeys = {{
 }};
 
 struct ExtendedKey {
-  std::uint8_t code;
-  Guard guard;
-  Command command;
-  bool redrawCursor;  // also after a failed guard
+  std::uint8_t Code;
+  GuardFn Guard;
+  CommandFn Command;
+  bool RedrawCursor;  // also after a failed guard
 };
 
 constexpr std::array<ExtendedKey, 12> kExtendedKeys = {{
@@ -136,17 +137,17 @@ constexpr std::array<ExtendedKey, 12> kExtendedKeys = {{
 void CarryOut(Game& g, Board& b, std::uint8_t& key) {
   if (key != 0) {
     for (const PlainKey& k : kPlainKeys) {
-      if (k.key != key) continue;
-      if (k.command && (!k.guard || k.guard(g, b))) k.command(g, b);
+      if (k.Key != key) continue;
+      if (k.Command && (!k.Guard || k.Guard(g, b))) k.Command(g, b);
       return;
     }
     return;
   }
   key = g.Sys.ReadKey();
   for (const ExtendedKey& k : kExtendedKeys) {
-    if (k.code != key) continue;
-    if (k.command && (!k.guard || k.guard(g, b))) k.command(g, b);
-    if (k.redrawCursor) {
+    if (k.Code != key) continue;
+    if (k.Command && (!k.Guard || k.Guard(g, b))) k.Command(g, b);
+    if (k.RedrawCursor) {
       DrawCursorLink(g, b, g.Cursor.PrevCursorX, g.Cursor.PrevCursorY, CursorLook::Plain);
       DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
     }
@@ -171,6 +172,9 @@ void SolvedSequence(Game& g, Board& b) {
 
 }  // namespace
 
+// Kept as the game has it: the elapsed hundredths are compared with the
+// reference itself, so nearly every pass ticks and the clock keeps the pace of
+// the passes.
 bool PassTicks(int reference, int hundredths) {
   const int elapsed = ((hundredths - reference) % 100 + 100) % 100;
   return elapsed != reference && elapsed != reference + 1;
@@ -202,6 +206,8 @@ bool PlayPass(Game& g, Board& b, int& reference) {
   if (PassTicks(r, h)) ClockTick(g, b);
   if (g.Sys.KeyPressed()) key = g.Sys.ReadKey();
   CarryOut(g, b, key);
+  // Kept as the game has it: the test follows the extended keys' dispatch, so
+  // an extended key whose second code is 27 quits as well.
   if (key == pc::kEsc) g.Flow.QuitRequested = true;
   if (g.Clock.Solved) {
     SolvedSequence(g, b);

@@ -47,8 +47,9 @@ void MoveCursorRight(Game& g, const Board& b) {
 bool CanZoomIn(const Game& g) { return g.View.CellSize <= 34; }
 bool CanZoomOut(const Game& g) { return g.View.CellSize > 8; }
 
-// The scroll and the half shifts stay as they are: after a centring the shift
-// is half the old cell size until the next centring or whole view.
+// The scroll and the half shifts stay as they are. Kept as the game has it:
+// after a centring the shift is half the old cell size until the next
+// centring or whole view.
 void ZoomIn(Game& g, const Board& b) {
   EraseBoardArea(g, b);
   g.View.CellSize = I16(Round(g.View.CellSize * kZoomFactor));

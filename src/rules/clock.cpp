@@ -33,7 +33,9 @@ void Blackout(Game& g, Board& b) {
 void MoveWalls(Game& g, Board& b) {
   g.Clock.PrevPlayLeft = g.Layout.PlayLeft;
   g.Clock.PrevPlayTop = g.Layout.PlayTop;
-  // Half the screen, 639 div 2 and 479 div 2: the walls meet when Overtime is about 1.
+  // Half the screen, 639 div 2 and 479 div 2: the walls meet when Overtime is
+  // about 1. Kept as the game has it: just before the loss they pass each
+  // other, and the reversed play viewport clips everything away.
   const int inY = Round(239 * g.Clock.Overtime);
   const int inX = Round(319 * g.Clock.Overtime);
   g.Layout.PlayTop = I16(std::max(inY, 26));
@@ -146,8 +148,9 @@ void GiveHint(Game& g, Board& b, HintKind kind) {
   }
   hint.LinkId = 0;
   DrawCell(g, b, hx, hy);
-  // Every cell that shared the hint cell's link goes dark; after a hint on a
-  // fixed cell, that is every fixed cell.
+  // Every cell that shared the hint cell's link goes dark. Kept as the game
+  // has it: "r" on a fixed cell counts as a right hint, and hides the pipes of
+  // every fixed cell.
   for (int x = 1; x <= b.Width; ++x)
     for (int y = 1; y <= b.Height; ++y) {
       Cell& c = b.At(x, y);

@@ -65,24 +65,24 @@ void PaintTitleBoard(Game& g, Reveal reveal) { PaintBoard(g, g.TitleBoard, revea
 
 void SlideAndSwell(Game& g) {
   Board& b = g.TitleBoard;
-  double Z = 1.04;
-  double S = 0.75;
+  double zoom = 1.04;
+  double rise = 0.75;
   g.View.BoardOriginY = 0;
   do {
     EraseBoardArea(g, b);
     g.View.BoardOriginY = static_cast<std::int16_t>(g.View.BoardOriginY + 20);
     PaintTitleBoard(g, Reveal::AtOnce);
-  } while (g.View.BoardOriginY <= 364 - Round(S));
+  } while (g.View.BoardOriginY <= 364 - Round(rise));
 
   do {
     EraseBoardArea(g, b);
-    S *= 1.85;
-    Z *= 1.04;
+    rise *= 1.85;
+    zoom *= 1.04;
     const std::int16_t oldSize = g.View.CellSize;
-    g.View.CellSize = static_cast<std::int16_t>(Round(g.View.CellSize * Z));
+    g.View.CellSize = static_cast<std::int16_t>(Round(g.View.CellSize * zoom));
     if (g.View.CellSize != oldSize) {
       FitBoardView(g, b, CellSizeChoice::Keep);
-      g.View.BoardOriginY = static_cast<std::int16_t>(364 - Round(S));
+      g.View.BoardOriginY = static_cast<std::int16_t>(364 - Round(rise));
       PaintTitleBoard(g, Reveal::AtOnce);
       Pause(g, Round(1200.0 / g.View.CellSize));
     }
