@@ -148,9 +148,9 @@ void GiveHint(Game& g, Board& b, HintKind kind) {
   }
   hint.LinkId = 0;
   DrawCell(g, b, hx, hy);
-  // Every cell that shared the hint cell's link goes dark. Kept as the game
-  // has it: "r" on a fixed cell counts as a right hint, and hides the pipes of
-  // every fixed cell.
+  // Every cell that shared the hint cell's link goes dark.
+  // Kept as the game has it: "r" on a fixed cell counts as a right hint, and
+  // hides the pipes of every fixed cell.
   for (int x = 1; x <= b.Width; ++x)
     for (int y = 1; y <= b.Height; ++y) {
       Cell& c = b.At(x, y);
