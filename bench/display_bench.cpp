@@ -45,7 +45,7 @@ struct Machine {
 void BM_PaintBoard(benchmark::State& state) {
   Machine m(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state) {
-    PaintPlayBoard(m.g, m.b, false);
+    PaintPlayBoard(m.g, m.b, Reveal::AtOnce);
     benchmark::DoNotOptimize(m.g.Gfx.Pixels());
   }
 }

@@ -68,10 +68,10 @@ struct Machine {
     }
     FitBoardView(g, b, CellSizeChoice::Fit);
     g.View.LevelCellSize = g.View.CellSize;
-    PaintPlayBoard(g, b, false);
+    PaintPlayBoard(g, b, Reveal::AtOnce);
     TracePipes(g, b);
     g.Clock.Solved = false;
-    DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
+    DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
   }
 };
 

@@ -98,7 +98,7 @@ void LevelScreen(Game& g) {
   g.Gfx.ClearDevice();
   SetRedRamp(g);
   g.View.HighlightMovable = true;
-  DrawPanel(g, false, false);
+  DrawPanel(g, PanelDraw::Whole);
 }
 
 // A level of the given size, found by trying seeds in turn.
@@ -174,7 +174,7 @@ int Run() {
 
   std::vector<Figure> figures;
   BoardOfSize(g, 20, 15);
-  PaintBoard(g, g.CurrentBoard, false, false, g.View.CellSize >= 23);
+  PaintBoard(g, g.CurrentBoard, Reveal::AtOnce, EndPipes::Drawn);
   figures.push_back(Time("DissolvePlayArea", sdl, sys, [&] { DissolvePlayArea(g); }));
 
   for (auto [w, h] : {std::pair{20, 15}, std::pair{6, 6}}) {
@@ -184,7 +184,7 @@ int Run() {
     char name[64];
     std::snprintf(name, sizeof name, "PaintBoard paced %dx%d (%d x %d ms)", w, h, area, Round(2444.0 / area));
     figures.push_back(
-        Time(name, sdl, sys, [&] { PaintBoard(g, g.CurrentBoard, true, false, g.View.CellSize >= 23); }));
+        Time(name, sdl, sys, [&] { PaintBoard(g, g.CurrentBoard, Reveal::Paced, EndPipes::Drawn); }));
   }
 
   g.Gfx.ClearDevice();
@@ -207,8 +207,8 @@ int Run() {
   g.Generator.Seed(7);
   GenerateBoard(g.Generator, g.CurrentBoard);
   SetRedRamp(g);
-  PaintBoard(g, g.CurrentBoard, false, false, g.View.CellSize >= 23);
-  DrawCursorLink(g, g.CurrentBoard, g.Cursor.CursorX, g.Cursor.CursorY, false);
+  PaintBoard(g, g.CurrentBoard, Reveal::AtOnce, EndPipes::Drawn);
+  DrawCursorLink(g, g.CurrentBoard, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
 
   constexpr auto kIdle = 20s;
   constexpr int kKeys = 400;

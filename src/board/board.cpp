@@ -8,7 +8,7 @@ namespace {
 // The three rotation rules, old kind to new kind. Walls (and 0) map to
 // themselves, so a stray call can never make a wall turnable.
 struct Turns {
-  PieceKind clockwise, anticlockwise, half;
+  PieceKind Clockwise, Anticlockwise, Half;
 };
 constexpr std::array<Turns, 8> kTurns = {{
     {PieceKind(0), PieceKind(0), PieceKind(0)},
@@ -29,15 +29,15 @@ const Turns* TurnsOf(PieceKind k) {
 
 PieceKind TurnClockwise(PieceKind k) {
   const Turns* t = TurnsOf(k);
-  return t ? t->clockwise : k;
+  return t ? t->Clockwise : k;
 }
 PieceKind TurnAnticlockwise(PieceKind k) {
   const Turns* t = TurnsOf(k);
-  return t ? t->anticlockwise : k;
+  return t ? t->Anticlockwise : k;
 }
 PieceKind TurnHalf(PieceKind k) {
   const Turns* t = TurnsOf(k);
-  return t ? t->half : k;
+  return t ? t->Half : k;
 }
 
 PieceKind RandomKind(Rng& rng) {

@@ -37,15 +37,19 @@ constexpr Side OppositeSide(Side s) {
   return North;
 }
 
-// Link numbers: > 0 a link, 0 a fixed cell, -1 not yet linked (generator only).
-using LinkId = std::int16_t;
+// A cell's column and row; also any other place on a grid of cells.
+struct CellPos {
+  int X = 0, Y = 0;
+  bool operator==(const CellPos&) const = default;
+};
 
 struct Cell {
   bool Shown = false;
   PieceKind Kind = Wall;
   PieceKind SolutionKind = Wall;
   bool Lit = false;
-  std::int16_t LinkId = 0;  // see LinkId above
+  // > 0 a link, 0 a fixed cell, -1 not yet linked (generator only).
+  std::int16_t LinkId = 0;
   bool OnPath = false;
   std::int16_t NextX = 0;
   std::int16_t NextY = 0;

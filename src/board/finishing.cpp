@@ -68,7 +68,8 @@ void RecordSolution(Board& b) {
 }
 
 // Each cell's draw turns its whole link, so a link ends turned by the sum of
-// its cells' draws. Nothing stops a link, or the board, from coming out solved.
+// its cells' draws. Kept as the game has it: nothing stops a link, or the
+// board, from coming out solved.
 void ScrambleLinks(Rng& rng, Board& b) {
   for (int x = 1; x <= b.Width; ++x)
     for (int y = 1; y <= b.Height; ++y) {

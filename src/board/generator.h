@@ -38,10 +38,6 @@ inline constexpr int kPathAttempts = 400;
 inline constexpr int kWaypoints = 8;
 inline constexpr std::int16_t kUsedWaypoint = 1000;
 
-struct CellPos {
-  std::int16_t x = 0, y = 0;
-  bool operator==(const CellPos&) const = default;
-};
 using Waypoints = std::array<CellPos, kWaypoints>;
 
 // One attempt's trail: the cells entered so far, in order, entry first.

@@ -20,9 +20,9 @@ Side SideFacing(int x, int y, int nx, int ny) {
 }
 
 struct PathPiece {
-  Side previous;
-  Side next;
-  PieceKind kind;
+  Side Previous;
+  Side Next;
+  PieceKind Kind;
 };
 constexpr PathPiece kPathPieces[] = {
     {North, South, Vertical}, {South, North, Vertical},  //
@@ -35,7 +35,7 @@ constexpr PathPiece kPathPieces[] = {
 
 PieceKind PathPieceFor(Side previous, Side next) {
   for (const PathPiece& p : kPathPieces)
-    if (p.previous == previous && p.next == next) return p.kind;
+    if (p.Previous == previous && p.Next == next) return p.Kind;
   return Wall;  // a chain never doubles back, so this is never reached
 }
 }  // namespace
@@ -72,7 +72,7 @@ bool WalkPath(Rng& rng, Board& b, Waypoints& w, PathSoFar& path) {
   path.Cells[0] = entry;
   path.Length = 1;
   path.Failed = false;
-  b.At(entry.x, entry.y).OnPath = true;
+  b.At(entry.X, entry.Y).OnPath = true;
 
   CellPos current = entry;
   for (int i = 0; i < kWaypoints && !path.Failed; ++i) {
@@ -89,12 +89,12 @@ bool WalkPath(Rng& rng, Board& b, Waypoints& w, PathSoFar& path) {
 void DrawWaypoints(Rng& rng, const Board& b, Waypoints& w) {
   for (int k = 0; k < kWaypoints; ++k) {
     for (;;) {
-      w[k].x = I16(rng.Random(b.Width) + 1);
-      w[k].y = I16(rng.Random(b.Height - 2) + 3);
+      w[k].X = I16(rng.Random(b.Width) + 1);
+      w[k].Y = I16(rng.Random(b.Height - 2) + 3);
       if (k == 0) break;
       bool apart = false;
       for (int j = 0; j < k; ++j)
-        if (w[j].x != w[k].x && w[j].y != w[k].y) apart = true;
+        if (w[j].X != w[k].X && w[j].Y != w[k].Y) apart = true;
       if (apart) break;
     }
   }
@@ -106,8 +106,8 @@ CellPos ChooseWaypoint(Waypoints& w, CellPos current) {
   int best = 0;
   int bestScore = 0;
   for (int k = 0; k < kWaypoints; ++k) {
-    const int dx = w[k].x - current.x;
-    const int dy = w[k].y - current.y;
+    const int dx = w[k].X - current.X;
+    const int dy = w[k].Y - current.Y;
     const int score = (k == 0 ? dx : std::abs(dx)) + dy;
     if (k == 0 || score < bestScore) {
       best = k;
@@ -120,21 +120,21 @@ CellPos ChooseWaypoint(Waypoints& w, CellPos current) {
 }
 
 void WalkTo(Rng& rng, Board& b, PathSoFar& path, CellPos from, CellPos to) {
-  int dx = to.x - from.x;
-  int dy = to.y - from.y;
+  int dx = to.X - from.X;
+  int dy = to.Y - from.Y;
   CellPos at = from;
   while ((dx != 0 || dy != 0) && !path.Failed) {
     const int step = rng.Random(2);
     if (step == 0 && dx != 0) {
-      at.x = I16(at.x + Sign(dx));
+      at.X = I16(at.X + Sign(dx));
       dx -= Sign(dx);
     } else if (step == 1 && dy != 0) {
-      at.y = I16(at.y + Sign(dy));
+      at.Y = I16(at.Y + Sign(dy));
       dy -= Sign(dy);
     } else {
       continue;
     }
-    Cell& c = b.At(at.x, at.y);
+    Cell& c = b.At(at.X, at.Y);
     if (c.OnPath) {
       path.Failed = true;
     } else {
@@ -146,12 +146,12 @@ void WalkTo(Rng& rng, Board& b, PathSoFar& path, CellPos from, CellPos to) {
 
 void LinkChain(Board& b, const PathSoFar& path) {
   for (int i = 0; i + 1 < path.Length; ++i) {
-    Cell& c = b.At(path.Cells[i].x, path.Cells[i].y);
-    c.NextX = path.Cells[i + 1].x;
-    c.NextY = path.Cells[i + 1].y;
+    Cell& c = b.At(path.Cells[i].X, path.Cells[i].Y);
+    c.NextX = path.Cells[i + 1].X;
+    c.NextY = path.Cells[i + 1].Y;
   }
   const CellPos last = path.Cells[path.Length - 1];
-  Cell& exit = b.At(last.x, last.y);
+  Cell& exit = b.At(last.X, last.Y);
   exit.NextX = b.ExitX;
   exit.NextY = I16(b.ExitY + 1);
 }

@@ -1,7 +1,5 @@
 #include "display/layout.h"
 
-#include <cmath>
-
 #include "game/game.h"
 #include "platform/numeric.h"
 
@@ -65,7 +63,7 @@ int BoardLeft(const Game& g) { return g.View.BoardOriginX + g.View.HalfShiftX; }
 int BoardTop(const Game& g) { return g.View.BoardOriginY + g.View.HalfShiftY; }
 int CellLeft(const Game& g, int x) { return BoardLeft(g) + (x - 1) * g.View.CellSize; }
 int CellTop(const Game& g, int y) { return BoardTop(g) + (y - 1) * g.View.CellSize; }
-Anchor CellAnchor(const Game& g, int x, int y) { return {CellLeft(g, x) - 1, CellTop(g, y) - 1}; }
+Point CellAnchor(const Game& g, int x, int y) { return {CellLeft(g, x) - 1, CellTop(g, y) - 1}; }
 
 void ErasePipeStrips(Game& g, const Board& b) {
   Graphics& gfx = g.Gfx;

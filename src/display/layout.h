@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "display/geometry.h"
 #include "platform/numeric.h"
 
 namespace pipelink {
@@ -28,11 +29,8 @@ int BoardLeft(const Game& g);
 int BoardTop(const Game& g);
 int CellLeft(const Game& g, int x);
 int CellTop(const Game& g, int y);
-struct Anchor {
-  int x, y;
-};
 // Every piece coordinate is an offset from this point; the cell's own pixels
 // are offsets 1..CellSize.
-Anchor CellAnchor(const Game& g, int x, int y);
+Point CellAnchor(const Game& g, int x, int y);
 
 }  // namespace pipelink

@@ -8,10 +8,15 @@ namespace pipelink {
 
 struct Game;
 
-void PaintBoard(Game& g, const Board& b, bool Paced, bool NoEndPipes, bool DoubleOutline);
-void DrawEndPipes(Game& g, const Board& b, bool DoubleOutline);
-// The repaint every caller during play makes: end pipes drawn, the pipes'
-// walls doubled from cell size 23 up.
-void PaintPlayBoard(Game& g, const Board& b, bool Paced);
+// AtOnce draws every cell without a pause. Paced spreads a level's cells over
+// about two and a half seconds; a board without end pipes (the title's) is
+// paced piece by piece instead, and its walls are not drawn.
+enum class Reveal { AtOnce, Paced };
+enum class EndPipes { Drawn, Omitted };
+
+void PaintBoard(Game& g, const Board& b, Reveal reveal, EndPipes endPipes);
+void DrawEndPipes(Game& g, const Board& b);
+// The repaint every caller during play makes: end pipes drawn.
+void PaintPlayBoard(Game& g, const Board& b, Reveal reveal);
 
 }  // namespace pipelink

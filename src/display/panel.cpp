@@ -3,18 +3,17 @@
 #include <array>
 
 #include "display/layout.h"
+#include "display/piece_geometry.h"
+#include "game/colours.h"
 #include "game/game.h"
-#include "game/sound.h"
+#include "game/pauses.h"
 
 namespace pipelink {
 
 namespace {
 
-constexpr int kPanel = 58;  // background, spent time, the band the walls leave
-constexpr int kDarkShade = 57;
-constexpr int kLightShade = 59;
-constexpr int kKeyLabel = 56;
-constexpr int kActionName = 7;
+constexpr int kKeyLabel = colour::kGreyLight;
+constexpr int kActionName = colour::kGrey;
 
 // Each legend line is two blank-padded strings laid over each other: the
 // blanks of one leave room for the other.
@@ -34,8 +33,8 @@ struct TimeBarGeometry {
 };
 
 TimeBarGeometry TimeBarGeometryOf(const Game& g) {
-  const int W = g.Layout.TimeBarRight - g.Layout.TimeBarLeft;
-  const double full = W * (g.Clock.TimeLeft / 100);
+  const int width = g.Layout.TimeBarRight - g.Layout.TimeBarLeft;
+  const double full = width * (g.Clock.TimeLeft / 100);
   TimeBarGeometry t{};
   t.FillEnd = g.Layout.TimeBarLeft + Round(full);
   if (t.FillEnd < g.Layout.TimeBarLeft + 3) t.FillEnd = g.Layout.TimeBarLeft + 3;
@@ -51,33 +50,39 @@ void FillTimeBarBox(Game& g, int colour) {
             g.Layout.TimeBarBottom - 1);
 }
 
-void DrawPlayAreaFrame(Game& g) {
-  DrawBevelBox(g, true, true, true, true, 3, g.Layout.PlayLeft + 1, g.Layout.PlayTop + 1,
-               g.Layout.PlayRight - 1, g.Layout.PlayBottom - 1, kDarkShade, kLightShade);
+Rect PlayArea(const Game& g) {
+  return {g.Layout.PlayLeft, g.Layout.PlayTop, g.Layout.PlayRight, g.Layout.PlayBottom};
+}
+Rect TimeBarBox(const Game& g) {
+  return {g.Layout.TimeBarLeft, g.Layout.TimeBarTop, g.Layout.TimeBarRight, g.Layout.TimeBarBottom};
 }
 
-void DrawMessageText(Game& g, std::string_view Text, int Colour) {
+void DrawPlayAreaFrame(Game& g) {
+  DrawBevelBox(g, PlayArea(g).Inset(1), Sides::All, 3, colour::kBlueDark, colour::kBlueLight);
+}
+
+void DrawMessageText(Game& g, std::string_view text, int colour) {
   ClearTimeBarBox(g);
   UseScreenViewport(g);
-  g.Gfx.SetColor(Colour);
-  g.Gfx.OutTextXY(320 - g.Gfx.TextWidth(Text) / 2,
-                  g.Layout.TimeBarTop + (g.Layout.TimeBarBottom - g.Layout.TimeBarTop) / 2 - 3, Text);
+  g.Gfx.SetColor(colour);
+  g.Gfx.OutTextXY(320 - g.Gfx.TextWidth(text) / 2,
+                  g.Layout.TimeBarTop + (g.Layout.TimeBarBottom - g.Layout.TimeBarTop) / 2 - 3, text);
 }
 
 }  // namespace
 
-void DrawBevelBox(Game& g, bool Top, bool Bottom, bool Right, bool Left, int Depth, int X1, int Y1, int X2,
-                  int Y2, int ColourA, int ColourB) {
+void DrawBevelBox(Game& g, Rect box, Sides sides, int depth, int topRightColour, int bottomLeftColour) {
   Graphics& gfx = g.Gfx;
+  const int x1 = box.Left, y1 = box.Top, x2 = box.Right, y2 = box.Bottom;
   // Ring k lies k pixels outside the top and left edges but k - 1 outside the
   // right and bottom ones.
-  for (int k = Depth; k >= 1; --k) {
-    gfx.SetColor(ColourA);
-    if (Top) gfx.Line(X1 - k, Y1 - k, X2 + k - 1, Y1 - k);
-    if (Right) gfx.Line(X2 + k - 1, Y1 - k + 1, X2 + k - 1, Y2 + k - 1);
-    gfx.SetColor(ColourB);
-    if (Left) gfx.Line(X1 - k, Y1 - k + 1, X1 - k, Y2 + k - 1);
-    if (Bottom) gfx.Line(X1 - k, Y2 + k - 1, X2 + k - 1, Y2 + k - 1);
+  for (int k = depth; k >= 1; --k) {
+    gfx.SetColor(topRightColour);
+    if (Has(sides, Sides::Top)) gfx.Line(x1 - k, y1 - k, x2 + k - 1, y1 - k);
+    if (Has(sides, Sides::Right)) gfx.Line(x2 + k - 1, y1 - k + 1, x2 + k - 1, y2 + k - 1);
+    gfx.SetColor(bottomLeftColour);
+    if (Has(sides, Sides::Left)) gfx.Line(x1 - k, y1 - k + 1, x1 - k, y2 + k - 1);
+    if (Has(sides, Sides::Bottom)) gfx.Line(x1 - k, y2 + k - 1, x2 + k - 1, y2 + k - 1);
   }
 }
 
@@ -85,42 +90,41 @@ void DrawTimeBar(Game& g) {
   UseScreenViewport(g);
   Graphics& gfx = g.Gfx;
   const TimeBarGeometry t = TimeBarGeometryOf(g);
-  const int H = (g.Layout.TimeBarBottom - g.Layout.TimeBarTop) / 2;
-  const double Q = H / 4.0;
+  const int h = (g.Layout.TimeBarBottom - g.Layout.TimeBarTop) / 2;
+  const double step = h / 4.0;
   // Shaded from the outer rows in to the middle, like a lit pipe.
-  for (int i = 1; i <= H; ++i) {
-    int shade = Round(i / Q);
-    if (shade == 0) shade = 1;
-    gfx.SetColor(11 + shade);
+  for (int i = 1; i <= h; ++i) {
+    gfx.SetColor(GradientColour(i, step));
     gfx.Line(g.Layout.TimeBarLeft + 1, g.Layout.TimeBarTop + i, t.FillEnd - 2, g.Layout.TimeBarTop + i);
     gfx.Line(g.Layout.TimeBarLeft + 1, g.Layout.TimeBarBottom - i, t.FillEnd - 2, g.Layout.TimeBarBottom - i);
   }
-  DrawBevelBox(g, true, true, true, true, 2, g.Layout.TimeBarLeft, g.Layout.TimeBarTop + 1, t.FillEnd,
-               g.Layout.TimeBarBottom - 1, kDarkShade, kLightShade);
+  DrawBevelBox(g, {g.Layout.TimeBarLeft, g.Layout.TimeBarTop + 1, t.FillEnd, g.Layout.TimeBarBottom - 1},
+               Sides::All, 2, colour::kBlueDark, colour::kBlueLight);
   UsePlayViewport(g);
 }
 
 void DrawTimeBarEnd(Game& g) {
-  const int M = TimeBarGeometryOf(g).Marker;
-  DrawBevelBox(g, false, false, true, false, 2, M, g.Layout.TimeBarTop + 1, M, g.Layout.TimeBarBottom - 1,
-               kDarkShade, kLightShade);
+  const int marker = TimeBarGeometryOf(g).Marker;
+  DrawBevelBox(g, {marker, g.Layout.TimeBarTop + 1, marker, g.Layout.TimeBarBottom - 1}, Sides::Right, 2,
+               colour::kBlueDark, colour::kBlueLight);
 }
 
 void EraseSpentTime(Game& g) {
   UseScreenViewport(g);
-  g.Gfx.SetFillStyle(1, kPanel);
+  g.Gfx.SetFillStyle(1, colour::kPanel);
   g.Gfx.Bar(TimeBarGeometryOf(g).SpentStart, g.Layout.TimeBarTop - 1, g.Layout.TimeBarRight + 1,
             g.Layout.TimeBarBottom + 1);
   if (g.Clock.TimeLeft > 0) DrawTimeBarEnd(g);
   UsePlayViewport(g);
 }
 
-void DrawPanel(Game& g, bool WallsMoved, bool FrameOnly) {
+void DrawPanel(Game& g, PanelDraw what) {
   Graphics& gfx = g.Gfx;
   UseScreenViewport(g);
-  if (WallsMoved) {
-    // One outline per pixel the left wall moved, the same offset on every side.
-    gfx.SetColor(kPanel);
+  if (what == PanelDraw::AfterWallsMoved) {
+    // One outline per pixel the left wall moved. Kept as the game has it: the
+    // same offset on every side, though the top wall moves less.
+    gfx.SetColor(colour::kPanel);
     for (int k = g.Clock.PrevPlayLeft; k <= g.Layout.PlayLeft; ++k) {
       const int d = g.Layout.PlayLeft - k;
       gfx.Rectangle(g.Layout.PlayLeft - 3 - d, g.Layout.PlayTop - 3 - d, g.Layout.PlayRight + 2 + d,
@@ -129,8 +133,8 @@ void DrawPanel(Game& g, bool WallsMoved, bool FrameOnly) {
     DrawPlayAreaFrame(g);
     DrawKeyLegend(g);
   } else {
-    gfx.SetFillStyle(1, kPanel);
-    if (!FrameOnly) {
+    gfx.SetFillStyle(1, colour::kPanel);
+    if (what == PanelDraw::Whole) {
       // The strips reach past the screen's edge; clipping trims them.
       gfx.Bar(0, 0, 640, g.Layout.PlayTop);
       gfx.Bar(0, 0, g.Layout.PlayLeft, 480);
@@ -139,9 +143,8 @@ void DrawPanel(Game& g, bool WallsMoved, bool FrameOnly) {
       DrawTimeBar(g);
       DrawKeyLegend(g);
       UseScreenViewport(g);
-      DrawBevelBox(g, true, true, true, true, 3, 3, 3, 637, 477, kLightShade, kDarkShade);
-      DrawBevelBox(g, true, true, true, true, 2, g.Layout.TimeBarLeft + 1, g.Layout.TimeBarTop + 1,
-                   g.Layout.TimeBarRight - 1, g.Layout.TimeBarBottom - 1, kDarkShade, kLightShade);
+      DrawBevelBox(g, {3, 3, 637, 477}, Sides::All, 3, colour::kBlueLight, colour::kBlueDark);
+      DrawBevelBox(g, TimeBarBox(g).Inset(1), Sides::All, 2, colour::kBlueDark, colour::kBlueLight);
     }
     DrawPlayAreaFrame(g);
   }
@@ -159,15 +162,15 @@ void DrawKeyLegend(Game& g) {
 
 void ClearTimeBarBox(Game& g) {
   UseScreenViewport(g);
-  FillTimeBarBox(g, 0);
+  FillTimeBarBox(g, colour::kBlack);
   UsePlayViewport(g);
 }
 
 void RestoreTimeBar(Game& g) {
   UseScreenViewport(g);
-  FillTimeBarBox(g, 0);
-  // With the time spent this marker falls left of what EraseSpentTime paints,
-  // and part of it stays.
+  FillTimeBarBox(g, colour::kBlack);
+  // Kept as the game has it: with the time spent this marker falls left of
+  // what EraseSpentTime paints, and part of it stays.
   DrawTimeBarEnd(g);
   EraseSpentTime(g);
   DrawTimeBar(g);
@@ -178,17 +181,17 @@ void ResetPlayArea(Game& g) {
   ResetLayout(g);
   UsePlayViewport(g);
   g.Gfx.ClearViewPort();
-  DrawPanel(g, false, true);
+  DrawPanel(g, PanelDraw::FrameOnly);
 }
 
-void ShowMessage(Game& g, std::string_view Text, int Colour) {
-  DrawMessageText(g, Text, Colour);
+void ShowMessage(Game& g, std::string_view text, int colour) {
+  DrawMessageText(g, text, colour);
   UsePlayViewport(g);
 }
 
-void ShowTimedMessage(Game& g, std::string_view Text, int Colour, int Tenths) {
-  DrawMessageText(g, Text, Colour);
-  Pause(g, 100 * Tenths);
+void ShowTimedMessage(Game& g, std::string_view text, int colour, int tenths) {
+  DrawMessageText(g, text, colour);
+  Pause(g, 100 * tenths);
   RestoreTimeBar(g);
 }
 

@@ -4,13 +4,20 @@
 
 #include <string_view>
 
+#include "display/geometry.h"
+
 namespace pipelink {
 
 struct Game;
 
-void DrawBevelBox(Game& g, bool Top, bool Bottom, bool Right, bool Left, int Depth, int X1, int Y1, int X2,
-                  int Y2, int ColourA, int ColourB);
-void DrawPanel(Game& g, bool WallsMoved, bool FrameOnly);
+// depth rings around box: topRightColour on the top and right sides,
+// bottomLeftColour on the left and bottom ones.
+void DrawBevelBox(Game& g, Rect box, Sides sides, int depth, int topRightColour, int bottomLeftColour);
+// Whole: the panel strips, the time bar, the legend, the screen's border and
+// every frame. FrameOnly: the play area's frame. AfterWallsMoved: the band the
+// closing walls left behind, the play area's frame and the legend.
+enum class PanelDraw { Whole, FrameOnly, AfterWallsMoved };
+void DrawPanel(Game& g, PanelDraw what);
 void DrawTimeBar(Game& g);
 void DrawTimeBarEnd(Game& g);
 void EraseSpentTime(Game& g);
@@ -18,7 +25,7 @@ void ClearTimeBarBox(Game& g);
 void RestoreTimeBar(Game& g);
 void DrawKeyLegend(Game& g);
 void ResetPlayArea(Game& g);
-void ShowMessage(Game& g, std::string_view Text, int Colour);
-void ShowTimedMessage(Game& g, std::string_view Text, int Colour, int Tenths);
+void ShowMessage(Game& g, std::string_view text, int colour);
+void ShowTimedMessage(Game& g, std::string_view text, int colour, int tenths);
 
 }  // namespace pipelink

@@ -7,20 +7,21 @@
 #include <initializer_list>
 
 #include "display/layout.h"
+#include "game/colours.h"
 
 namespace pipelink {
 
-// Walls and bevels go two lines thick from this cell size up, and so do the
+// Walls and bevels go two lines thick from cell size 23 up, and so do the
 // walls of the entry and exit pipes.
-inline constexpr int kDoubleWallsFrom = 23;
+constexpr bool WallsDoubled(int cellSize) { return cellSize >= 23; }
 
-// Step i of a lit channel's gradient, h = (F - N) div 2 steps in all:
-// colour 11 + Round(i / (h / 4)), never below 12, so 12 next to the walls and
-// 15 in the middle.
+// Step i of h steps from a lit channel's wall (or the time bar's edge) in to
+// its middle, step = h / 4: the ramp's shade Round(i / step), never below the
+// first, so the darkest next to the walls and the brightest in the middle.
 inline int GradientColour(int i, double step) {
   int shade = Round(i / step);
   if (shade == 0) shade = 1;
-  return 11 + shade;
+  return colour::kRamp1 - 1 + shade;
 }
 
 // n*N + f*F + s*S + di*i + c
@@ -38,21 +39,21 @@ struct PipeVars {
 constexpr int Eval(Term t, PipeVars v) { return t.n * v.N + t.f * v.F + t.s * v.S + t.di * v.i + t.c; }
 
 struct PipePoint {
-  Term x, y;
+  Term X, Y;
 };
 struct PipeSegment {
-  PipePoint from, to;
+  PipePoint From, To;
 };
 // Up to four segments, in drawing order.
 struct PipeSegments {
-  std::array<PipeSegment, 4> at{};
-  int count = 0;
+  std::array<PipeSegment, 4> At{};
+  int Count = 0;
   constexpr PipeSegments() = default;
   constexpr PipeSegments(std::initializer_list<PipeSegment> l) {
-    for (const PipeSegment& s : l) at[count++] = s;
+    for (const PipeSegment& s : l) At[Count++] = s;
   }
-  constexpr const PipeSegment* begin() const { return at.data(); }
-  constexpr const PipeSegment* end() const { return at.data() + count; }
+  constexpr const PipeSegment* begin() const { return At.data(); }
+  constexpr const PipeSegment* end() const { return At.data() + Count; }
 };
 
 struct PipeShape {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "display/piece_geometry.h"
+#include "game/colours.h"
 #include "game/game.h"
 
 namespace pipelink {
@@ -21,14 +22,15 @@ enum SquareLook {
 struct SquareColours {
   int Fill, FillLit, LowerLeft, UpperRight;
 };
+using namespace colour;
 constexpr std::array<SquareColours, 6> kSquareColours = {{
     // Fill  lit  lower-left  upper-right
-    {0, 0, 2, 1},      // Plain, full colour
-    {58, 58, 57, 59},  // Plain, dimmed
-    {0, 4, 2, 1},      // LinkMember, HighlightMovable true
-    {58, 4, 57, 59},   // LinkMember, HighlightMovable false
-    {62, 62, 60, 63},  // CursorCell, LinkId = 0
-    {4, 4, 3, 5},      // CursorCell, LinkId <> 0
+    {kBlack, kBlack, kPlum, kPlumDark},                                // Plain, full colour
+    {kBlue, kBlue, kBlueDark, kBlueLight},                             // Plain, dimmed
+    {kBlack, kYellow, kPlum, kPlumDark},                               // LinkMember, HighlightMovable true
+    {kBlue, kYellow, kBlueDark, kBlueLight},                           // LinkMember, HighlightMovable false
+    {kRampRegister3, kRampRegister3, kRampRegister1, kRampRegister4},  // CursorCell, LinkId = 0
+    {kYellow, kYellow, kYellowDark, kYellowLight},                     // CursorCell, LinkId <> 0
 }};
 
 enum PipeLook {
@@ -46,99 +48,100 @@ struct PipeColours {
 };
 constexpr std::array<PipeColours, 7> kPipeColours = {{
     // top-right  bottom-left  channel
-    {14, 12, 7},   // Plain, full colour, Lit
-    {56, 6, 7},    // Plain, full colour, not Lit
-    {57, 59, 7},   // Plain, dimmed
-    {57, 59, 4},   // LinkMember, HighlightMovable false and not Lit
-    {5, 3, 4},     // LinkMember, otherwise
-    {60, 63, 56},  // CursorCell, LinkId = 0
-    {3, 5, 56},    // CursorCell, LinkId <> 0
+    {kRamp3, kRamp1, kGrey},                       // Plain, full colour, Lit
+    {kGreyLight, kGreyDark, kGrey},                // Plain, full colour, not Lit
+    {kBlueDark, kBlueLight, kGrey},                // Plain, dimmed
+    {kBlueDark, kBlueLight, kYellow},              // LinkMember, HighlightMovable false and not Lit
+    {kYellowLight, kYellowDark, kYellow},          // LinkMember, otherwise
+    {kRampRegister1, kRampRegister4, kGreyLight},  // CursorCell, LinkId = 0
+    {kYellowDark, kYellowLight, kGreyLight},       // CursorCell, LinkId <> 0
 }};
 
-bool FullColour(const Game& g, std::int16_t LinkId) {
-  return g.View.HighlightMovable ? LinkId > 0 : LinkId == 0;
+bool FullColour(const Game& g, std::int16_t linkId) {
+  return g.View.HighlightMovable ? linkId > 0 : linkId == 0;
 }
 
-SquareLook SquareLookOf(const Game& g, std::int16_t LinkId, PieceStyle style) {
+SquareLook SquareLookOf(const Game& g, std::int16_t linkId, PieceStyle style) {
   switch (style) {
     case PieceStyle::Plain:
-      return FullColour(g, LinkId) ? PlainFull : PlainDimmed;
+      return FullColour(g, linkId) ? PlainFull : PlainDimmed;
     case PieceStyle::LinkMember:
       return g.View.HighlightMovable ? MemberHighlightMovable : MemberHighlightFixed;
     case PieceStyle::CursorCell:
-      return LinkId == 0 ? CursorOnFixed : CursorOnMovable;
+      return linkId == 0 ? CursorOnFixed : CursorOnMovable;
   }
   return PlainFull;
 }
 
-PipeLook PipeLookOf(const Game& g, bool Lit, std::int16_t LinkId, PieceStyle style) {
+PipeLook PipeLookOf(const Game& g, bool lit, std::int16_t linkId, PieceStyle style) {
   switch (style) {
     case PieceStyle::Plain:
-      if (!FullColour(g, LinkId)) return PipePlainDimmed;
-      return Lit ? PipePlainFullLit : PipePlainFullUnlit;
+      if (!FullColour(g, linkId)) return PipePlainDimmed;
+      return lit ? PipePlainFullLit : PipePlainFullUnlit;
     case PieceStyle::LinkMember:
-      return !g.View.HighlightMovable && !Lit ? PipeMemberDimUnlit : PipeMember;
+      return !g.View.HighlightMovable && !lit ? PipeMemberDimUnlit : PipeMember;
     case PieceStyle::CursorCell:
-      return LinkId == 0 ? PipeCursorOnFixed : PipeCursorOnMovable;
+      return linkId == 0 ? PipeCursorOnFixed : PipeCursorOnMovable;
   }
   return PipePlainFullUnlit;
 }
 
-void DrawLines(Graphics& gfx, Anchor a, const PipeSegments& segs, PipeVars v) {
+void DrawLines(Graphics& gfx, Point a, const PipeSegments& segs, PipeVars v) {
   for (const PipeSegment& s : segs)
-    gfx.Line(a.x + Eval(s.from.x, v), a.y + Eval(s.from.y, v), a.x + Eval(s.to.x, v), a.y + Eval(s.to.y, v));
+    gfx.Line(a.X + Eval(s.From.X, v), a.Y + Eval(s.From.Y, v), a.X + Eval(s.To.X, v), a.Y + Eval(s.To.Y, v));
 }
 
-void DrawBars(Graphics& gfx, Anchor a, const PipeSegments& segs, PipeVars v) {
+void DrawBars(Graphics& gfx, Point a, const PipeSegments& segs, PipeVars v) {
   for (const PipeSegment& s : segs)
-    gfx.Bar(a.x + Eval(s.from.x, v), a.y + Eval(s.from.y, v), a.x + Eval(s.to.x, v), a.y + Eval(s.to.y, v));
+    gfx.Bar(a.X + Eval(s.From.X, v), a.Y + Eval(s.From.Y, v), a.X + Eval(s.To.X, v), a.Y + Eval(s.To.Y, v));
 }
 
 }  // namespace
 
-void DrawCellSquare(Game& g, Anchor a, bool Lit, std::int16_t LinkId, PieceStyle style) {
+void DrawCellSquare(Game& g, Point anchor, bool lit, std::int16_t linkId, PieceStyle style) {
   Graphics& gfx = g.Gfx;
-  const SquareColours& c = kSquareColours[SquareLookOf(g, LinkId, style)];
-  const int S = g.View.CellSize, x = a.x, y = a.y;
-  const bool doubled = S >= kDoubleWallsFrom;
+  const SquareColours& c = kSquareColours[SquareLookOf(g, linkId, style)];
+  const int s = g.View.CellSize, x = anchor.X, y = anchor.Y;
+  const bool doubled = WallsDoubled(s);
 
-  gfx.SetFillStyle(1, Lit ? c.FillLit : c.Fill);
-  gfx.Bar(x + 1, y + 1, x + S, y + S);
+  gfx.SetFillStyle(1, lit ? c.FillLit : c.Fill);
+  gfx.Bar(x + 1, y + 1, x + s, y + s);
 
   gfx.SetColor(c.LowerLeft);
-  gfx.Line(x + 1, y + 2, x + 1, y + S);
-  gfx.Line(x + 1, y + S, x + S, y + S);
+  gfx.Line(x + 1, y + 2, x + 1, y + s);
+  gfx.Line(x + 1, y + s, x + s, y + s);
   if (doubled) {
-    gfx.Line(x + 2, y + 3, x + 2, y + S - 1);
-    gfx.Line(x + 2, y + S - 1, x + S - 1, y + S - 1);
+    gfx.Line(x + 2, y + 3, x + 2, y + s - 1);
+    gfx.Line(x + 2, y + s - 1, x + s - 1, y + s - 1);
   }
 
   gfx.SetColor(c.UpperRight);
-  gfx.Line(x + 1, y + 1, x + S, y + 1);
-  gfx.Line(x + S, y + 1, x + S, y + S - 1);
+  gfx.Line(x + 1, y + 1, x + s, y + 1);
+  gfx.Line(x + s, y + 1, x + s, y + s - 1);
   if (doubled) {
-    gfx.Line(x + 2, y + 2, x + S - 1, y + 2);
-    gfx.Line(x + S - 1, y + 2, x + S - 1, y + S - 2);
+    gfx.Line(x + 2, y + 2, x + s - 1, y + 2);
+    gfx.Line(x + s - 1, y + 2, x + s - 1, y + s - 2);
   }
 }
 
-void DrawPiece(Game& g, Anchor a, PieceKind Kind, bool Lit, std::int16_t LinkId, bool Shown,
+void DrawPiece(Game& g, Point anchor, PieceKind kind, bool lit, std::int16_t linkId, bool shown,
                PieceStyle style) {
-  DrawCellSquare(g, a, Lit, LinkId, style);
+  const Point a = anchor;
+  DrawCellSquare(g, a, lit, linkId, style);
   // A piece hidden by the blackout or a hint shows again only while lit or highlighted.
-  if (!Shown && !Lit && style == PieceStyle::Plain) return;
-  if (Kind == Wall) return;
+  if (!shown && !lit && style == PieceStyle::Plain) return;
+  if (kind == Wall) return;
 
   Graphics& gfx = g.Gfx;
-  const PipeColours& c = kPipeColours[PipeLookOf(g, Lit, LinkId, style)];
-  const PipeShape& shape = kPipeShapes[Kind];
-  const bool doubled = g.View.CellSize >= kDoubleWallsFrom;
+  const PipeColours& c = kPipeColours[PipeLookOf(g, lit, linkId, style)];
+  const PipeShape& shape = kPipeShapes[kind];
+  const bool doubled = WallsDoubled(g.View.CellSize);
   PipeVars v{g.View.ChannelNear, g.View.ChannelFar, g.View.CellSize, 0};
   const int h = (v.F - v.N) / 2;
   const double step = h / 4.0;
 
   gfx.SetFillStyle(1, c.Channel);
-  if (!Lit || style == PieceStyle::LinkMember) DrawBars(gfx, a, shape.ChannelBars, v);
+  if (!lit || style == PieceStyle::LinkMember) DrawBars(gfx, a, shape.ChannelBars, v);
 
   gfx.SetColor(c.BottomLeft);
   DrawLines(gfx, a, shape.BottomLeftWalls, v);
@@ -148,7 +151,7 @@ void DrawPiece(Game& g, Anchor a, PieceKind Kind, bool Lit, std::int16_t LinkId,
   DrawLines(gfx, a, shape.TopRightWalls, v);
   if (doubled) DrawLines(gfx, a, shape.DoubledTopRight, v);
 
-  if (Lit) {
+  if (lit) {
     for (v.i = 1; v.i <= h; ++v.i) {
       gfx.SetColor(GradientColour(v.i, step));
       DrawLines(gfx, a, shape.Gradient, v);
@@ -161,12 +164,12 @@ void DrawCell(Game& g, const Board& b, int x, int y) {
   DrawPiece(g, CellAnchor(g, x, y), c.Kind, c.Lit, c.LinkId, c.Shown, PieceStyle::Plain);
 }
 
-void DrawCursorLink(Game& g, const Board& b, int x, int y, bool Unhighlight) {
+void DrawCursorLink(Game& g, const Board& b, int x, int y, CursorLook look) {
   const std::int16_t link = b.At(x, y).LinkId;
   auto draw = [&](int cx, int cy, PieceStyle style) {
     const Cell& c = b.At(cx, cy);
     DrawPiece(g, CellAnchor(g, cx, cy), c.Kind, c.Lit, c.LinkId, c.Shown,
-              Unhighlight ? PieceStyle::Plain : style);
+              look == CursorLook::Plain ? PieceStyle::Plain : style);
   };
   if (link > 0) {
     for (int cx = 1; cx <= b.Width; ++cx)

@@ -13,9 +13,12 @@ struct Game;
 enum class PieceStyle { Plain, LinkMember, CursorCell };
 
 void DrawCell(Game& g, const Board& b, int x, int y);
-void DrawCursorLink(Game& g, const Board& b, int x, int y, bool Unhighlight);
-void DrawPiece(Game& g, Anchor a, PieceKind Kind, bool Lit, std::int16_t LinkId, bool Shown,
+// Highlighted draws the link of cell (x, y) and the cell itself in the
+// cursor's looks; Plain draws the same cells as DrawCell does.
+enum class CursorLook { Highlighted, Plain };
+void DrawCursorLink(Game& g, const Board& b, int x, int y, CursorLook look);
+void DrawPiece(Game& g, Point anchor, PieceKind kind, bool lit, std::int16_t linkId, bool shown,
                PieceStyle style);
-void DrawCellSquare(Game& g, Anchor a, bool Lit, std::int16_t LinkId, PieceStyle style);
+void DrawCellSquare(Game& g, Point anchor, bool lit, std::int16_t linkId, PieceStyle style);
 
 }  // namespace pipelink

@@ -9,8 +9,9 @@
 #include "display/renderer.h"
 #include "game/game.h"
 #include "game/palette.h"
-#include "game/sound.h"
+#include "game/pauses.h"
 #include "play/play_loop.h"
+#include "screens/closing.h"
 #include "screens/notice.h"
 #include "screens/title.h"
 #include "screens/transitions.h"
@@ -59,7 +60,7 @@ void StartUp(Game& g) {
   g.Flow.CurrentPhase = Phase::Title;
   RunTitle(g);
   DissolvePlayArea(g);
-  DrawPanel(g, false, false);
+  DrawPanel(g, PanelDraw::Whole);
   g.Flow.CurrentPhase = Phase::Notice;
   ShowNotice(g);
   g.Clock.BlackoutDone = false;
@@ -91,8 +92,8 @@ void PlayOneLevel(Game& g, bool firstLevel) {
   GenerateLevel(g, g.CurrentBoard);
   g.View.LevelCellSize = g.View.CellSize;
   SetRedRamp(g);
-  PaintBoard(g, g.CurrentBoard, true, false, g.View.CellSize >= 23);
-  DrawCursorLink(g, g.CurrentBoard, g.Cursor.CursorX, g.Cursor.CursorY, false);
+  PaintPlayBoard(g, g.CurrentBoard, Reveal::Paced);
+  DrawCursorLink(g, g.CurrentBoard, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
   PlayLevel(g, g.CurrentBoard);
 }
 

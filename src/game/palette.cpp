@@ -6,7 +6,7 @@ namespace pipelink {
 
 namespace {
 struct Load {
-  std::int16_t reg, r, g, b;
+  std::int16_t Reg, R, G, B;
 };
 // Registers 0..5 in the order the level palette loads them.
 constexpr Load kLevelRegisters[] = {
@@ -29,14 +29,14 @@ void SetRegister(Game& g, std::int16_t reg, std::int16_t r, std::int16_t gr, std
 }
 
 void SetLevelPalette(Game& g) {
-  for (const Load& l : kLevelRegisters) SetRegister(g, l.reg, l.r, l.g, l.b);
+  for (const Load& l : kLevelRegisters) SetRegister(g, l.Reg, l.R, l.G, l.B);
   SetShadePalette(g);
 }
 
 void SetShadePalette(Game& g) {
   auto offset = [&](std::int16_t reg, const Load& base, int d) {
-    SetRegister(g, reg, static_cast<std::int16_t>(base.r + d), static_cast<std::int16_t>(base.g + d),
-                static_cast<std::int16_t>(base.b + d));
+    SetRegister(g, reg, static_cast<std::int16_t>(base.R + d), static_cast<std::int16_t>(base.G + d),
+                static_cast<std::int16_t>(base.B + d));
   };
   offset(20, kGreyBase, -11);
   offset(56, kGreyBase, +6);

@@ -1,10 +1,9 @@
 #include "game/sound.h"
 
 #include "game/game.h"
+#include "game/pauses.h"
 
 namespace pipelink {
-
-void Pause(Game& g, int ms) { g.Sys.Delay(ms); }
 
 void Click(Game& g) {
   if (!g.Sound.SoundOn) return;
@@ -19,7 +18,5 @@ void RefusalBuzz(Game& g, int ms) {
   Pause(g, ms);
   g.Sys.NoSound();
 }
-
-void PassWait(Game& g) { g.Sys.Delay(kPassMs); }
 
 }  // namespace pipelink

@@ -9,7 +9,9 @@
 #include "display/renderer.h"
 #include "game/game.h"
 #include "game/palette.h"
+#include "game/pauses.h"
 #include "game/sound.h"
+#include "platform/pc_keys.h"
 #include "play/view.h"
 #include "rules/clock.h"
 #include "rules/trace.h"
@@ -20,47 +22,29 @@ namespace pipelink {
 namespace {
 
 constexpr std::uint8_t kNoKey = 1;  // Ctrl+A gives it too; it runs nothing
-constexpr std::uint8_t kEsc = 27;
-constexpr std::uint8_t kEndLevel = 59;  // ";" as a plain key, F1 as an extended one
+// Kept as the game has it: ";" as a plain key ends the level like F1, because
+// both come as 59.
+constexpr std::uint8_t kEndLevel = ';';
+static_assert(kEndLevel == pc::kF1);
 
-using Guard = bool (*)(const Game&, const Board&);
-using Command = void (*)(Game&, Board&);
+using GuardFn = bool (*)(const Game&, const Board&);
+using CommandFn = void (*)(Game&, Board&);
 
-void TurnF(Game& g, Board& b) { TurnCursorLink(g, b, TurnClockwise, 25); }
-void TurnD(Game& g, Board& b) { TurnCursorLink(g, b, TurnAnticlockwise, 250); }
-void TurnS(Game& g, Board& b) { TurnCursorLink(g, b, TurnHalf, 250); }
-void HintFromEntry(Game& g, Board& b) { GiveHint(g, b, HintKind::FromEntry); }
-void HintFromCursor(Game& g, Board& b) { GiveHint(g, b, HintKind::FromCursor); }
-void HintAtCursor(Game& g, Board& b) { GiveHint(g, b, HintKind::AtCursor); }
-void Out(Game& g, Board& b) { ZoomOut(g, b); }
-void In(Game& g, Board& b) { ZoomIn(g, b); }
-void ScrollDown(Game& g, Board& b) { ScrollView(g, b, ScrollAxis::Y, 2); }
-void ScrollUp(Game& g, Board& b) { ScrollView(g, b, ScrollAxis::Y, -2); }
-void ScrollRight(Game& g, Board& b) { ScrollView(g, b, ScrollAxis::X, 2); }
-void ScrollLeft(Game& g, Board& b) { ScrollView(g, b, ScrollAxis::X, -2); }
-void Centre(Game& g, Board& b) { CentreOnCursor(g, b); }
-void Whole(Game& g, Board& b) { WholeView(g, b); }
-void Up(Game& g, Board& b) { MoveCursorUp(g, b); }
-void Left(Game& g, Board& b) { MoveCursorLeft(g, b); }
-void Right(Game& g, Board& b) { MoveCursorRight(g, b); }
-void Down(Game& g, Board& b) { MoveCursorDown(g, b); }
+// The turns' buzz when the cursor is on a fixed cell: short after F, long
+// after D and S.
+constexpr int kShortBuzzMs = 25, kLongBuzzMs = 250;
+constexpr int kScrollStep = 2;
 
 bool ZoomOutAllowed(const Game& g, const Board&) { return CanZoomOut(g); }
 bool ZoomInAllowed(const Game& g, const Board&) { return CanZoomIn(g); }
-bool CanScrollDown(const Game& g, const Board& b) { return CanScroll(g, b, ScrollAxis::Y, 2); }
-bool CanScrollUp(const Game& g, const Board& b) { return CanScroll(g, b, ScrollAxis::Y, -2); }
-bool CanScrollRight(const Game& g, const Board& b) { return CanScroll(g, b, ScrollAxis::X, 2); }
-bool CanScrollLeft(const Game& g, const Board& b) { return CanScroll(g, b, ScrollAxis::X, -2); }
 bool NotCentred(const Game& g, const Board& b) { return !ViewIsCentredOnCursor(g, b); }
 bool NotWhole(const Game& g, const Board&) { return ViewDiffersFromWhole(g); }
 
 void ToggleColourMode(Game& g, Board& b) {
   g.View.HighlightMovable = !g.View.HighlightMovable;
-  PaintPlayBoard(g, b, false);
-  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
+  PaintPlayBoard(g, b, Reveal::AtOnce);
+  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
 }
-
-void ShadePalette(Game& g, Board&) { SetShadePalette(g); }
 
 // F6 waives the blackout of the time-out, or brings it back.
 void ToggleBlackoutLatch(Game& g, Board& b) {
@@ -72,8 +56,8 @@ void ToggleBlackoutLatch(Game& g, Board& b) {
     ShowMessage(g, "You're lucky this is just a beta release...", 5);
   }
   Pause(g, 444);
-  PaintPlayBoard(g, b, true);
-  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
+  PaintPlayBoard(g, b, Reveal::Paced);
+  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
   Pause(g, 1444);
   RestoreTimeBar(g);
 }
@@ -84,96 +68,103 @@ void ToggleSound(Game& g, Board&) {
 }
 
 struct PlainKey {
-  std::uint8_t key;
-  Guard guard;      // nullptr: always
-  Command command;  // nullptr: no command
+  std::uint8_t Key;
+  GuardFn Guard;      // nullptr: always
+  CommandFn Command;  // nullptr: no command
 };
 
 // Tested in this order; the first match is carried out. Character 0 (an
 // extended key) is handled before the table.
+constexpr CommandFn kTurnF = [](Game& g, Board& b) { TurnCursorLink(g, b, TurnClockwise, kShortBuzzMs); };
+constexpr CommandFn kTurnD = [](Game& g, Board& b) { TurnCursorLink(g, b, TurnAnticlockwise, kLongBuzzMs); };
+constexpr CommandFn kTurnS = [](Game& g, Board& b) { TurnCursorLink(g, b, TurnHalf, kLongBuzzMs); };
+constexpr CommandFn kZoomOut = [](Game& g, Board& b) { ZoomOut(g, b); };
+constexpr CommandFn kZoomIn = [](Game& g, Board& b) { ZoomIn(g, b); };
+constexpr CommandFn kCentre = [](Game& g, Board& b) { CentreOnCursor(g, b); };
+constexpr CommandFn kWhole = [](Game& g, Board& b) { WholeView(g, b); };
+
 constexpr std::array<PlainKey, 22> kPlainKeys = {{
-    {'f', nullptr, TurnF},
-    {'F', nullptr, TurnF},
-    {'d', nullptr, TurnD},
-    {'D', nullptr, TurnD},
-    {'s', nullptr, TurnS},
-    {'S', nullptr, TurnS},
-    {'a', nullptr, HintFromEntry},
-    {'A', nullptr, HintFromCursor},
-    {'r', nullptr, HintAtCursor},
-    {'R', nullptr, HintAtCursor},
-    {'-', ZoomOutAllowed, Out},
-    {'+', ZoomInAllowed, In},
-    {'8', CanScrollDown, ScrollDown},
-    {'2', CanScrollUp, ScrollUp},
-    {'4', CanScrollRight, ScrollRight},
-    {'6', CanScrollLeft, ScrollLeft},
-    {' ', NotCentred, Centre},
-    {'5', NotCentred, Centre},
-    {'w', NotWhole, Whole},
-    {'W', NotWhole, Whole},
-    {kEsc, nullptr, nullptr},       // the pass sets QuitRequested
+    {'f', nullptr, kTurnF},
+    {'F', nullptr, kTurnF},
+    {'d', nullptr, kTurnD},
+    {'D', nullptr, kTurnD},
+    {'s', nullptr, kTurnS},
+    {'S', nullptr, kTurnS},
+    {'a', nullptr, [](Game& g, Board& b) { GiveHint(g, b, HintKind::FromEntry); }},
+    {'A', nullptr, [](Game& g, Board& b) { GiveHint(g, b, HintKind::FromCursor); }},
+    {'r', nullptr, [](Game& g, Board& b) { GiveHint(g, b, HintKind::AtCursor); }},
+    {'R', nullptr, [](Game& g, Board& b) { GiveHint(g, b, HintKind::AtCursor); }},
+    {'-', ZoomOutAllowed, kZoomOut},
+    {'+', ZoomInAllowed, kZoomIn},
+    {'8', [](const Game& g, const Board& b) { return CanScroll(g, b, ScrollAxis::Y, kScrollStep); },
+     [](Game& g, Board& b) { ScrollView(g, b, ScrollAxis::Y, kScrollStep); }},
+    {'2', [](const Game& g, const Board& b) { return CanScroll(g, b, ScrollAxis::Y, -kScrollStep); },
+     [](Game& g, Board& b) { ScrollView(g, b, ScrollAxis::Y, -kScrollStep); }},
+    {'4', [](const Game& g, const Board& b) { return CanScroll(g, b, ScrollAxis::X, kScrollStep); },
+     [](Game& g, Board& b) { ScrollView(g, b, ScrollAxis::X, kScrollStep); }},
+    {'6', [](const Game& g, const Board& b) { return CanScroll(g, b, ScrollAxis::X, -kScrollStep); },
+     [](Game& g, Board& b) { ScrollView(g, b, ScrollAxis::X, -kScrollStep); }},
+    {' ', NotCentred, kCentre},
+    {'5', NotCentred, kCentre},
+    {'w', NotWhole, kWhole},
+    {'W', NotWhole, kWhole},
+    {pc::kEsc, nullptr, nullptr},   // the pass sets QuitRequested
     {kEndLevel, nullptr, nullptr},  // the level ends, as with F1
 }};
 
 struct ExtendedKey {
-  std::uint8_t code;
-  Guard guard;
-  Command command;
-  bool redrawCursor;  // also after a failed guard
+  std::uint8_t Code;
+  GuardFn Guard;
+  CommandFn Command;
+  bool RedrawCursor;  // also after a failed guard
 };
 
 constexpr std::array<ExtendedKey, 12> kExtendedKeys = {{
-    {59, nullptr, nullptr, false},  // F1: give up
-    {60, nullptr, nullptr, true},   // F2
-    {62, nullptr, ToggleColourMode, true},
-    {63, nullptr, ShadePalette, true},
-    {64, nullptr, ToggleBlackoutLatch, false},
-    {66, nullptr, ToggleSound, true},
-    {72, nullptr, Up, true},
-    {75, nullptr, Left, true},
-    {77, nullptr, Right, true},
-    {80, nullptr, Down, true},
-    {32, ZoomOutAllowed, Out, true},  // Alt+D
-    {33, ZoomInAllowed, In, true},    // Alt+F
+    {pc::kF1, nullptr, nullptr, false},  // give up
+    {pc::kF2, nullptr, nullptr, true},
+    {pc::kF4, nullptr, ToggleColourMode, true},
+    {pc::kF5, nullptr, [](Game& g, Board&) { SetShadePalette(g); }, true},
+    {pc::kF6, nullptr, ToggleBlackoutLatch, false},
+    {pc::kF8, nullptr, ToggleSound, true},
+    {pc::kUp, nullptr, [](Game& g, Board& b) { MoveCursorUp(g, b); }, true},
+    {pc::kLeft, nullptr, [](Game& g, Board& b) { MoveCursorLeft(g, b); }, true},
+    {pc::kRight, nullptr, [](Game& g, Board& b) { MoveCursorRight(g, b); }, true},
+    {pc::kDown, nullptr, [](Game& g, Board& b) { MoveCursorDown(g, b); }, true},
+    {pc::kAltD, ZoomOutAllowed, kZoomOut, true},
+    {pc::kAltF, ZoomInAllowed, kZoomIn, true},
 }};
 
 void CarryOut(Game& g, Board& b, std::uint8_t& key) {
   if (key != 0) {
     for (const PlainKey& k : kPlainKeys) {
-      if (k.key != key) continue;
-      if (k.command && (!k.guard || k.guard(g, b))) k.command(g, b);
+      if (k.Key != key) continue;
+      if (k.Command && (!k.Guard || k.Guard(g, b))) k.Command(g, b);
       return;
     }
     return;
   }
   key = g.Sys.ReadKey();
   for (const ExtendedKey& k : kExtendedKeys) {
-    if (k.code != key) continue;
-    if (k.command && (!k.guard || k.guard(g, b))) k.command(g, b);
-    if (k.redrawCursor) {
-      DrawCursorLink(g, b, g.Cursor.PrevCursorX, g.Cursor.PrevCursorY, true);
-      DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
+    if (k.Code != key) continue;
+    if (k.Command && (!k.Guard || k.Guard(g, b))) k.Command(g, b);
+    if (k.RedrawCursor) {
+      DrawCursorLink(g, b, g.Cursor.PrevCursorX, g.Cursor.PrevCursorY, CursorLook::Plain);
+      DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
     }
     return;
   }
 }
 
-bool ViewChanged(const Game& g) {
-  return g.View.ScrollX != 0 || g.View.ScrollY != 0 || g.View.HalfShiftX != 0 || g.View.HalfShiftY != 0 ||
-         g.View.CellSize != g.View.LevelCellSize;
-}
-
 void SolvedSequence(Game& g, Board& b) {
   SetYellowRamp(g);
-  if (ViewChanged(g)) {
+  if (ViewMovedFromWhole(g)) {
     ResetLayout(g);
     UsePlayViewport(g);
     g.Gfx.ClearViewPort();
-    DrawPanel(g, false, true);
+    DrawPanel(g, PanelDraw::FrameOnly);
     g.View.ScrollX = g.View.ScrollY = g.View.HalfShiftX = g.View.HalfShiftY = 0;
     FitBoardView(g, b, CellSizeChoice::Fit);
-    PaintPlayBoard(g, b, false);
+    PaintPlayBoard(g, b, Reveal::AtOnce);
   }
   Pause(g, 3400);
   PlaySolvedAnimation(g);
@@ -181,6 +172,9 @@ void SolvedSequence(Game& g, Board& b) {
 
 }  // namespace
 
+// Kept as the game has it: the elapsed hundredths are compared with the
+// reference itself, so nearly every pass ticks and the clock keeps the pace of
+// the passes.
 bool PassTicks(int reference, int hundredths) {
   const int elapsed = ((hundredths - reference) % 100 + 100) % 100;
   return elapsed != reference && elapsed != reference + 1;
@@ -201,7 +195,7 @@ void TurnCursorLink(Game& g, Board& b, PieceKind (*rule)(PieceKind), int buzzMs)
     }
   Click(g);
   TracePipes(g, b);
-  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
+  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
 }
 
 bool PlayPass(Game& g, Board& b, int& reference) {
@@ -212,13 +206,15 @@ bool PlayPass(Game& g, Board& b, int& reference) {
   if (PassTicks(r, h)) ClockTick(g, b);
   if (g.Sys.KeyPressed()) key = g.Sys.ReadKey();
   CarryOut(g, b, key);
-  if (key == kEsc) g.Flow.QuitRequested = true;
+  // Kept as the game has it: the test follows the extended keys' dispatch, so
+  // an extended key whose second code is 27 quits as well.
+  if (key == pc::kEsc) g.Flow.QuitRequested = true;
   if (g.Clock.Solved) {
     SolvedSequence(g, b);
     key = kEndLevel;
   }
   PassWait(g);
-  return key != kEsc && key != kEndLevel && !g.Clock.LevelLost;
+  return key != pc::kEsc && key != kEndLevel && !g.Clock.LevelLost;
 }
 
 void PlayLevel(Game& g, Board& b) {

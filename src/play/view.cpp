@@ -19,8 +19,8 @@ void KeepCursor(Game& g) {
 // Every view change ends the same way: the new origin, a repaint, the cursor.
 void Refit(Game& g, const Board& b, CellSizeChoice size) {
   FitBoardView(g, b, size);
-  PaintPlayBoard(g, b, false);
-  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
+  PaintPlayBoard(g, b, Reveal::AtOnce);
+  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
 }
 
 }  // namespace
@@ -47,8 +47,9 @@ void MoveCursorRight(Game& g, const Board& b) {
 bool CanZoomIn(const Game& g) { return g.View.CellSize <= 34; }
 bool CanZoomOut(const Game& g) { return g.View.CellSize > 8; }
 
-// The scroll and the half shifts stay as they are: after a centring the shift
-// is half the old cell size until the next centring or whole view.
+// The scroll and the half shifts stay as they are. Kept as the game has it:
+// after a centring the shift is half the old cell size until the next
+// centring or whole view.
 void ZoomIn(Game& g, const Board& b) {
   EraseBoardArea(g, b);
   g.View.CellSize = I16(Round(g.View.CellSize * kZoomFactor));
@@ -87,10 +88,13 @@ void CentreOnCursor(Game& g, const Board& b) {
   Refit(g, b, CellSizeChoice::Keep);
 }
 
-bool ViewDiffersFromWhole(const Game& g) {
+bool ViewMovedFromWhole(const Game& g) {
   return g.View.ScrollX != 0 || g.View.ScrollY != 0 || g.View.HalfShiftX != 0 || g.View.HalfShiftY != 0 ||
-         g.View.CellSize != g.View.LevelCellSize || g.Clock.Overtime > 0;
+         g.View.CellSize != g.View.LevelCellSize;
 }
+
+// During overtime W always refits the board to the shrunken play area.
+bool ViewDiffersFromWhole(const Game& g) { return ViewMovedFromWhole(g) || g.Clock.Overtime > 0; }
 
 void WholeView(Game& g, const Board& b) {
   EraseBoardArea(g, b);

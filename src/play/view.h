@@ -23,6 +23,9 @@ bool CanZoomIn(const Game& g);
 bool CanZoomOut(const Game& g);
 bool CanScroll(const Game& g, const Board& b, ScrollAxis axis, int delta);
 bool ViewIsCentredOnCursor(const Game& g, const Board& b);
+// Scrolled, shifted or zoomed away from the level's whole view.
+bool ViewMovedFromWhole(const Game& g);
+// The guard of W: moved, or in overtime.
 bool ViewDiffersFromWhole(const Game& g);
 
 }  // namespace pipelink

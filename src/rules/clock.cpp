@@ -7,8 +7,9 @@
 #include "display/painter.h"
 #include "display/panel.h"
 #include "display/renderer.h"
+#include "game/colours.h"
 #include "game/game.h"
-#include "game/sound.h"
+#include "game/pauses.h"
 #include "platform/numeric.h"
 #include "rules/trace.h"
 
@@ -24,15 +25,17 @@ void Blackout(Game& g, Board& b) {
   for (int x = 1; x <= b.Width; ++x)
     for (int y = 1; y <= b.Height; ++y) b.At(x, y).Shown = false;
   Pause(g, 444);
-  PaintPlayBoard(g, b, true);
-  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
+  PaintPlayBoard(g, b, Reveal::Paced);
+  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
   Pause(g, 1444);
 }
 
 void MoveWalls(Game& g, Board& b) {
   g.Clock.PrevPlayLeft = g.Layout.PlayLeft;
   g.Clock.PrevPlayTop = g.Layout.PlayTop;
-  // Half the screen, 639 div 2 and 479 div 2: the walls meet when Overtime is about 1.
+  // Half the screen, 639 div 2 and 479 div 2: the walls meet when Overtime is
+  // about 1. Kept as the game has it: just before the loss they pass each
+  // other, and the reversed play viewport clips everything away.
   const int inY = Round(239 * g.Clock.Overtime);
   const int inX = Round(319 * g.Clock.Overtime);
   g.Layout.PlayTop = I16(std::max(inY, 26));
@@ -41,7 +44,7 @@ void MoveWalls(Game& g, Board& b) {
   g.Layout.PlayRight = I16(std::min(639 - inX, 630));
   if (g.Layout.PlayLeft == g.Clock.PrevPlayLeft && g.Layout.PlayTop == g.Clock.PrevPlayTop) return;
 
-  DrawPanel(g, true, false);
+  DrawPanel(g, PanelDraw::AfterWallsMoved);
   // The origin is relative to the play viewport: the board stays put on the
   // screen while the walls run over it.
   g.View.BoardOriginX = I16(g.View.BoardOriginX - std::abs(g.Layout.PlayLeft - g.Clock.PrevPlayLeft));
@@ -51,8 +54,8 @@ void MoveWalls(Game& g, Board& b) {
     UsePlayViewport(g);
     g.Gfx.ClearViewPort();
     FitBoardView(g, b, CellSizeChoice::Fit);
-    PaintPlayBoard(g, b, false);
-    DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
+    PaintPlayBoard(g, b, Reveal::AtOnce);
+    DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
   }
   g.Clock.PrevPlayLeft = g.Layout.PlayLeft;
   g.Clock.PrevPlayTop = g.Layout.PlayTop;
@@ -83,7 +86,7 @@ void ClockTick(Game& g, Board& b) {
 
   // The strip from the screen's border to the time-bar box.
   UseScreenViewport(g);
-  g.Gfx.SetFillStyle(1, 58);
+  g.Gfx.SetFillStyle(1, colour::kPanel);
   g.Gfx.Bar(g.Layout.TimeBarLeft, g.Layout.TimeBarTop - 1, 4, g.Layout.TimeBarBottom);
   UsePlayViewport(g);
   g.Clock.TimeLeft = 0.0;
@@ -101,8 +104,8 @@ void UpdatePipeInset(Game& g, Board& b) {
   const std::int16_t near = g.View.ChannelNear;
   UpdateChannelEdges(g);
   if (g.View.ChannelNear == near) return;
-  PaintPlayBoard(g, b, false);
-  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
+  PaintPlayBoard(g, b, Reveal::AtOnce);
+  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
 }
 
 void GiveHint(Game& g, Board& b, HintKind kind) {
@@ -139,14 +142,15 @@ void GiveHint(Game& g, Board& b, HintKind kind) {
         g.Cursor.CursorY = hint.NextY;
       }
     }
-    PaintPlayBoard(g, b, false);
-    DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, true);
+    PaintPlayBoard(g, b, Reveal::AtOnce);
+    DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Plain);
     hint.Kind = hint.SolutionKind;
   }
   hint.LinkId = 0;
   DrawCell(g, b, hx, hy);
-  // Every cell that shared the hint cell's link goes dark; after a hint on a
-  // fixed cell, that is every fixed cell.
+  // Every cell that shared the hint cell's link goes dark.
+  // Kept as the game has it: "r" on a fixed cell counts as a right hint, and
+  // hides the pipes of every fixed cell.
   for (int x = 1; x <= b.Width; ++x)
     for (int y = 1; y <= b.Height; ++y) {
       Cell& c = b.At(x, y);
@@ -155,7 +159,7 @@ void GiveHint(Game& g, Board& b, HintKind kind) {
       DrawCell(g, b, x, y);
     }
   TracePipes(g, b);
-  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
+  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
   EraseSpentTime(g);
   UpdatePipeInset(g, b);
 }

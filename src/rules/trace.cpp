@@ -24,31 +24,31 @@ constexpr std::array<std::array<Next, 4>, 8> kNewHeading = {{
     {{Stop, Stop, Stop, Stop}},  // Wall
 }};
 
-constexpr std::array<WalkPos, 4> kStep = {{{0, 1}, {0, -1}, {1, 0}, {-1, 0}}};  // S, N, E, W
+constexpr std::array<CellPos, 4> kStep = {{{0, 1}, {0, -1}, {1, 0}, {-1, 0}}};  // S, N, E, W
 
 }  // namespace
 
-WalkPos FollowPipe(const Board& b, LitMap& lit, WalkPos start, Heading h) {
-  WalkPos p = start;
+CellPos FollowPipe(const Board& b, LitMap& lit, CellPos start, Heading h) {
+  CellPos p = start;
   for (;;) {
-    const PieceKind k = b.At(p.x, p.y).Kind;
-    if (lit[p.x][p.y] || k == Wall) return p;
+    const PieceKind k = b.At(p.X, p.Y).Kind;
+    if (lit[p.X][p.Y] || k == Wall) return p;
     const Next t = kNewHeading[k][static_cast<int>(h)];
     if (t == Stop) return p;
-    lit[p.x][p.y] = true;
+    lit[p.X][p.Y] = true;
     h = static_cast<Heading>(t);
-    p.x += kStep[t].x;
-    p.y += kStep[t].y;
+    p.X += kStep[t].X;
+    p.Y += kStep[t].Y;
   }
 }
 
 void TracePipes(Game& g, Board& b) {
   LitMap lit{};
-  const WalkPos stop =
+  const CellPos stop =
       FollowPipe(b, lit, {b.EntryX, b.EntryY}, b.Transposed ? Heading::East : Heading::South);
   // Either way this holds only when the walk left the exit cell through its
   // outer side into the wall beyond it.
-  if (b.Transposed ? (stop.x > b.ExitX && stop.y == b.ExitY) : (stop.x == b.ExitX && stop.y > b.ExitY))
+  if (b.Transposed ? (stop.X > b.ExitX && stop.Y == b.ExitY) : (stop.X == b.ExitX && stop.Y > b.ExitY))
     g.Clock.Solved = true;
   FollowPipe(b, lit, {b.ExitX, b.ExitY}, b.Transposed ? Heading::West : Heading::North);
 
@@ -59,7 +59,7 @@ void TracePipes(Game& g, Board& b) {
       c.Lit = lit[x][y];
       DrawCell(g, b, x, y);
       if (x == g.Cursor.CursorX && y == g.Cursor.CursorY)
-        DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
+        DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
     }
 }
 

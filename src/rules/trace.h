@@ -12,17 +12,12 @@ struct Game;
 
 enum class Heading { South, North, East, West };
 
-struct WalkPos {
-  int x = 0, y = 0;
-  bool operator==(const WalkPos&) const = default;
-};
-
 // Cells lit by one trace, column first like the board.
 using LitMap = std::array<std::array<bool, Board::kCells>, Board::kCells>;
 
 // Walks the pipe from start, entering it while moving in direction h, and
 // marks every cell it passes through. Returns the first cell it did not light.
-WalkPos FollowPipe(const Board& b, LitMap& lit, WalkPos start, Heading h);
+CellPos FollowPipe(const Board& b, LitMap& lit, CellPos start, Heading h);
 
 void TracePipes(Game& g, Board& b);
 

@@ -2,11 +2,8 @@
 
 #include <cstdint>
 
-#include "display/panel.h"
 #include "game/game.h"
-#include "game/palette.h"
-#include "game/sound.h"
-#include "screens/transitions.h"
+#include "game/pauses.h"
 
 namespace pipelink {
 
@@ -48,18 +45,6 @@ constexpr NoticeLine kNotice[] = {
     {kLeft, 390, "KipP"},
 };
 
-constexpr ClosingText kClosing[] = {
-    {4, 8, 0, "4 Wenna"},
-    {6, 10, -60, "& dedicated to"},
-    {56, 11, 0, "\"the interconnectedness of all things\""},
-    {7, 12, 60, "--Aldous Quillfeather"},
-    {14, 14, 0, "kipp@mossgrove.example"},
-    {59, 16, 0, "GeckOWorK"},
-    {59, 17, 0, "17 Lantern Row"},
-    {59, 18, 0, "Brackenford, ZZ 00000"},
-    {2, 20, 0, "http://www.geckowork.example/"},
-};
-
 // The letter's lines walk up and down the four shades 12..15.
 struct ShadeStep {
   std::int16_t C = 15;
@@ -81,7 +66,6 @@ struct ShadeStep {
 }  // namespace
 
 std::span<const NoticeLine> NoticeLines() { return kNotice; }
-std::span<const ClosingText> ClosingTexts() { return kClosing; }
 
 void ShowNotice(Game& g) {
   do {
@@ -98,24 +82,6 @@ void ShowNotice(Game& g) {
 
   while (!g.Sys.KeyPressed()) PassWait(g);
   Pause(g, 300);
-}
-
-void ClosingLine(Game& g, int Colour, int Row, int Offset, std::string_view Text) {
-  g.Gfx.SetColor(Colour);
-  g.Gfx.OutTextXY((640 - 8 * static_cast<int>(Text.size())) / 2 + Offset, 15 * Row, Text);
-}
-
-void ShowClosing(Game& g) {
-  DissolvePlayArea(g);
-  ResetPlayArea(g);
-  Pause(g, 100);
-  for (const ClosingText& line : kClosing) ClosingLine(g, line.Colour, line.Row, line.Offset, line.Text);
-  Randomize(g);
-  ClosingWalk walk;
-  do {
-    Pause(g, ClosingWalkStep(g, walk));
-  } while (!g.Sys.KeyPressed());
-  g.Sys.CloseGraph();
 }
 
 }  // namespace pipelink

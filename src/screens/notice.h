@@ -1,4 +1,4 @@
-// The author's letter after the title, and the closing screen.
+// The author's letter after the title.
 #pragma once
 
 #include <span>
@@ -9,8 +9,6 @@ namespace pipelink {
 struct Game;
 
 void ShowNotice(Game& g);
-void ShowClosing(Game& g);
-void ClosingLine(Game& g, int Colour, int Row, int Offset, std::string_view Text);
 
 // The letter, line by line, in play-viewport coordinates; the header ends
 // after the first four lines.
@@ -20,12 +18,5 @@ struct NoticeLine {
 };
 inline constexpr int kNoticeHeaderLines = 4;
 std::span<const NoticeLine> NoticeLines();
-
-// The closing screen's lines, in the order they are drawn.
-struct ClosingText {
-  int Colour, Row, Offset;
-  std::string_view Text;
-};
-std::span<const ClosingText> ClosingTexts();
 
 }  // namespace pipelink

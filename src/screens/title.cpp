@@ -9,9 +9,10 @@
 #include "display/painter.h"
 #include "display/panel.h"
 #include "display/renderer.h"
+#include "game/colours.h"
 #include "game/game.h"
 #include "game/palette.h"
-#include "game/sound.h"
+#include "game/pauses.h"
 
 namespace pipelink {
 
@@ -60,42 +61,43 @@ void ForEachPiece(Board& b, F f) {
       if (b.At(x, y).Kind != Wall) f(b.At(x, y));
 }
 
-void PaintTitleBoard(Game& g, bool Paced) { PaintBoard(g, g.TitleBoard, Paced, true, g.View.CellSize > 22); }
+void PaintTitleBoard(Game& g, Reveal reveal) { PaintBoard(g, g.TitleBoard, reveal, EndPipes::Omitted); }
 
 void SlideAndSwell(Game& g) {
   Board& b = g.TitleBoard;
-  double Z = 1.04;
-  double S = 0.75;
+  double zoom = 1.04;
+  double rise = 0.75;
   g.View.BoardOriginY = 0;
   do {
     EraseBoardArea(g, b);
     g.View.BoardOriginY = static_cast<std::int16_t>(g.View.BoardOriginY + 20);
-    PaintTitleBoard(g, false);
-  } while (g.View.BoardOriginY <= 364 - Round(S));
+    PaintTitleBoard(g, Reveal::AtOnce);
+  } while (g.View.BoardOriginY <= 364 - Round(rise));
 
   do {
     EraseBoardArea(g, b);
-    S *= 1.85;
-    Z *= 1.04;
+    rise *= 1.85;
+    zoom *= 1.04;
     const std::int16_t oldSize = g.View.CellSize;
-    g.View.CellSize = static_cast<std::int16_t>(Round(g.View.CellSize * Z));
+    g.View.CellSize = static_cast<std::int16_t>(Round(g.View.CellSize * zoom));
     if (g.View.CellSize != oldSize) {
       FitBoardView(g, b, CellSizeChoice::Keep);
-      g.View.BoardOriginY = static_cast<std::int16_t>(364 - Round(S));
-      PaintTitleBoard(g, false);
+      g.View.BoardOriginY = static_cast<std::int16_t>(364 - Round(rise));
+      PaintTitleBoard(g, Reveal::AtOnce);
       Pause(g, Round(1200.0 / g.View.CellSize));
     }
   } while (g.View.CellSize <= 24);
 }
 
 void DrawCreditsPanel(Game& g) {
+  // Columns 5..11 of rows 7 and 8, a little inside the cells.
   const int c = g.View.CellSize, x0 = g.View.BoardOriginX, y0 = g.View.BoardOriginY;
-  g.Gfx.SetFillStyle(1, 0);
-  g.Gfx.Bar(x0 + 4 * c + 3, y0 + 6 * c + 3, x0 + 11 * c - 3, y0 + 8 * c - 3);
-  DrawBevelBox(g, true, true, true, true, 3, x0 + 4 * c + 3, y0 + 6 * c + 3, x0 + 11 * c - 3, y0 + 8 * c - 3,
-               2, 1);
-  DrawBevelBox(g, true, true, true, true, 4, x0 + 4 * c + 6, y0 + 6 * c + 6, x0 + 11 * c - 6, y0 + 8 * c - 6,
-               1, 2);
+  const Rect cells{x0 + 4 * c, y0 + 6 * c, x0 + 11 * c, y0 + 8 * c};
+  const Rect panel = cells.Inset(3);
+  g.Gfx.SetFillStyle(1, colour::kBlack);
+  g.Gfx.Bar(panel.Left, panel.Top, panel.Right, panel.Bottom);
+  DrawBevelBox(g, panel, Sides::All, 3, colour::kPlum, colour::kPlumDark);
+  DrawBevelBox(g, cells.Inset(6), Sides::All, 4, colour::kPlumDark, colour::kPlum);
 }
 
 void DrawCredits(Game& g) {
@@ -190,7 +192,7 @@ void RunTitle(Game& g) {
 
   ForEachPiece(b, [](Cell& c) { c.Kind = TurnAnticlockwise(c.Kind); });
   Pause(g, 2);
-  PaintTitleBoard(g, true);
+  PaintTitleBoard(g, Reveal::Paced);
 
   SetYellowRamp(g);
   Pause(g, 100);

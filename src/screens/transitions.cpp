@@ -3,10 +3,11 @@
 #include <array>
 #include <cstdint>
 
+#include "board/board.h"
 #include "display/layout.h"
 #include "display/panel.h"
 #include "game/game.h"
-#include "game/sound.h"
+#include "game/pauses.h"
 
 namespace pipelink {
 
@@ -15,10 +16,6 @@ namespace {
 constexpr int kBlockColumns = 65;
 constexpr int kBlockRows = 45;
 constexpr int kBlocks = kBlockColumns * kBlockRows;
-
-struct BlockPos {
-  std::int16_t i, j;
-};
 
 constexpr int kFaceX = 310;
 constexpr int kGrowthFrames = 25;
@@ -39,16 +36,15 @@ void DrawEyes(Graphics& gfx, const FaceFrame& f) {
 void DissolvePlayArea(Game& g) {
   Graphics& gfx = g.Gfx;
   gfx.SetFillStyle(1, 0);
-  std::array<BlockPos, kBlocks> blocks;
+  std::array<CellPos, kBlocks> blocks;
   for (int i = 1; i <= kBlockColumns; ++i)
-    for (int j = 1; j <= kBlockRows; ++j)
-      blocks[(i - 1) * kBlockRows + j - 1] = {static_cast<std::int16_t>(i), static_cast<std::int16_t>(j)};
+    for (int j = 1; j <= kBlockRows; ++j) blocks[(i - 1) * kBlockRows + j - 1] = {i, j};
   // Shuffled while drawing: each pick comes from the blocks not yet drawn.
   for (int k = 1; k <= kBlocks; ++k) {
     Pause(g, 1);
     const int m = k + Random(g, kBlocks - k + 1);
-    const BlockPos b = blocks[m - 1];
-    const int x = 10 * (b.i - 1), y = 10 * (b.j - 1);
+    const CellPos b = blocks[m - 1];
+    const int x = 10 * (b.X - 1), y = 10 * (b.Y - 1);
     gfx.Bar(x - 1, y, x + 10, y + 11);
     blocks[m - 1] = blocks[k - 1];
     blocks[k - 1] = b;
@@ -74,7 +70,7 @@ void PlaySolvedAnimation(Game& g) {
   g.Clock.TimeLeft = 100.0;
   UsePlayViewport(g);
   gfx.ClearViewPort();
-  DrawPanel(g, false, false);
+  DrawPanel(g, PanelDraw::Whole);
   Pause(g, 100);
 
   FaceFrame shown{435, 3, 0, 0, 0, 0, 1, 1};

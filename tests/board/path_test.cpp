@@ -94,13 +94,13 @@ TEST(DrawWaypoints, NeverInTheTopTwoRowsAndEachApartFromAnEarlierOne) {
     Waypoints w;
     DrawWaypoints(tg->g.Generator, b, w);
     for (int k = 0; k < kWaypoints; ++k) {
-      ASSERT_GE(w[k].x, 1);
-      ASSERT_LE(w[k].x, 6);
-      ASSERT_GE(w[k].y, 3);
-      ASSERT_LE(w[k].y, 6);
+      ASSERT_GE(w[k].X, 1);
+      ASSERT_LE(w[k].X, 6);
+      ASSERT_GE(w[k].Y, 3);
+      ASSERT_LE(w[k].Y, 6);
       if (k == 0) continue;
       bool apart = false;
-      for (int j = 0; j < k; ++j) apart |= w[j].x != w[k].x && w[j].y != w[k].y;
+      for (int j = 0; j < k; ++j) apart |= w[j].X != w[k].X && w[j].Y != w[k].Y;
       ASSERT_TRUE(apart) << "seed " << seed << " waypoint " << k + 1;
     }
   }
@@ -133,8 +133,8 @@ TEST(WalkTo, AStaircaseThatNeverMovesAwayFromTheTarget) {
     ASSERT_EQ(path.Length, 1 + 5 + 5);
     for (int i = 1; i < path.Length; ++i) {
       const CellPos a = path.Cells[i - 1], c = path.Cells[i];
-      ASSERT_EQ(a.x - c.x + c.y - a.y, 1) << "each step west or south, one cell";
-      ASSERT_TRUE(b.At(c.x, c.y).OnPath);
+      ASSERT_EQ(a.X - c.X + c.Y - a.Y, 1) << "each step west or south, one cell";
+      ASSERT_TRUE(b.At(c.X, c.Y).OnPath);
     }
     ASSERT_EQ(path.Cells[path.Length - 1], (CellPos{3, 7}));
   }
@@ -151,7 +151,7 @@ TEST(WalkTo, SteppingOntoThePathFailsAndStopsTheWalk) {
   WalkTo(tg->g.Generator, b, path, {2, 1}, {4, 5});
   EXPECT_TRUE(path.Failed);
   const CellPos last = path.Cells[path.Length - 1];
-  EXPECT_LE(last.y, 2) << "nothing appended past the crossing";
+  EXPECT_LE(last.Y, 2) << "nothing appended past the crossing";
   const Rng after = tg->g.Generator;
   WalkTo(tg->g.Generator, b, path, {4, 5}, {6, 6});
   EXPECT_EQ(tg->g.Generator.Next(), Rng(after).Next()) << "a failed path walks no further";
@@ -226,7 +226,7 @@ TEST(SetPathKinds, EachPieceJoinsTheSidesFacingItsChainNeighbours) {
                            {4, 3}, {3, 3}, {2, 3}, {2, 4}, {3, 4}, {4, 4}};
   for (CellPos c : chain) {
     path.Cells[path.Length++] = c;
-    b.At(c.x, c.y).OnPath = true;
+    b.At(c.X, c.Y).OnPath = true;
   }
   LinkChain(b, path);
   SetPathKinds(b);

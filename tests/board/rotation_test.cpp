@@ -10,33 +10,36 @@ namespace {
 
 constexpr PieceKind kPieces[] = {Horizontal, Vertical, CornerSW, CornerNW, CornerNE, CornerSE};
 
-TEST(Rotation, TableOfTheThreeRules) {
-  struct Row {
-    PieceKind old, cw, acw, half;
-  };
-  const Row rows[] = {
-      {Horizontal, Vertical, Vertical, Horizontal}, {Vertical, Horizontal, Horizontal, Vertical},
-      {CornerSW, CornerNW, CornerSE, CornerNE},     {CornerNW, CornerNE, CornerSW, CornerSE},
-      {CornerNE, CornerSE, CornerNW, CornerSW},     {CornerSE, CornerSW, CornerNE, CornerNW},
-  };
-  for (const Row& r : rows) {
-    EXPECT_EQ(TurnClockwise(r.old), r.cw) << int(r.old);
-    EXPECT_EQ(TurnAnticlockwise(r.old), r.acw) << int(r.old);
-    EXPECT_EQ(TurnHalf(r.old), r.half) << int(r.old);
-  }
+// A quarter turn clockwise of a set of sides, as seen on screen:
+// North -> East -> South -> West -> North.
+std::uint8_t QuarterTurn(std::uint8_t sides) {
+  std::uint8_t r = 0;
+  if (sides & North) r |= East;
+  if (sides & East) r |= South;
+  if (sides & South) r |= West;
+  if (sides & West) r |= North;
+  return r;
 }
 
-TEST(Rotation, ClockwiseTurnsTheJoinedSidesClockwise) {
-  // North -> East -> South -> West -> North, as seen on screen.
-  auto rotate = [](std::uint8_t s) {
-    std::uint8_t r = 0;
-    if (s & North) r |= East;
-    if (s & East) r |= South;
-    if (s & South) r |= West;
-    if (s & West) r |= North;
-    return r;
+TEST(Rotation, EachRuleTurnsTheJoinedSidesByItsQuarterTurns) {
+  struct Rule {
+    const char* name;
+    PieceKind (*turn)(PieceKind);
+    int quarters;
   };
-  for (PieceKind k : kPieces) EXPECT_EQ(kJoins[TurnClockwise(k)], rotate(kJoins[k])) << int(k);
+  const Rule rules[] = {
+      {"clockwise", TurnClockwise, 1}, {"half", TurnHalf, 2}, {"anticlockwise", TurnAnticlockwise, 3}};
+  for (const Rule& rule : rules) {
+    for (PieceKind k : kPieces) {
+      std::uint8_t want = kJoins[k];
+      for (int q = 0; q < rule.quarters; ++q) want = QuarterTurn(want);
+      const PieceKind turned = rule.turn(k);
+      ASSERT_GE(turned, Horizontal) << rule.name << " of " << int(k);
+      ASSERT_LE(turned, CornerSE) << rule.name << " of " << int(k);
+      EXPECT_EQ(kJoins[turned], want) << rule.name << " of " << int(k);
+    }
+    EXPECT_EQ(rule.turn(Wall), Wall) << rule.name << ": a wall never becomes turnable";
+  }
 }
 
 TEST(Rotation, CompositionLaws) {

@@ -138,9 +138,9 @@ TEST(CellPositions, CellsAndAnchorsFollowTheShiftedOrigin) {
   EXPECT_EQ(CellLeft(g, 1), 72);
   EXPECT_EQ(CellLeft(g, 20), 72 + 19 * 25);
   EXPECT_EQ(CellTop(g, 15), 20 + 14 * 25);
-  const Anchor a = CellAnchor(g, 3, 2);
-  EXPECT_EQ(a.x, 72 + 50 - 1);
-  EXPECT_EQ(a.y, 20 + 25 - 1);
+  const Point a = CellAnchor(g, 3, 2);
+  EXPECT_EQ(a.X, 72 + 50 - 1);
+  EXPECT_EQ(a.Y, 20 + 25 - 1);
 }
 
 TEST(Round, HalvesAwayFromZero) {

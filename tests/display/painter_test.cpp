@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/layout.h"
+#include "display/piece_geometry.h"
 #include "display/renderer.h"
 #include "support/test_support.h"
 
@@ -68,7 +69,7 @@ TEST(Painter, RepaintsInAnyOrderGiveTheSamePicture) {
         TestGame t(seed);
         Place(t.g, S, 30, 60, 80);
         const Board b = MixedBoard(transposed);
-        PaintPlayBoard(t.g, b, false);
+        PaintPlayBoard(t.g, b, Reveal::AtOnce);
         shots.push_back(Snapshot(t.g));
       }
       EXPECT_EQ(shots[0], shots[1]);
@@ -82,8 +83,8 @@ std::vector<std::pair<int, int>> DrawnCells(const Game& g, const Board& b) {
   std::vector<std::pair<int, int>> out;
   for (int x = 1; x <= b.Width; ++x)
     for (int y = 1; y <= b.Height; ++y) {
-      const Anchor a = CellAnchor(g, x, y);
-      if (View(g, a.x + 3, a.y + 3) != kPrefill) out.push_back({x, y});
+      const Point a = CellAnchor(g, x, y);
+      if (View(g, a.X + 3, a.Y + 3) != kPrefill) out.push_back({x, y});
     }
   return out;
 }
@@ -123,7 +124,7 @@ TEST(Painter, PacedRevealShowsOneNewCellAfterEachPauseInShuffledOrder) {
       });
     }
     const Rng before = g.Generator;
-    PaintBoard(g, b, true, false, false);
+    PaintBoard(g, b, Reveal::Paced, EndPipes::Drawn);
     for (const auto& c : DrawnCells(g, b))
       if (std::find(seen.begin(), seen.end(), c) == seen.end()) order.push_back(c);
     ASSERT_EQ(static_cast<int>(order.size()), b.Area);
@@ -154,7 +155,7 @@ TEST(Painter, PacedRevealLastsAboutTwoAndAHalfSeconds) {
       for (int y = 1; y <= c.height; ++y) b.At(x, y) = Cell{true, Vertical, Vertical, false, 1, false, 0, 0};
     Place(t.g, 10, 30, 10, 10);
     const std::int64_t t0 = t.sys.NowMs(), calls0 = t.sys.DelayCalls();
-    PaintPlayBoard(t.g, b, true);
+    PaintPlayBoard(t.g, b, Reveal::Paced);
     EXPECT_EQ(t.sys.NowMs() - t0, std::int64_t{c.msPerCell} * c.width * c.height);
     EXPECT_EQ(t.sys.DelayCalls() - calls0, c.width * c.height);
   }
@@ -164,8 +165,8 @@ TEST(Painter, UnpacedPaintTakesNoTime) {
   TestGame t;
   Place(t.g, 20, 30, 60, 80);
   const std::int64_t t0 = t.sys.NowMs();
-  PaintBoard(t.g, MixedBoard(), false, false, false);
-  PaintBoard(t.g, MixedBoard(), false, true, false);
+  PaintBoard(t.g, MixedBoard(), Reveal::AtOnce, EndPipes::Drawn);
+  PaintBoard(t.g, MixedBoard(), Reveal::AtOnce, EndPipes::Omitted);
   EXPECT_EQ(t.sys.NowMs(), t0);
   EXPECT_EQ(t.sys.DelayCalls(), 0);
 }
@@ -180,7 +181,7 @@ TEST(Painter, PacedTitleBoardPausesOnlyBeforePiecesAndSkipsWalls) {
     Place(t.g, 20, 32, 60, 80);
     FillView(t.g, kPrefill);
     const std::int64_t t0 = t.sys.NowMs();
-    PaintBoard(t.g, b, paced, true, false);
+    PaintBoard(t.g, b, paced ? Reveal::Paced : Reveal::AtOnce, EndPipes::Omitted);
     EXPECT_EQ(t.sys.NowMs() - t0, paced ? 244 * 7 : 0);
     const auto drawn = DrawnCells(t.g, b);
     EXPECT_EQ(drawn.size(), paced ? 7u : 9u);
@@ -193,7 +194,7 @@ TEST(Painter, PacedTitleBoardPausesOnlyBeforePiecesAndSkipsWalls) {
   FillView(t.g, kPrefill);
   b.Area = 9;
   const std::int64_t t0 = t.sys.NowMs();
-  PaintBoard(t.g, b, true, false, false);
+  PaintBoard(t.g, b, Reveal::Paced, EndPipes::Drawn);
   EXPECT_EQ(t.sys.NowMs() - t0, 9 * Round(2444.0 / 9));
   EXPECT_EQ(DrawnCells(t.g, b).size(), 9u);
 }
@@ -205,7 +206,7 @@ TEST(Painter, TwoBevelledFramesFillTheSixPixelsAroundTheBoard) {
   TestGame t;
   Place(t.g, 20, 30, 60, 80);
   const Board b = MixedBoard();
-  PaintBoard(t.g, b, false, true, false);
+  PaintBoard(t.g, b, Reveal::AtOnce, EndPipes::Omitted);
   const int L = BoardLeft(t.g), T = BoardTop(t.g), R = L + 5 * 20, B = T + 4 * 20;
   const int midX = L + 50, midY = T + 40;
   // Rings 1..3 out: the inner frame (1 on top and right, 2 on left and
@@ -241,14 +242,14 @@ TEST(Painter, NoEndPipesStillErasesTheStrips) {
       for (int x = 1; x <= b.Width; ++x)
         for (int y = 1; y <= b.Height; ++y) b.At(x, y).Lit = false;
       FillView(t.g, kPrefill);
-      PaintBoard(t.g, b, false, noEndPipes, false);
+      PaintBoard(t.g, b, Reveal::AtOnce, noEndPipes ? EndPipes::Omitted : EndPipes::Drawn);
       const int N = t.g.View.ChannelNear;
       // Points of the entry strip well outside the frames: beside the pipe's
       // wall, and on it.
-      const Anchor e = CellAnchor(t.g, transposed ? 1 : b.EntryX, transposed ? b.EntryY : 1);
+      const Point e = CellAnchor(t.g, transposed ? 1 : b.EntryX, transposed ? b.EntryY : 1);
       const int out = (transposed ? BoardLeft(t.g) : BoardTop(t.g)) - 12;
       auto strip = [&](int across) {
-        return transposed ? View(t.g, out, e.y + across) : View(t.g, e.x + across, out);
+        return transposed ? View(t.g, out, e.Y + across) : View(t.g, e.X + across, out);
       };
       EXPECT_EQ(strip(2), 0) << "erased";
       EXPECT_EQ(strip(N), noEndPipes ? 0 : (transposed ? 14 : 12));
@@ -283,8 +284,8 @@ TEST(Painter, EndPipesLineUpWithTheChannelOfTheEndCells) {
         b.ExitX = 3;
         b.EntryY = 1;
         b.ExitY = 3;
-        const bool doubled = S >= 23;
-        DrawEndPipes(g, b, doubled);
+        const bool doubled = WallsDoubled(S);
+        DrawEndPipes(g, b);
         const int ex = transposed ? 1 : b.EntryX, ey = transposed ? b.EntryY : 1;
         const int xx = transposed ? 3 : b.ExitX, xy = transposed ? b.ExitY : 3;
         for (auto [cx, cy] : {std::pair{ex, ey}, {xx, xy}}) {
@@ -292,10 +293,10 @@ TEST(Painter, EndPipesLineUpWithTheChannelOfTheEndCells) {
           DrawCell(g, b, cx, cy);
         }
         const int L = BoardLeft(g), T = BoardTop(g), R = L + 3 * S, B = T + 3 * S;
-        auto check = [&](const char* which, Anchor a, int outside) {
+        auto check = [&](const char* which, Point a, int outside) {
           for (int o = 0; o <= S + 1; ++o) {
-            const int pipe = transposed ? View(g, outside, a.y + o) : View(g, a.x + o, outside);
-            const int cell = transposed ? View(g, a.x + S / 2, a.y + o) : View(g, a.x + o, a.y + S / 2);
+            const int pipe = transposed ? View(g, outside, a.Y + o) : View(g, a.X + o, outside);
+            const int cell = transposed ? View(g, a.X + S / 2, a.Y + o) : View(g, a.X + o, a.Y + S / 2);
             const bool bevel = o == 1 || o == S || (doubled && (o == 2 || o == S - 1));
             const int want = o == 0 || o == S + 1 || bevel ? 0 : cell;
             if (pipe != want) {
@@ -321,18 +322,18 @@ TEST(Painter, PipeWallsStopAtTheOuterFrameAndGradientsReachTheBoard) {
       Game& g = t.g;
       Place(g, doubled ? 25 : 20, 30, 150, 120);
       const Board b = MixedBoard(transposed);
-      PaintBoard(g, b, false, false, doubled);
+      PaintBoard(g, b, Reveal::AtOnce, EndPipes::Drawn);
       const int S = g.View.CellSize, N = g.View.ChannelNear, F = g.View.ChannelFar;
       const int L = BoardLeft(g), T = BoardTop(g), R = L + b.Width * S, B = T + b.Height * S;
       // Position along the pipe measured outward from the board's edge: 1 is
       // the frame's first ring, 6 its outermost.
       auto entryAt = [&](int across, int out) {
-        const Anchor a = CellAnchor(g, transposed ? 1 : b.EntryX, transposed ? b.EntryY : 1);
-        return transposed ? View(g, L - out, a.y + across) : View(g, a.x + across, T - out);
+        const Point a = CellAnchor(g, transposed ? 1 : b.EntryX, transposed ? b.EntryY : 1);
+        return transposed ? View(g, L - out, a.Y + across) : View(g, a.X + across, T - out);
       };
       auto exitAt = [&](int across, int out) {
-        const Anchor a = CellAnchor(g, transposed ? b.Width : b.ExitX, transposed ? b.ExitY : b.Height);
-        return transposed ? View(g, R + out - 1, a.y + across) : View(g, a.x + across, B + out - 1);
+        const Point a = CellAnchor(g, transposed ? b.Width : b.ExitX, transposed ? b.ExitY : b.Height);
+        return transposed ? View(g, R + out - 1, a.Y + across) : View(g, a.X + across, B + out - 1);
       };
       const int nearWall = transposed ? 14 : 12, farWall = transposed ? 12 : 14;
       for (auto at : {std::function<int(int, int)>(entryAt), std::function<int(int, int)>(exitAt)}) {
@@ -362,23 +363,23 @@ TEST(Painter, PipesRunToTheViewportEdges) {
   Game& g = t.g;
   Place(g, 20, 30, 150, 120);
   Board b = MixedBoard();
-  PaintPlayBoard(g, b, false);
-  const Anchor e = CellAnchor(g, b.EntryX, 1), x = CellAnchor(g, b.ExitX, b.Height);
+  PaintPlayBoard(g, b, Reveal::AtOnce);
+  const Point e = CellAnchor(g, b.EntryX, 1), x = CellAnchor(g, b.ExitX, b.Height);
   const int N = g.View.ChannelNear;
-  EXPECT_EQ(g.Gfx.EntryAt(kViewX + e.x + N, 27), 12) << "top row of the viewport";
-  EXPECT_EQ(g.Gfx.EntryAt(kViewX + e.x + N, 26), 0) << "clipped above it";
-  EXPECT_EQ(g.Gfx.EntryAt(kViewX + x.x + N, 443), 12) << "bottom row of the viewport";
-  EXPECT_EQ(g.Gfx.EntryAt(kViewX + x.x + N, 444), 0);
+  EXPECT_EQ(g.Gfx.EntryAt(kViewX + e.X + N, 27), 12) << "top row of the viewport";
+  EXPECT_EQ(g.Gfx.EntryAt(kViewX + e.X + N, 26), 0) << "clipped above it";
+  EXPECT_EQ(g.Gfx.EntryAt(kViewX + x.X + N, 443), 12) << "bottom row of the viewport";
+  EXPECT_EQ(g.Gfx.EntryAt(kViewX + x.X + N, 444), 0);
 
   TestGame u;
   Place(u.g, 20, 30, 150, 120);
   b.Transposed = true;
-  PaintPlayBoard(u.g, b, false);
-  const Anchor te = CellAnchor(u.g, 1, b.EntryY), tx = CellAnchor(u.g, b.Width, b.ExitY);
-  EXPECT_EQ(u.g.Gfx.EntryAt(9, kViewY + te.y + N), 14) << "left column of the viewport";
-  EXPECT_EQ(u.g.Gfx.EntryAt(8, kViewY + te.y + N), 0);
-  EXPECT_EQ(u.g.Gfx.EntryAt(630, kViewY + tx.y + N), 14) << "right column of the viewport";
-  EXPECT_EQ(u.g.Gfx.EntryAt(631, kViewY + tx.y + N), 0);
+  PaintPlayBoard(u.g, b, Reveal::AtOnce);
+  const Point te = CellAnchor(u.g, 1, b.EntryY), tx = CellAnchor(u.g, b.Width, b.ExitY);
+  EXPECT_EQ(u.g.Gfx.EntryAt(9, kViewY + te.Y + N), 14) << "left column of the viewport";
+  EXPECT_EQ(u.g.Gfx.EntryAt(8, kViewY + te.Y + N), 0);
+  EXPECT_EQ(u.g.Gfx.EntryAt(630, kViewY + tx.Y + N), 14) << "right column of the viewport";
+  EXPECT_EQ(u.g.Gfx.EntryAt(631, kViewY + tx.Y + N), 0);
 }
 
 TEST(Painter, ChannelWithoutInteriorGivesPipesOfWallsOnly) {
@@ -387,13 +388,13 @@ TEST(Painter, ChannelWithoutInteriorGivesPipesOfWallsOnly) {
   Place(g, 22, 45, 150, 120);
   ASSERT_EQ(g.View.ChannelFar - g.View.ChannelNear, 1);
   Board b = MixedBoard();
-  DrawEndPipes(g, b, false);
+  DrawEndPipes(g, b);
   for (int c : {13, 15}) EXPECT_EQ(test::CountEntry(g.Gfx, c), 0);
-  const Anchor e = CellAnchor(g, b.EntryX, 1);
+  const Point e = CellAnchor(g, b.EntryX, 1);
   const int row = BoardTop(g) - 20;
   for (int o = 0; o <= 23; ++o) {
     const int want = o == g.View.ChannelNear ? 12 : o == g.View.ChannelFar ? 14 : 0;
-    EXPECT_EQ(View(g, e.x + o, row), want) << "offset " << o;
+    EXPECT_EQ(View(g, e.X + o, row), want) << "offset " << o;
   }
 }
 

@@ -33,7 +33,7 @@ void ExpectPlayViewport(const Game& g) {
 TEST(Panel, BevelBoxRingsLieFurtherOutOnTheTopAndLeft) {
   TestGame t;
   UseScreenViewport(t.g);
-  DrawBevelBox(t.g, true, true, true, true, 2, 100, 100, 200, 150, 3, 5);
+  DrawBevelBox(t.g, {100, 100, 200, 150}, Sides::All, 2, 3, 5);
   // Ring k: k pixels outside the top and left edges, k - 1 outside the right
   // and bottom ones.
   for (int k = 1; k <= 2; ++k) {
@@ -59,27 +59,30 @@ TEST(Panel, BevelBoxRingsLieFurtherOutOnTheTopAndLeft) {
 
 TEST(Panel, BevelBoxWithDepthZeroDrawsNothingAndOneSideDrawsOnlyThatSide) {
   TestGame t;
-  DrawBevelBox(t.g, true, true, true, true, 0, 100, 100, 200, 150, 3, 5);
-  DrawBevelBox(t.g, true, true, true, true, -2, 100, 100, 200, 150, 3, 5);
+  DrawBevelBox(t.g, {100, 100, 200, 150}, Sides::All, 0, 3, 5);
+  DrawBevelBox(t.g, {100, 100, 200, 150}, Sides::All, -2, 3, 5);
   EXPECT_EQ(test::CountEntry(t.g.Gfx, 0), 640 * 480);
 
   struct Case {
-    bool top, bottom, right, left;
+    const char* name;
+    Sides side;
     int colour, x1, y1, x2, y2;  // the one side, screen coordinates, for depth 3
+    bool across;
   };
   const Case cases[] = {
-      {true, false, false, false, 3, 97, 97, 202, 99},
-      {false, true, false, false, 5, 97, 150, 202, 152},
-      {false, false, true, false, 3, 200, 98, 202, 152},
-      {false, false, false, true, 5, 97, 98, 99, 152},
+      {"top", Sides::Top, 3, 97, 97, 202, 99, true},
+      {"bottom", Sides::Bottom, 5, 97, 150, 202, 152, true},
+      {"right", Sides::Right, 3, 200, 98, 202, 152, false},
+      {"left", Sides::Left, 5, 97, 98, 99, 152, false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     TestGame u;
     UseScreenViewport(u.g);
-    DrawBevelBox(u.g, c.top, c.bottom, c.right, c.left, 3, 100, 100, 200, 150, 3, 5);
+    DrawBevelBox(u.g, {100, 100, 200, 150}, c.side, 3, 3, 5);
     const int inside = test::CountEntry(u.g.Gfx, c.colour, c.x1, c.y1, c.x2, c.y2);
     // Rings 1..3: 102, 104, 106 pixels across; 51, 53, 55 down.
-    EXPECT_EQ(inside, c.top || c.bottom ? 312 : 159);
+    EXPECT_EQ(inside, c.across ? 312 : 159);
     EXPECT_EQ(test::CountEntry(u.g.Gfx, c.colour), inside) << "nothing else drawn";
   }
 }
@@ -87,7 +90,7 @@ TEST(Panel, BevelBoxWithDepthZeroDrawsNothingAndOneSideDrawsOnlyThatSide) {
 TEST(Panel, BevelBoxAndTimeBarEndDrawInTheCallersViewport) {
   TestGame t;
   t.g.Gfx.SetViewPort(50, 60, 400, 300, true);
-  DrawBevelBox(t.g, true, false, false, false, 1, 10, 10, 20, 20, 3, 5);
+  DrawBevelBox(t.g, {10, 10, 20, 20}, Sides::Top, 1, 3, 5);
   EXPECT_EQ(At(t.g, 65, 69), 3);
   t.g.Clock.TimeLeft = 40;  // M = 8 + round(248.6) = 257
   DrawTimeBarEnd(t.g);
@@ -180,7 +183,7 @@ TEST(Panel, EraseSpentTimeNeverTouchesTheFill) {
 TEST(Panel, RestoreTimeBarKeepsPartOfTheSpentMarker) {
   TestGame t;
   t.g.Clock.TimeLeft = 0;
-  DrawPanel(t.g, false, false);
+  DrawPanel(t.g, PanelDraw::Whole);
   ShowMessage(t.g, "TIME", 5);
   RestoreTimeBar(t.g);
   // The marker of a spent bar falls at TimeBarLeft - 1 and TimeBarLeft; the
@@ -194,7 +197,7 @@ TEST(Panel, RestoreTimeBarKeepsPartOfTheSpentMarker) {
   // Without that first marker the box frame shows there.
   TestGame u;
   u.g.Clock.TimeLeft = 0;
-  DrawPanel(u.g, false, false);
+  DrawPanel(u.g, PanelDraw::Whole);
   ClearTimeBarBox(u.g);
   EraseSpentTime(u.g);
   DrawTimeBar(u.g);
@@ -207,7 +210,7 @@ TEST(Panel, RestoringTheBarRemovesEveryTraceOfTheMessage) {
     TestGame t, u;
     for (TestGame* x : {&t, &u}) {
       x->g.Clock.TimeLeft = left;
-      DrawPanel(x->g, false, false);
+      DrawPanel(x->g, PanelDraw::Whole);
     }
     ShowMessage(t.g, "A MESSAGE THAT FILLS THE BOX", 5);
     RestoreTimeBar(t.g);
@@ -222,7 +225,7 @@ TEST(Panel, RestoringTheBarRemovesEveryTraceOfTheMessage) {
 
 TEST(Panel, MessageIsCentredOnColumn320InTheBlackedBox) {
   TestGame t;
-  DrawPanel(t.g, false, false);
+  DrawPanel(t.g, PanelDraw::Whole);
   ShowMessage(t.g, "HELLO", 5);
   ExpectPlayViewport(t.g);
   // The box is black inside, the text in colour 5 at (300, 11).
@@ -246,7 +249,7 @@ TEST(Panel, TimedMessageWaitsThenRestoresTheBar) {
   TestGame t, u;
   for (TestGame* x : {&t, &u}) {
     x->g.Clock.TimeLeft = 60;
-    DrawPanel(x->g, false, false);
+    DrawPanel(x->g, PanelDraw::Whole);
   }
   const std::int64_t t0 = t.sys.NowMs();
   int midway = -1;
@@ -268,7 +271,7 @@ TEST(Panel, FullPanelDrawsStripsBordersFramesAndLegendButNotThePlayArea) {
   UsePlayViewport(t.g);
   t.g.Gfx.SetFillStyle(1, 3);
   t.g.Gfx.Bar(0, 0, 700, 700);
-  DrawPanel(t.g, false, false);
+  DrawPanel(t.g, PanelDraw::Whole);
   ExpectPlayViewport(t.g);
   EXPECT_EQ(test::CountEntry(t.g.Gfx, 3, 9, 27, 630, 443), 622 * 417) << "inside untouched";
   // Screen border: lighter on top and right.
@@ -299,9 +302,9 @@ TEST(Panel, FullPanelDrawsStripsBordersFramesAndLegendButNotThePlayArea) {
 
 TEST(Panel, FrameOnlyDrawsThePlayAreaFrameAlone) {
   TestGame t;
-  DrawPanel(t.g, false, true);
+  DrawPanel(t.g, PanelDraw::FrameOnly);
   ExpectPlayViewport(t.g);
-  DrawPanel(t.g, false, true);
+  DrawPanel(t.g, PanelDraw::FrameOnly);
   // Three closed rings around the play area, 624x419, 626x421 and 628x423
   // pixels, and nothing else.
   const int rings = 2 * (624 + 626 + 628) + 2 * (419 + 421 + 423) - 3 * 4;
@@ -324,7 +327,7 @@ TEST(Panel, MovedWallsRepaintOnlyTheBandTheyLeft) {
     g.Layout.PlayTop = 38;
     g.Layout.PlayBottom = 433;
     g.Clock.PrevPlayLeft = static_cast<std::int16_t>(c.prevLeft);
-    DrawPanel(g, true, false);
+    DrawPanel(g, PanelDraw::AfterWallsMoved);
     ExpectPlayViewport(g);
     // The outlines lie just outside the frame, one per pixel moved.
     for (int d = 0; d <= 4; ++d) {

@@ -24,7 +24,7 @@ constexpr int E(int colour) { return colour & 15; }
 struct Fixture {
   TestGame t;
   Game& g = t.g;
-  Anchor a{100, 100};  // viewport coordinates
+  Point a{100, 100};  // viewport coordinates
 
   Fixture(int cellSize, int inset) {
     g.View.CellSize = static_cast<std::int16_t>(cellSize);
@@ -32,7 +32,7 @@ struct Fixture {
     UpdateChannelEdges(g);
   }
   // Entry at an offset from the anchor.
-  int At(int dx, int dy) const { return g.Gfx.EntryAt(kViewX + a.x + dx, kViewY + a.y + dy); }
+  int At(int dx, int dy) const { return g.Gfx.EntryAt(kViewX + a.X + dx, kViewY + a.Y + dy); }
 };
 
 // ---------------------------------------------------------------------------
@@ -52,6 +52,8 @@ struct LookCase {
 };
 
 constexpr int kFillShows = -1;
+
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
 
 const LookCase kLooks[] = {
     // name, style, HighlightMovable, LinkId, Lit, Shown, Kind; fill, lower-left, upper-right edges;
@@ -161,7 +163,7 @@ TEST(Renderer, WallsAndBevelsDoubleFromCellSize23) {
     Fixture f(S, 30);
     const int N = f.g.View.ChannelNear, F = f.g.View.ChannelFar, mid = S / 2;
     DrawPiece(f.g, f.a, Horizontal, false, 5, true, PieceStyle::Plain);
-    const bool doubled = S >= 23;
+    const bool doubled = S == 23;  // the threshold under test
     EXPECT_EQ(f.At(mid, N - 1), doubled ? 8 : 0) << "doubled top-right wall";
     EXPECT_EQ(f.At(mid, F + 1), doubled ? 6 : 0) << "doubled bottom-left wall";
     EXPECT_EQ(f.At(2, 4), doubled ? 2 : 0) << "inner left bevel";
@@ -216,9 +218,9 @@ TEST(Renderer, ChannelsReachTheJoinedEdgesAndStayInsideTheSquare) {
   TestGame t;
   Game& g = t.g;
   UseScreenViewport(g);
-  const Anchor a{200, 200};
+  const Point a{200, 200};
   const std::uint8_t* px = g.Gfx.Pixels();
-  auto at = [&](int dx, int dy) { return static_cast<int>(px[(a.y + dy) * 640 + a.x + dx]); };
+  auto at = [&](int dx, int dy) { return static_cast<int>(px[(a.Y + dy) * 640 + a.X + dx]); };
   int failures = 0;
   for (int S = 8; S <= 39 && failures < 10; ++S) {
     for (int inset = 17; inset <= 45; ++inset) {
@@ -230,12 +232,12 @@ TEST(Renderer, ChannelsReachTheJoinedEdgesAndStayInsideTheSquare) {
         for (const StyleLook& look : looks) {
           for (bool lit : {false, true}) {
             g.Gfx.SetFillStyle(1, kBackground);
-            g.Gfx.Bar(a.x - kMargin, a.y - kMargin, a.x + S + kMargin, a.y + S + kMargin);
+            g.Gfx.Bar(a.X - kMargin, a.Y - kMargin, a.X + S + kMargin, a.Y + S + kMargin);
             DrawPiece(g, a, static_cast<PieceKind>(kind), lit, 5, true, look.style);
             const std::string where = "S " + std::to_string(S) + " inset " + std::to_string(inset) +
                                       " kind " + std::to_string(kind) + (lit ? " lit" : " unlit");
-            const int untouched = test::CountEntry(g.Gfx, kBackground, a.x - kMargin, a.y - kMargin,
-                                                   a.x + S + kMargin, a.y + S + kMargin);
+            const int untouched = test::CountEntry(g.Gfx, kBackground, a.X - kMargin, a.Y - kMargin,
+                                                   a.X + S + kMargin, a.Y + S + kMargin);
             if (untouched != (S + 2 * kMargin + 1) * (S + 2 * kMargin + 1) - S * S) {
               ADD_FAILURE() << where << ": drew outside its square or left part of it";
               ++failures;
@@ -308,8 +310,8 @@ struct LinkFixture {
   }
   std::vector<std::uint8_t> Screen() const { return {g.Gfx.Pixels(), g.Gfx.Pixels() + 640 * 480}; }
   int CellPixel(int x, int y, int dx, int dy) const {
-    const Anchor a = CellAnchor(g, x, y);
-    return g.Gfx.EntryAt(kViewX + a.x + dx, kViewY + a.y + dy);
+    const Point a = CellAnchor(g, x, y);
+    return g.Gfx.EntryAt(kViewX + a.X + dx, kViewY + a.Y + dy);
   }
   int CellFill(int x, int y) const { return CellPixel(x, y, 4, 4); }
 };
@@ -322,9 +324,9 @@ TEST(Renderer, UnhighlightLeavesTheScreenAsDrawCellDraws) {
       f.g.View.HighlightMovable = hm;
       f.DrawAll();
       const auto plain = f.Screen();
-      DrawCursorLink(f.g, f.b, cx, cy, false);
+      DrawCursorLink(f.g, f.b, cx, cy, CursorLook::Highlighted);
       ASSERT_NE(f.Screen(), plain);
-      DrawCursorLink(f.g, f.b, cx, cy, true);
+      DrawCursorLink(f.g, f.b, cx, cy, CursorLook::Plain);
       EXPECT_EQ(f.Screen(), plain);
     }
   }
@@ -333,7 +335,7 @@ TEST(Renderer, UnhighlightLeavesTheScreenAsDrawCellDraws) {
 TEST(Renderer, CursorOnAMovableCellHighlightsItsWholeLink) {
   LinkFixture f;
   f.DrawAll();
-  DrawCursorLink(f.g, f.b, 3, 2, false);
+  DrawCursorLink(f.g, f.b, 3, 2, CursorLook::Highlighted);
   const int N = f.g.View.ChannelNear;
   EXPECT_EQ(f.CellFill(3, 2), 4) << "cursor cell";
   EXPECT_EQ(f.CellPixel(3, 2, 12, N), 3) << "cursor cell's top-right wall";
@@ -352,15 +354,15 @@ TEST(Renderer, CursorOnAFixedCellHighlightsThatCellAlone) {
   LinkFixture f;
   f.DrawAll();
   const auto before = f.Screen();
-  DrawCursorLink(f.g, f.b, 2, 1, false);
+  DrawCursorLink(f.g, f.b, 2, 1, CursorLook::Highlighted);
   EXPECT_EQ(f.CellFill(2, 1), E(62));
   // Nothing but the cursor cell changed.
-  const Anchor a = CellAnchor(f.g, 2, 1);
+  const Point a = CellAnchor(f.g, 2, 1);
   const auto after = f.Screen();
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) {
       const bool inCell =
-          x > kViewX + a.x && x <= kViewX + a.x + 25 && y > kViewY + a.y && y <= kViewY + a.y + 25;
+          x > kViewX + a.X && x <= kViewX + a.X + 25 && y > kViewY + a.Y && y <= kViewY + a.Y + 25;
       if (!inCell) {
         ASSERT_EQ(after[y * 640 + x], before[y * 640 + x]) << x << "," << y;
       }

@@ -14,7 +14,7 @@
 #include "display/layout.h"
 #include "display/panel.h"
 #include "e2e/x_session.h"
-#include "screens/notice.h"
+#include "screens/closing.h"
 #include "support/test_support.h"
 
 namespace pipelink::e2e {
@@ -118,7 +118,7 @@ class PlayTest : public WindowTest {
 
 TEST_F(PlayTest, ANewPlayersFirstGame) {
   Drawn level;  // the panel as the level shows it
-  DrawPanel(level.t->g, false, false);
+  DrawPanel(level.t->g, PanelDraw::Whole);
   level.Take();
 
   StartGame();
@@ -192,7 +192,7 @@ TEST_F(PlayTest, ANewPlayersFirstGame) {
 
   // F8: "Sound ON" stands in the time-bar box for a fifth of a second.
   Drawn message;
-  DrawPanel(message.t->g, false, false);
+  DrawPanel(message.t->g, PanelDraw::Whole);
   ShowMessage(message.t->g, "Sound ON", 5);
   message.Take();
   const auto& m = message.t->g;
@@ -262,8 +262,7 @@ TEST_F(PlayTest, ANewPlayersFirstGame) {
   Drawn closing;
   ResetPlayArea(closing.t->g);
   UsePlayViewport(closing.t->g);
-  for (const ClosingText& line : ClosingTexts())
-    ClosingLine(closing.t->g, line.Colour, line.Row, line.Offset, line.Text);
+  for (const ClosingText& line : ClosingTexts()) ClosingLine(closing.t->g, line);
   closing.Take();
   auto ClosingShown = [&](const Shot& s) {
     int text = 0, matched = 0;

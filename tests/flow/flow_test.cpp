@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "display/layout.h"
+#include "platform/pc_keys.h"
 #include "support/test_support.h"
 
 namespace pipelink {
@@ -50,7 +51,7 @@ TEST(Flow, GraphicsFailurePrintsOneLineAndDrawsNothing) {
 TEST(Flow, EscInTheFirstLevelLeadsThroughTheClosingScreen) {
   FlowRun r;
   ScriptToFirstLevel(r.sys);
-  r.sys.AddPlainKey(60000, 27);
+  r.sys.AddPlainKey(60000, pc::kEsc);
   r.sys.AddPlainKey(80000, 'x');  // ends the closing screen
   Phase atEsc = Phase::Start;
   r.sys.At(59999, [&] { atEsc = r.g.Flow.CurrentPhase; });
@@ -66,8 +67,8 @@ TEST(Flow, EscInTheFirstLevelLeadsThroughTheClosingScreen) {
 TEST(Flow, GivingUpStartsANewLevelWithFreshState) {
   FlowRun r;
   ScriptToFirstLevel(r.sys);
-  r.sys.AddExtendedKey(60000, 59);  // F1
-  r.sys.AddPlainKey(80000, 27);
+  r.sys.AddExtendedKey(60000, pc::kF1);
+  r.sys.AddPlainKey(80000, pc::kEsc);
   r.sys.AddPlainKey(100000, 'x');
   int levelAt70 = 0;
   double timeLeftAt70 = 0;
@@ -85,7 +86,7 @@ TEST(Flow, GivingUpStartsANewLevelWithFreshState) {
 TEST(Flow, EveryLevelStartsFromTheResetLayout) {
   FlowRun r;
   ScriptToFirstLevel(r.sys);
-  r.sys.AddPlainKey(60000, 27);
+  r.sys.AddPlainKey(60000, pc::kEsc);
   r.sys.AddPlainKey(80000, 'x');
   bool checked = false;
   r.sys.At(50000, [&] {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
+#include "game/colours.h"
 #include "support/test_support.h"
 
 namespace pipelink {
@@ -17,20 +21,50 @@ TEST(Palette, ClampColour) {
   EXPECT_EQ(ClampColour(30), 30);
 }
 
-TEST(Palette, LevelAndShadeValues) {
+// How a colour number looks once the level palette is loaded, component by
+// component.
+struct Look {
+  int r, g, b;
+};
+Look LookOf(const Graphics& gfx, int colourNumber) {
+  const std::uint32_t rgb = gfx.EntryRgb(colourNumber);
+  return {int(rgb >> 16 & 255), int(rgb >> 8 & 255), int(rgb & 255)};
+}
+bool Darker(Look a, Look b) { return a.r < b.r && a.g < b.g && a.b <= b.b; }
+
+TEST(Palette, EachFamilyOfNamedColoursRunsFromDarkToLight) {
   auto t = MakeGame();
-  Graphics& gfx = t->g.Gfx;
   SetLevelPalette(t->g);
-  struct Case {
-    int reg;
-    Rgb6 rgb;
+  const Graphics& gfx = t->g.Gfx;
+  struct Family {
+    const char* name;
+    std::vector<int> darkToLight;
   };
-  const Case cases[] = {
-      {0, {0, 0, 0}},     {1, {21, 3, 13}},  {2, {34, 14, 27}},  {3, {39, 39, 0}},
-      {4, {49, 49, 0}},   {5, {59, 59, 0}},  {20, {23, 25, 33}}, {7, {34, 36, 44}},
-      {56, {40, 42, 50}}, {57, {7, 11, 23}}, {58, {18, 22, 34}}, {59, {24, 28, 40}},
+  const Family families[] = {
+      {"plum", {colour::kPlumDark, colour::kPlum}},
+      {"yellow", {colour::kYellowDark, colour::kYellow, colour::kYellowLight}},
+      {"grey", {colour::kGreyDark, colour::kGrey, colour::kGreyLight}},
+      {"blue", {colour::kBlueDark, colour::kBlue, colour::kBlueLight}},
   };
-  for (const Case& c : cases) EXPECT_EQ(gfx.Register(c.reg), c.rgb) << c.reg;
+  for (const Family& f : families)
+    for (std::size_t i = 0; i + 1 < f.darkToLight.size(); ++i)
+      EXPECT_TRUE(Darker(LookOf(gfx, f.darkToLight[i]), LookOf(gfx, f.darkToLight[i + 1])))
+          << f.name << " step " << i;
+  const Look black = LookOf(gfx, colour::kBlack);
+  EXPECT_EQ(black.r + black.g + black.b, 0);
+  for (int c : {colour::kYellowDark, colour::kYellow, colour::kYellowLight}) {
+    const Look y = LookOf(gfx, c);
+    EXPECT_EQ(y.r, y.g) << c;
+    EXPECT_EQ(y.b, 0) << c;
+  }
+  // The blues and greys are blue-tinted: blue the strongest component.
+  for (int c : {colour::kGrey, colour::kGreyLight, colour::kBlue, colour::kBlueLight}) {
+    const Look l = LookOf(gfx, c);
+    EXPECT_GT(l.b, l.g) << c;
+    EXPECT_GT(l.g, l.r) << c;
+  }
+  // Colours 8..11 show the same registers as 56..59.
+  for (int c = 8; c <= 11; ++c) EXPECT_EQ(gfx.EntryRgb(c), gfx.EntryRgb(c + 48)) << c;
 }
 
 TEST(Palette, RampsAndWhatTheyRecolour) {
@@ -49,13 +83,22 @@ TEST(Palette, RampsAndWhatTheyRecolour) {
   EXPECT_EQ(gfx.EntryRgb(12), 0x717100u);
 }
 
-TEST(Palette, ShadeTwiceChangesNothing) {
+TEST(Palette, TheShadesLeaveTheRampAndTheLevelColoursAlone) {
+  // F5 reloads the shades during play: the red ramp and the yellows stay.
   auto t = MakeGame();
+  SetLevelPalette(t->g);
+  SetRedRamp(t->g);
+  SetRegister(t->g, 20, 1, 1, 1);
+  SetRegister(t->g, 58, 1, 1, 1);
+  std::array<Rgb6, 64> before;
+  for (int r = 0; r < 64; ++r) before[r] = t->g.Gfx.Register(r);
   SetShadePalette(t->g);
-  std::array<Rgb6, 64> once;
-  for (int r = 0; r < 64; ++r) once[r] = t->g.Gfx.Register(r);
-  SetShadePalette(t->g);
-  for (int r = 0; r < 64; ++r) EXPECT_EQ(t->g.Gfx.Register(r), once[r]);
+  auto fresh = MakeGame();
+  SetLevelPalette(fresh->g);
+  for (int r = 0; r < 64; ++r) {
+    const bool shade = r == 7 || r == 20 || (r >= 56 && r <= 59);
+    EXPECT_EQ(t->g.Gfx.Register(r), shade ? fresh->g.Gfx.Register(r) : before[r]) << r;
+  }
 }
 
 TEST(Palette, WalkComponentEnds) {

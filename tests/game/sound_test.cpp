@@ -23,12 +23,5 @@ TEST(Sound, ClickAndBuzzOnlyWithSoundOn) {
   EXPECT_EQ(t->sys.Tones(), (std::vector<Tone>{{0, 400}, {4, 0}, {4, 100}, {29, 0}, {29, 100}, {279, 0}}));
 }
 
-TEST(Sound, PauseAndPassWaitGoThroughDelay) {
-  auto t = test::MakeGame();
-  Pause(t->g, 444);
-  PassWait(t->g);
-  EXPECT_EQ(t->sys.NowMs(), 452);
-}
-
 }  // namespace
 }  // namespace pipelink

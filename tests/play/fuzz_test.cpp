@@ -6,6 +6,7 @@
 
 #include "board/generator.h"
 #include "flow/flow.h"
+#include "platform/pc_keys.h"
 #include "play/play_loop.h"
 #include "rules/hand_board.h"
 
@@ -20,7 +21,7 @@ Board RandomBoard(Rng& rng, bool transposed) {
   Board up;
   up.Width = static_cast<std::int16_t>(w);
   up.Height = static_cast<std::int16_t>(h);
-  std::vector<WalkPos> path;
+  std::vector<CellPos> path;
   int x = 1 + rng.Random(w);
   for (int y = 1; y <= h; ++y) {
     path.push_back({x, y});
@@ -30,10 +31,10 @@ Board RandomBoard(Rng& rng, bool transposed) {
       path.push_back({x, y});
     }
   }
-  auto side = [](WalkPos from, WalkPos to) -> std::uint8_t {
-    if (to.y < from.y) return North;
-    if (to.y > from.y) return South;
-    return to.x > from.x ? East : West;
+  auto side = [](CellPos from, CellPos to) -> std::uint8_t {
+    if (to.Y < from.Y) return North;
+    if (to.Y > from.Y) return South;
+    return to.X > from.X ? East : West;
   };
   auto kindOf = [](std::uint8_t joins) {
     for (int k = Horizontal; k <= CornerSE; ++k)
@@ -48,20 +49,20 @@ Board RandomBoard(Rng& rng, bool transposed) {
       c.LinkId = static_cast<std::int16_t>(rng.Random(20) == 0 ? 0 : 1 + rng.Random(w * h / 3 + 1));
     }
   for (std::size_t i = 0; i < path.size(); ++i) {
-    const WalkPos p = path[i];
+    const CellPos p = path[i];
     const std::uint8_t in = i == 0 ? std::uint8_t{North} : side(p, path[i - 1]);
-    const WalkPos next = i + 1 < path.size() ? path[i + 1] : WalkPos{p.x, p.y + 1};
-    Cell& c = up.At(p.x, p.y);
+    const CellPos next = i + 1 < path.size() ? path[i + 1] : CellPos{p.X, p.Y + 1};
+    Cell& c = up.At(p.X, p.Y);
     c.SolutionKind = kindOf(static_cast<std::uint8_t>(in | side(p, next)));
     c.Kind = c.SolutionKind;
     for (int n = rng.Random(4); n > 0; --n) c.Kind = TurnClockwise(c.Kind);
     c.OnPath = true;
-    c.NextX = static_cast<std::int16_t>(next.x);
-    c.NextY = static_cast<std::int16_t>(next.y);
+    c.NextX = static_cast<std::int16_t>(next.X);
+    c.NextY = static_cast<std::int16_t>(next.Y);
   }
-  up.EntryX = static_cast<std::int16_t>(path.front().x);
+  up.EntryX = static_cast<std::int16_t>(path.front().X);
   up.EntryY = 1;
-  up.ExitX = static_cast<std::int16_t>(path.back().x);
+  up.ExitX = static_cast<std::int16_t>(path.back().X);
   up.ExitY = static_cast<std::int16_t>(h);
   if (!transposed) {
     up.Area = static_cast<std::int16_t>(w * h);
@@ -139,7 +140,9 @@ void CheckInvariants(const Game& g, const Board& b, std::vector<std::string>& fa
 // so that levels last.
 Keystroke RandomKey(Rng& rng) {
   static constexpr char kPlainCommands[] = "fFdDsSaArR-+8246 5wW";
-  static constexpr std::uint8_t kExtendedCommands[] = {60, 62, 63, 64, 66, 72, 75, 77, 80, 32, 33};
+  static constexpr std::uint8_t kExtendedCommands[] = {pc::kF2,   pc::kF4,   pc::kF5,   pc::kF6,
+                                                       pc::kF8,   pc::kUp,   pc::kLeft, pc::kRight,
+                                                       pc::kDown, pc::kAltD, pc::kAltF};
   if (rng.Random(2) == 0) {
     if (rng.Random(3) == 0)
       return Keystroke::Extended(kExtendedCommands[rng.Random(sizeof kExtendedCommands)]);
@@ -147,7 +150,7 @@ Keystroke RandomKey(Rng& rng) {
   }
   const bool extended = rng.Random(3) == 0;
   int code = extended ? rng.Random(256) : 1 + rng.Random(255);
-  if ((code == 27 || code == 59) && rng.Random(10) != 0) code = 'x';
+  if ((code == pc::kEsc || code == pc::kF1) && rng.Random(10) != 0) code = 'x';
   return extended ? Keystroke::Extended(static_cast<std::uint8_t>(code))
                   : Keystroke::Plain(static_cast<std::uint8_t>(code));
 }
@@ -165,8 +168,8 @@ TEST(PlayFuzz, RandomKeysOnRandomBoardsKeepTheGameOnTheBoard) {
     if (level % 3 == 0) {
       GenerateLevel(g, b);
       g.View.LevelCellSize = g.View.CellSize;
-      PaintPlayBoard(g, b, false);
-      DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
+      PaintPlayBoard(g, b, Reveal::AtOnce);
+      DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
     } else {
       b = RandomBoard(rng, g.CurrentBoard.Transposed);
       test::ShowBoard(g, b);

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "game/palette.h"
-#include "game/sound.h"
+#include "game/pauses.h"
+#include "platform/pc_keys.h"
 #include "play/view.h"
 #include "rules/hand_board.h"
 
@@ -17,8 +18,8 @@ namespace {
 using test::BoardFromRows;
 using Tone = HeadlessPlatform::Tone;
 
-constexpr std::uint8_t kF1 = 59, kF2 = 60, kF4 = 62, kF5 = 63, kF6 = 64, kF8 = 66;
-constexpr std::uint8_t kUp = 72, kLeft = 75, kRight = 77, kDown = 80, kAltD = 32, kAltF = 33;
+using pc::kAltD, pc::kAltF, pc::kDown, pc::kF1, pc::kF2, pc::kF4, pc::kF5, pc::kF6, pc::kF8, pc::kLeft,
+    pc::kRight, pc::kUp;
 
 // A 4x4 board whose hidden path runs down column 2, two of its cells turned
 // wrong. The entry shares its link with the corner at (4,4).
@@ -70,12 +71,13 @@ struct KeyCase {
   std::function<void(Level&)> setup;
   std::function<void(Level&)> check;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 void Plays(Level& l, const KeyCase& c) {
   if (c.setup) c.setup(l);
   l.SentinelsAt(50);
   l.sys.AddKey(100, c.key);
-  l.sys.AddPlainKey(300, 27);
+  l.sys.AddPlainKey(300, pc::kEsc);
   PlayLevel(l.g, l.b);
   c.check(l);
 }
@@ -273,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ExtendedKeys, ::testing::ValuesIn(kExtendedKeyCa
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Level, EscQuits) {
-  sys.AddPlainKey(100, 27);
+  sys.AddPlainKey(100, pc::kEsc);
   PlayLevel(g, b);
   EXPECT_TRUE(g.Flow.QuitRequested);
   EXPECT_LT(sys.NowMs(), 120);
@@ -286,7 +288,7 @@ TEST_F(Level, F1AndSemicolonGiveUpWithoutQuitting) {
     test::ShowBoard(l->g, l->g.CurrentBoard);
     l->sys.At(50, [&] { test::PaintSentinelEverywhere(l->g, l->g.CurrentBoard); });
     l->sys.AddKey(100, k);
-    l->sys.AddPlainKey(300, 27);
+    l->sys.AddPlainKey(300, pc::kEsc);
     PlayLevel(l->g, l->g.CurrentBoard);
     EXPECT_FALSE(l->g.Flow.QuitRequested);
     EXPECT_LT(l->sys.NowMs(), 120);
@@ -315,7 +317,7 @@ TEST_F(Level, F6TogglesTheBlackoutLatchWithAMessageAndASlowRepaint) {
     shortSecond = MessagePixels(g, 252, 387);
   });
   sys.At(9800, [&] { afterwards = MessagePixels(g, 0, 639); });
-  sys.AddPlainKey(10000, 27);
+  sys.AddPlainKey(10000, pc::kEsc);
   PlayLevel(g, b);
   EXPECT_TRUE(latchAfterFirst);
   EXPECT_GT(longFirst, 0) << "You're lucky this is just a beta release...";
@@ -329,7 +331,7 @@ TEST_F(Level, F6TogglesTheBlackoutLatchWithAMessageAndASlowRepaint) {
 
 TEST_F(Level, F6TakesItsPausesAndThePacedRepaint) {
   sys.AddExtendedKey(100, kF6);
-  sys.AddPlainKey(101, 27);
+  sys.AddPlainKey(101, pc::kEsc);
   PlayLevel(g, b);
   // Read at 104: 444 ms, the paced repaint (Round(2444 / 16) = 153 ms before
   // each of the 16 cells), 1444 ms; the Esc in the next pass.
@@ -344,7 +346,7 @@ TEST_F(Level, F8SaysSoundOnAndOffFor200Ms) {
   sys.At(400, [&] { after = MessagePixels(g, 0, 639); });
   sys.At(800, [&] { onBetween = g.Sound.SoundOn; });
   sys.AddExtendedKey(1000, kF8);
-  sys.AddPlainKey(2000, 27);
+  sys.AddPlainKey(2000, pc::kEsc);
   PlayLevel(g, b);
   EXPECT_GT(during, 0);
   EXPECT_EQ(after, 0);
@@ -357,7 +359,7 @@ TEST_F(Level, KeysTypedBeforeTheLevelAreDropped) {
   for (int i = 0; i < 10; ++i) sys.AddPlainKey(0, 'f');
   for (int i = 0; i < 5; ++i) sys.AddExtendedKey(0, kRight);
   sys.AddPlainKey(100, 'f');
-  sys.AddPlainKey(200, 27);
+  sys.AddPlainKey(200, pc::kEsc);
   PlayLevel(g, b);
   EXPECT_EQ(b.At(2, 1).Kind, Vertical) << "turned once";
   EXPECT_EQ(b.At(4, 4).Kind, CornerSW);
@@ -374,7 +376,7 @@ TEST_F(Level, TurningAFixedLinkIsHarmlessAndSilentWithSoundOff) {
   sys.AddPlainKey(100, 'f');
   sys.AddPlainKey(120, 'd');
   sys.AddPlainKey(140, 'S');
-  sys.AddPlainKey(300, 27);
+  sys.AddPlainKey(300, pc::kEsc);
   PlayLevel(g, b);
   EXPECT_EQ(Kinds(), before);
   EXPECT_TRUE(sys.Tones().empty());
@@ -397,7 +399,7 @@ TEST_F(Level, TurningAFixedLinkBuzzesWithSoundOn) {
     l->g.Sound.SoundOn = true;
     const auto before = test::RowsOf(lb);
     l->sys.AddPlainKey(100, static_cast<std::uint8_t>(c.key));
-    l->sys.AddPlainKey(1000, 27);
+    l->sys.AddPlainKey(1000, pc::kEsc);
     PlayLevel(l->g, lb);
     ASSERT_EQ(l->sys.Tones().size(), 2u) << c.key;
     const std::int64_t t0 = l->sys.Tones()[0].ms;
@@ -411,7 +413,7 @@ TEST_F(Level, ATurnClicksOnceHoweverManyCellsTurn) {
   for (int x : {1, 3, 4}) b.At(x, 2).LinkId = b.At(2, 1).LinkId;
   g.Sound.SoundOn = true;
   sys.AddPlainKey(100, 'f');
-  sys.AddPlainKey(300, 27);
+  sys.AddPlainKey(300, pc::kEsc);
   PlayLevel(g, b);
   ASSERT_EQ(sys.Tones().size(), 2u);
   const std::int64_t t0 = sys.Tones()[0].ms;
@@ -423,7 +425,7 @@ TEST_F(Level, ATurnRelightsThePipeAndHighlightsTheLink) {
   Cursor(4, 4);
   SentinelsAt(50);
   sys.AddPlainKey(100, 'f');  // turns (2,1) and (4,4)
-  sys.AddPlainKey(300, 27);
+  sys.AddPlainKey(300, pc::kEsc);
   PlayLevel(g, b);
   EXPECT_TRUE(b.At(2, 1).Lit && b.At(2, 2).Lit);
   EXPECT_FALSE(b.At(2, 3).Lit);
@@ -442,29 +444,40 @@ std::vector<int> SizesAfterKeys(Level& l, char key, int from, int presses) {
     l.sys.AddPlainKey(100 + 100 * i, static_cast<std::uint8_t>(key));
     l.sys.At(150 + 100 * i, [&l, &sizes] { sizes.push_back(l.g.View.CellSize); });
   }
-  l.sys.AddPlainKey(200 + 100 * presses, 27);
+  l.sys.AddPlainKey(200 + 100 * presses, pc::kEsc);
   PlayLevel(l.g, l.b);
   return sizes;
 }
 
-TEST_F(Level, ZoomingInFrom8) {
-  EXPECT_EQ(SizesAfterKeys(*this, '+', 8, 14),
-            (std::vector<int>{9, 10, 11, 13, 15, 17, 19, 22, 25, 28, 32, 36, 36, 36}));
-}
+// The cell size after each press of one zoom key.
+struct ZoomCase {
+  const char* name;
+  char key;
+  int from;
+  std::vector<int> sizes;
+};
+void PrintTo(const ZoomCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_F(Level, ZoomingOutFrom39) {
-  EXPECT_EQ(SizesAfterKeys(*this, '-', 39, 15),
-            (std::vector<int>{34, 30, 26, 23, 20, 18, 16, 14, 12, 11, 10, 9, 8, 8, 8}));
-}
+const ZoomCase kZoomCases[] = {
+    {"InFrom8", '+', 8, {9, 10, 11, 13, 15, 17, 19, 22, 25, 28, 32, 36, 36, 36}},
+    {"OutFrom39", '-', 39, {34, 30, 26, 23, 20, 18, 16, 14, 12, 11, 10, 9, 8, 8, 8}},
+    {"InFrom25", '+', 25, {28}},
+};
 
-TEST_F(Level, Zoom25GoesTo28) { EXPECT_EQ(SizesAfterKeys(*this, '+', 25, 1), (std::vector<int>{28})); }
+class ZoomSequence : public Level, public ::testing::WithParamInterface<ZoomCase> {};
+TEST_P(ZoomSequence, SizesAfterEachPress) {
+  const ZoomCase& c = GetParam();
+  EXPECT_EQ(SizesAfterKeys(*this, c.key, c.from, static_cast<int>(c.sizes.size())), c.sizes);
+}
+INSTANTIATE_TEST_SUITE_P(Zoom, ZoomSequence, ::testing::ValuesIn(kZoomCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Level, CentringTwiceCentresOnce) {
   Cursor(4, 4);
   sys.AddPlainKey(100, ' ');
   SentinelsAt(150);
   sys.AddPlainKey(200, ' ');
-  sys.AddPlainKey(300, 27);
+  sys.AddPlainKey(300, pc::kEsc);
   PlayLevel(g, b);
   EXPECT_EQ(g.View.ScrollX, -2);
   EXPECT_EQ(g.View.ScrollY, -2);
@@ -478,7 +491,7 @@ TEST_F(Level, WholeViewDuringOvertimeRefitsToTheSmallerPlayArea) {
   g.Clock.BlackoutDone = true;
   g.Clock.Overtime = 0.3;
   sys.AddPlainKey(100, 'W');
-  sys.AddPlainKey(200, 27);
+  sys.AddPlainKey(200, pc::kEsc);
   PlayLevel(g, b);
   // Play area 96..543 x 72..407: fits of 447 / 21 = 21 and 335 / 16 = 20,
   // the height is tighter, so 19.
@@ -518,7 +531,7 @@ TEST_F(Level, ASolvedLevelWithAMovedViewIsShownWholeAgain) {
   sys.AddPlainKey(100, '+');
   sys.AddPlainKey(200, '4');
   sys.AddPlainKey(300, 'f');
-  sys.AddPlainKey(10000, 27);
+  sys.AddPlainKey(10000, pc::kEsc);
   std::int16_t sizeBeforeTurn = 0;
   sys.At(250, [&] { sizeBeforeTurn = g.View.CellSize; });
   PlayLevel(g, b);
@@ -531,7 +544,7 @@ TEST_F(Level, ASolvedLevelWithAMovedViewIsShownWholeAgain) {
 
 TEST_F(Level, EscAndSolvedInTheSamePass) {
   sys.At(100, [&] { g.Clock.Solved = true; });
-  sys.AddPlainKey(100, 27);
+  sys.AddPlainKey(100, pc::kEsc);
   sys.AddPlainKey(10000, 'x');
   PlayLevel(g, b);
   EXPECT_TRUE(g.Flow.QuitRequested);
@@ -571,6 +584,15 @@ TEST(PassTicks, UnlessTheElapsedHundredthsEqualTheReferenceOrOneMore) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(PassTicks(c.reference, c.hundredths), c.ticks) << c.reference << " " << c.hundredths;
+}
+
+TEST_F(Level, AnIdlePassSleepsOnceAndOnlyForThePassWait) {
+  sys.SetEndWhenScriptUsedUp(false);
+  int reference = g.Sys.GetTime().hundredths;
+  const std::int64_t t0 = sys.NowMs(), delays0 = sys.DelayCalls();
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(PlayPass(g, b, reference));
+  EXPECT_EQ(sys.NowMs() - t0, 10 * kPassMs);
+  EXPECT_EQ(sys.DelayCalls() - delays0, 10);
 }
 
 TEST_F(Level, AFullClockLastsAbout22700Ticks) {

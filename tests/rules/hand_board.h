@@ -8,6 +8,7 @@
 #include "board/board.h"
 #include "display/layout.h"
 #include "display/painter.h"
+#include "display/piece_geometry.h"
 #include "display/renderer.h"
 #include "game/game.h"
 #include "rules/trace.h"
@@ -18,24 +19,24 @@ namespace pipelink::test {
 // Marks cells as the hidden path, first to last: OnPath, the chain of next
 // cells, the entry and the exit. The exit's next cell is the wall beyond it:
 // south, or east when transposed.
-inline void LayPath(Board& b, std::initializer_list<WalkPos> cells, bool transposed = false) {
-  const WalkPos* prev = nullptr;
-  for (const WalkPos& p : cells) {
-    b.At(p.x, p.y).OnPath = true;
+inline void LayPath(Board& b, std::initializer_list<CellPos> cells, bool transposed = false) {
+  const CellPos* prev = nullptr;
+  for (const CellPos& p : cells) {
+    b.At(p.X, p.Y).OnPath = true;
     if (prev) {
-      b.At(prev->x, prev->y).NextX = static_cast<std::int16_t>(p.x);
-      b.At(prev->x, prev->y).NextY = static_cast<std::int16_t>(p.y);
+      b.At(prev->X, prev->Y).NextX = static_cast<std::int16_t>(p.X);
+      b.At(prev->X, prev->Y).NextY = static_cast<std::int16_t>(p.Y);
     }
     prev = &p;
   }
-  const WalkPos first = *cells.begin();
-  b.EntryX = static_cast<std::int16_t>(first.x);
-  b.EntryY = static_cast<std::int16_t>(first.y);
-  b.ExitX = static_cast<std::int16_t>(prev->x);
-  b.ExitY = static_cast<std::int16_t>(prev->y);
-  Cell& exit = b.At(prev->x, prev->y);
-  exit.NextX = static_cast<std::int16_t>(prev->x + (transposed ? 1 : 0));
-  exit.NextY = static_cast<std::int16_t>(prev->y + (transposed ? 0 : 1));
+  const CellPos first = *cells.begin();
+  b.EntryX = static_cast<std::int16_t>(first.X);
+  b.EntryY = static_cast<std::int16_t>(first.Y);
+  b.ExitX = static_cast<std::int16_t>(prev->X);
+  b.ExitY = static_cast<std::int16_t>(prev->Y);
+  Cell& exit = b.At(prev->X, prev->Y);
+  exit.NextX = static_cast<std::int16_t>(prev->X + (transposed ? 1 : 0));
+  exit.NextY = static_cast<std::int16_t>(prev->Y + (transposed ? 0 : 1));
 }
 
 // The board fitted and painted as a level shows it, the pipes at full time,
@@ -48,8 +49,8 @@ inline void ShowBoard(Game& g, Board& b) {
   g.Cursor.CursorX = b.EntryX;
   g.Cursor.CursorY = b.EntryY;
   g.Cursor.PrevCursorX = g.Cursor.PrevCursorY = 1;
-  PaintPlayBoard(g, b, false);
-  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, false);
+  PaintPlayBoard(g, b, Reveal::AtOnce);
+  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
 }
 
 // No cell drawing uses entry 6 for a square's fill or its bevel.
@@ -93,7 +94,7 @@ inline int EntryInCell(const Game& g, int x, int y, int dx, int dy) {
 
 // The entry of the square's fill, clear of its bevel and of any pipe.
 inline int FillEntry(const Game& g, int x, int y) {
-  const int d = g.View.CellSize >= 23 ? 3 : 2;
+  const int d = WallsDoubled(g.View.CellSize) ? 3 : 2;
   return EntryInCell(g, x, y, d, d);
 }
 

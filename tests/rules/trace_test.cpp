@@ -27,10 +27,11 @@ struct TraceCase {
   const char* name;
   std::vector<std::string> rows;
   bool transposed;
-  WalkPos entry, exit;
+  CellPos entry, exit;
   bool solved;
   std::vector<std::string> lit;
 };
+void PrintTo(const TraceCase& c, std::ostream* os) { *os << c.name; }
 
 Board FromRows(const std::vector<std::string>& rows) {
   switch (rows.size()) {
@@ -88,10 +89,10 @@ TEST_P(TraceTable, LightsAndSolves) {
   const TraceCase& c = GetParam();
   auto t = test::MakeGame();
   Board b = FromRows(c.rows);
-  b.EntryX = static_cast<std::int16_t>(c.entry.x);
-  b.EntryY = static_cast<std::int16_t>(c.entry.y);
-  b.ExitX = static_cast<std::int16_t>(c.exit.x);
-  b.ExitY = static_cast<std::int16_t>(c.exit.y);
+  b.EntryX = static_cast<std::int16_t>(c.entry.X);
+  b.EntryY = static_cast<std::int16_t>(c.entry.Y);
+  b.ExitX = static_cast<std::int16_t>(c.exit.X);
+  b.ExitY = static_cast<std::int16_t>(c.exit.Y);
   b.Transposed = c.transposed;
   test::ShowBoard(t->g, b);
   TracePipes(t->g, b);
@@ -105,19 +106,19 @@ INSTANTIATE_TEST_SUITE_P(Boards, TraceTable, ::testing::ValuesIn(kTraceCases),
 TEST(FollowPipe, ALoopStopsWhereItCameBack) {
   Board b = BoardFromRows({"|7", "LJ"});
   LitMap lit{};
-  const WalkPos stop = FollowPipe(b, lit, {1, 1}, Heading::South);
-  EXPECT_EQ(stop, (WalkPos{1, 1}));
+  const CellPos stop = FollowPipe(b, lit, {1, 1}, Heading::South);
+  EXPECT_EQ(stop, (CellPos{1, 1}));
   EXPECT_TRUE(lit[1][1] && lit[1][2] && lit[2][2] && lit[2][1]);
 }
 
 TEST(FollowPipe, StopsOnTheWallAndLightsNothingThere) {
   Board b = BoardFromRows({"|", "|"});
   LitMap lit{};
-  EXPECT_EQ(FollowPipe(b, lit, {1, 1}, Heading::South), (WalkPos{1, 3}));
+  EXPECT_EQ(FollowPipe(b, lit, {1, 1}, Heading::South), (CellPos{1, 3}));
   EXPECT_FALSE(lit[1][3]);
   // A piece that does not take the walk in stops it on that piece, unlit.
   LitMap none{};
-  EXPECT_EQ(FollowPipe(b, none, {1, 1}, Heading::East), (WalkPos{1, 1}));
+  EXPECT_EQ(FollowPipe(b, none, {1, 1}, Heading::East), (CellPos{1, 1}));
   EXPECT_FALSE(none[1][1]);
 }
 
@@ -127,7 +128,7 @@ TEST(FollowPipe, EveryKindTurnsTheWalkAsItsSidesSay) {
   struct Case {
     char piece;
     Heading in;
-    WalkPos stop;
+    CellPos stop;
   };
   const Case cases[] = {
       {'-', Heading::East, {3, 2}},  {'-', Heading::West, {1, 2}},  {'|', Heading::South, {2, 3}},
@@ -139,8 +140,8 @@ TEST(FollowPipe, EveryKindTurnsTheWalkAsItsSidesSay) {
     // The ring of the 1x1 board is walls, so the walk stops one cell out.
     Board b = BoardFromRows({std::string(1, c.piece)});
     LitMap lit{};
-    const WalkPos stop = FollowPipe(b, lit, {1, 1}, c.in);
-    EXPECT_EQ(stop, (WalkPos{c.stop.x - 1, c.stop.y - 1}))
+    const CellPos stop = FollowPipe(b, lit, {1, 1}, c.in);
+    EXPECT_EQ(stop, (CellPos{c.stop.X - 1, c.stop.Y - 1}))
         << c.piece << " entered " << static_cast<int>(c.in);
     EXPECT_TRUE(lit[1][1]) << c.piece;
   }

@@ -6,9 +6,17 @@
 #include <string>
 
 #include "display/panel.h"
+#include "platform/pc_keys.h"
+#include "screens/closing.h"
 #include "support/test_support.h"
 
 namespace pipelink {
+
+// A failing case names its key.
+void PrintTo(const Keystroke& k, std::ostream* os) {
+  *os << (k.extended ? "extended " : "plain ") << static_cast<int>(k.extended ? k.second : k.first);
+}
+
 namespace {
 
 using test::TestGame;
@@ -36,15 +44,15 @@ int LitInPlayViewport(const Graphics& gfx) { return 622 * 417 - test::CountEntry
 TEST(Notice, DrainsWaitingKeysAndLeavesTheOneThatEndsIt) {
   TestGame t;
   t.sys.AddPlainKey(0, 'a');
-  t.sys.AddExtendedKey(0, 59);
+  t.sys.AddExtendedKey(0, pc::kF1);
   t.sys.AddPlainKey(0, 'b');
-  t.sys.AddExtendedKey(500, 72);
+  t.sys.AddExtendedKey(500, pc::kUp);
   ShowNotice(t.g);
   // The wait polls every 8 ms; the key is seen at 504, then 300 ms pass.
   EXPECT_EQ(t.sys.NowMs(), 504 + 300);
   ASSERT_EQ(t.sys.Queue().Count(), 1);
   EXPECT_EQ(t.sys.Queue().Pop(), 0);
-  EXPECT_EQ(t.sys.Queue().Pop(), 72);
+  EXPECT_EQ(t.sys.Queue().Pop(), pc::kUp);
 }
 
 TEST(Notice, WithNoKeyWaitingReadsOneFirst) {
@@ -91,7 +99,7 @@ TEST(Notice, LetterFollowsTheLayoutRules) {
 
 TEST(Notice, EachLineIsDrawnInTheNextShadeOfTheRamp) {
   TestGame t;
-  DrawPanel(t.g, false, false);
+  DrawPanel(t.g, PanelDraw::Whole);
   t.sys.AddPlainKey(0, 'x');
   t.sys.AddPlainKey(100, 'y');
   ShowNotice(t.g);
@@ -123,8 +131,14 @@ TEST_P(ClosingKey, EndsOnAnyKeyWithoutReadingItAndClosesTheGraphics) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ClosingKey,
-                         ::testing::Values(Keystroke::Plain(' '), Keystroke::Plain(27), Keystroke::Plain('q'),
-                                           Keystroke::Extended(59), Keystroke::Extended(72)));
+                         ::testing::Values(Keystroke::Plain(' '), Keystroke::Plain(pc::kEsc),
+                                           Keystroke::Plain('q'), Keystroke::Extended(pc::kF1),
+                                           Keystroke::Extended(pc::kUp)),
+                         [](const auto& info) {
+                           const Keystroke& k = info.param;
+                           return (k.extended ? "Extended" : "Plain") +
+                                  std::to_string(k.extended ? k.second : k.first);
+                         });
 
 TEST(Closing, LinesAreCentredByTheirLengthWithTheirOffsets) {
   struct Expected {
@@ -143,7 +157,7 @@ TEST(Closing, LinesAreCentredByTheirLengthWithTheirOffsets) {
   EXPECT_EQ(texts[5].Text, "GeckOWorK");
 
   TestGame t;
-  DrawPanel(t.g, false, false);
+  DrawPanel(t.g, PanelDraw::Whole);
   t.sys.AddPlainKey(4000, ' ');
   ShowClosing(t.g);
   int lit = 0;

@@ -10,6 +10,7 @@
 
 #include "board/board.h"
 #include "display/layout.h"
+#include "platform/pc_keys.h"
 #include "support/test_support.h"
 
 namespace pipelink {
@@ -193,8 +194,8 @@ TEST(Title, KeyDuringSlideOrSwellDoesNotCutThemShort) {
   };
   const std::int64_t firstPassEnds = kBeforeFinalLoopMs + 8;
   EXPECT_EQ(endTime(0, Keystroke::Plain('x')), firstPassEnds);
-  EXPECT_EQ(endTime(500, Keystroke::Extended(59)), firstPassEnds);
-  EXPECT_EQ(endTime(kBeforeFinalLoopMs, Keystroke::Plain(27)), firstPassEnds);
+  EXPECT_EQ(endTime(500, Keystroke::Extended(pc::kF1)), firstPassEnds);
+  EXPECT_EQ(endTime(kBeforeFinalLoopMs, Keystroke::Plain(pc::kEsc)), firstPassEnds);
   EXPECT_EQ(endTime(firstPassEnds + 1, Keystroke::Plain(' ')), firstPassEnds + 8);
 }
 

@@ -33,7 +33,7 @@ constexpr int kVisibleColumns = 63, kVisibleRows = 42;
 TEST(Dissolve, DrawsEveryBlockOnceInRandomOrderInsideTheViewportOnly) {
   TestGame t(7);
   Game& g = t.g;
-  DrawPanel(g, false, false);
+  DrawPanel(g, PanelDraw::Whole);
   g.Gfx.SetFillStyle(1, 5);
   g.Gfx.Bar(0, 0, kViewW - 1, kViewH - 1);
   const std::vector<std::uint8_t> before = Snapshot(g.Gfx);
@@ -233,7 +233,7 @@ TEST(SolvedAnimation, RedrawsTheWholePanelWithAFullTimeBar) {
 
   TestGame fresh;
   fresh.g.Clock.TimeLeft = 100.0;
-  DrawPanel(fresh.g, false, false);
+  DrawPanel(fresh.g, PanelDraw::Whole);
   const std::vector<std::uint8_t> panel = Snapshot(fresh.g.Gfx);
   int differ = 0;
   for (int y = 0; y < Graphics::kHeight; ++y)
