@@ -22,9 +22,9 @@ constexpr NoticeLine kNotice[] = {
     {kLeft, 105, "a first cut, put together over a few long nights, and"},
     {kLeft, 120, "there is a lot more I would like it to do."},
 
-    {kIndent, 135, "Things I still have in mind: a high score table,"},
+    {kIndent, 135, "Things I still have in mind: a high-score table,"},
     {kLeft, 150, "boards you can save and come back to, pieces that join"},
-    {kLeft, 165, "three ways, bonus time for quick solves, a two player"},
+    {kLeft, 165, "three ways, bonus time for quick solves, a two-player"},
     {kLeft, 180, "mode, proper music instead of speaker clicks, and"},
     {kLeft, 195, "hints that cost a little less."},
 

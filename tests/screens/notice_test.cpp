@@ -97,6 +97,16 @@ TEST(Notice, LetterFollowsTheLayoutRules) {
   EXPECT_EQ(longest, 54u);
 }
 
+// Compound words before a noun keep their hyphen: "high-score table", "two-player mode".
+TEST(Notice, LetterSpellsItsCompoundsWithHyphens) {
+  std::string letter;
+  for (const NoticeLine& line : NoticeLines()) letter += std::string(line.Text) + " ";
+  EXPECT_NE(letter.find("a high-score table"), std::string::npos);
+  EXPECT_NE(letter.find("a two-player mode"), std::string::npos);
+  EXPECT_EQ(letter.find("high score"), std::string::npos);
+  EXPECT_EQ(letter.find("two player"), std::string::npos);
+}
+
 TEST(Notice, EachLineIsDrawnInTheNextShadeOfTheRamp) {
   TestGame t;
   DrawPanel(t.g, PanelDraw::Whole);
