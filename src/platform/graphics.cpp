@@ -115,6 +115,35 @@ class ArcRange {
   double from_, span_;
 };
 
+// Where in p[0..n) a byte differs from e: the first, or the last; n when none.
+std::size_t FirstOther(const std::uint8_t* p, std::size_t n, std::uint8_t e) {
+  std::uint64_t word;
+  std::memset(&word, e, sizeof word);
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w != word) break;
+  }
+  for (; i < n; ++i)
+    if (p[i] != e) return i;
+  return n;
+}
+
+std::size_t LastOther(const std::uint8_t* p, std::size_t n, std::uint8_t e) {
+  std::uint64_t word;
+  std::memset(&word, e, sizeof word);
+  std::size_t i = n;
+  for (; i >= 8; i -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i - 8, 8);
+    if (w != word) break;
+  }
+  while (i > 0)
+    if (p[--i] != e) return i;
+  return n;
+}
+
 }  // namespace
 
 Rgb6 DefaultRegister(int reg) {
@@ -128,13 +157,58 @@ Rgb6 DefaultRegister(int reg) {
 Graphics::Graphics() { Reset(); }
 
 void Graphics::Reset() {
-  pixels_.fill(0);
-  for (int r = 0; r < kRegisters; ++r) registers_[r] = DefaultRegister(r);
+  const std::uint64_t generation = generation_;
   SetViewPort(0, 0, kWidth - 1, kHeight - 1, true);
+  FillRect(0, 0, kWidth - 1, kHeight - 1, 0);
+  for (int r = 0; r < kRegisters; ++r) {
+    const Rgb6 d = DefaultRegister(r);
+    SetRGBPalette(r, d.r, d.g, d.b);
+  }
   colour_ = 15;
   fill_ = 15;
   bk_ = 0;
+  // The start is one change, not many.
+  if (generation_ != generation) generation_ = generation + 1;
+}
+
+void Graphics::Changed(Coord x1, Coord y1, Coord x2, Coord y2) {
+  if (changes_.x1 > changes_.x2) {
+    changes_.x1 = static_cast<int>(x1), changes_.y1 = static_cast<int>(y1);
+    changes_.x2 = static_cast<int>(x2), changes_.y2 = static_cast<int>(y2);
+  } else {
+    changes_.x1 = std::min(changes_.x1, static_cast<int>(x1));
+    changes_.y1 = std::min(changes_.y1, static_cast<int>(y1));
+    changes_.x2 = std::max(changes_.x2, static_cast<int>(x2));
+    changes_.y2 = std::max(changes_.y2, static_cast<int>(y2));
+  }
   ++generation_;
+}
+
+Graphics::Changes Graphics::TakeChanges() {
+  const Changes taken = changes_;
+  changes_ = Changes{};
+  return taken;
+}
+
+void Graphics::SetDrawingClock(DrawingClock* clock) {
+  clock_ = clock;
+  debt_ns_ = 0;
+}
+
+void Graphics::SettleDrawing() {
+  if (!clock_ || debt_ns_ < 1000) return;
+  const std::int64_t us = debt_ns_ / 1000;
+  debt_ns_ -= us * 1000;
+  clock_->Spend(us);
+}
+
+void Graphics::Charge(Coord pixels) {
+  const std::int64_t ns = kCallNs + kPixelNs * pixels;
+  modelled_ns_ += ns;
+  if (!clock_) return;
+  debt_ns_ += ns;
+  // Last in every drawing call: the clock may run a timed hook, or end the run.
+  if (debt_ns_ >= kQuantumNs) SettleDrawing();
 }
 
 void Graphics::SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
@@ -152,45 +226,68 @@ void Graphics::SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
 
 void Graphics::ClearViewPort() {
   // The viewport's own rectangle, whether or not drawing is clipped to it.
-  if (view_.x2 < view_.x1 || view_.y2 < view_.y1) return;
-  FillRect(view_.x1, view_.y1, view_.x2, view_.y2, 0);
+  Coord pixels = 0;
+  if (view_.x2 >= view_.x1 && view_.y2 >= view_.y1) {
+    const int x1 = clip_x1_, y1 = clip_y1_, x2 = clip_x2_, y2 = clip_y2_;
+    clip_x1_ = std::max(view_.x1, 0), clip_y1_ = std::max(view_.y1, 0);
+    clip_x2_ = std::min(view_.x2, kWidth - 1), clip_y2_ = std::min(view_.y2, kHeight - 1);
+    pixels = FillRect(view_.x1, view_.y1, view_.x2, view_.y2, 0);
+    clip_x1_ = x1, clip_y1_ = y1, clip_x2_ = x2, clip_y2_ = y2;
+  }
+  Charge(pixels);
 }
 
 void Graphics::ClearDevice() {
-  pixels_.fill(0);
-  ++generation_;
+  const int x1 = clip_x1_, y1 = clip_y1_, x2 = clip_x2_, y2 = clip_y2_;
+  clip_x1_ = clip_y1_ = 0, clip_x2_ = kWidth - 1, clip_y2_ = kHeight - 1;
+  const Coord pixels = FillRect(0, 0, kWidth - 1, kHeight - 1, 0);
+  clip_x1_ = x1, clip_y1_ = y1, clip_x2_ = x2, clip_y2_ = y2;
+  Charge(pixels);
 }
 
 void Graphics::SetBkColor(int c) { bk_ = c; }
 void Graphics::SetColor(int c) { colour_ = c; }
 void Graphics::SetFillStyle(int, int c) { fill_ = c; }
 
-void Graphics::FillRect(Coord x1, Coord y1, Coord x2, Coord y2, std::uint8_t e) {
+Coord Graphics::FillRect(Coord x1, Coord y1, Coord x2, Coord y2, std::uint8_t e) {
   const Coord ax = std::max<Coord>(std::min(x1, x2), clip_x1_);
   const Coord bx = std::min<Coord>(std::max(x1, x2), clip_x2_);
   const Coord ay = std::max<Coord>(std::min(y1, y2), clip_y1_);
   const Coord by = std::min<Coord>(std::max(y1, y2), clip_y2_);
-  if (ax > bx || ay > by) return;
-  for (Coord y = ay; y <= by; ++y) std::memset(&pixels_[y * kWidth + ax], e, bx - ax + 1);
-  ++generation_;
+  if (ax > bx || ay > by) return 0;
+  const std::size_t n = static_cast<std::size_t>(bx - ax + 1);
+  Coord cx1 = bx + 1, cx2 = ax - 1, cy1 = -1, cy2 = -1;
+  for (Coord y = ay; y <= by; ++y) {
+    std::uint8_t* row = &pixels_[y * kWidth + ax];
+    const std::size_t first = FirstOther(row, n, e);
+    if (first == n) continue;
+    const std::size_t last = LastOther(row, n, e);
+    std::memset(row + first, e, last - first + 1);
+    cx1 = std::min<Coord>(cx1, ax + static_cast<Coord>(first));
+    cx2 = std::max<Coord>(cx2, ax + static_cast<Coord>(last));
+    if (cy1 < 0) cy1 = y;
+    cy2 = y;
+  }
+  if (cy1 >= 0) Changed(cx1, cy1, cx2, cy2);
+  return static_cast<Coord>(n) * (by - ay + 1);
 }
 
 void Graphics::PutPixel(int x, int y, int c) {
   const Coord sx = ScreenX(x), sy = ScreenY(y);
-  if (!Visible(sx, sy)) return;
-  pixels_[sy * kWidth + sx] = static_cast<std::uint8_t>(c & 15);
-  ++generation_;
+  const bool visible = Visible(sx, sy);
+  if (visible) Write(sx, sy, static_cast<std::uint8_t>(c & 15));
+  Charge(visible ? 1 : 0);
 }
 
 void Graphics::Bar(int x1, int y1, int x2, int y2) {
-  FillRect(ScreenX(x1), ScreenY(y1), ScreenX(x2), ScreenY(y2), fill_ & 15);
+  Charge(FillRect(ScreenX(x1), ScreenY(y1), ScreenX(x2), ScreenY(y2), fill_ & 15));
 }
 
 void Graphics::Line(int x1, int y1, int x2, int y2) {
-  DrawLine(ScreenX(x1), ScreenY(y1), ScreenX(x2), ScreenY(y2), colour_ & 15);
+  Charge(DrawLine(ScreenX(x1), ScreenY(y1), ScreenX(x2), ScreenY(y2), colour_ & 15));
 }
 
-void Graphics::DrawLine(Coord x1, Coord y1, Coord x2, Coord y2, std::uint8_t e) {
+Coord Graphics::DrawLine(Coord x1, Coord y1, Coord x2, Coord y2, std::uint8_t e) {
   if (x1 == x2 || y1 == y2) return FillRect(x1, y1, x2, y2, e);
 
   // Walk along the major axis u, always from the end with the smaller u, so
@@ -208,25 +305,33 @@ void Graphics::DrawLine(Coord x1, Coord y1, Coord x2, Coord y2, std::uint8_t e) 
 
   // Steps inside the clip rectangle along u...
   Coord tmin = std::max<Coord>(0, ulo - u1), tmax = std::min<Coord>(du, uhi - u1);
-  if (tmin > tmax) return;
+  if (tmin > tmax) return 0;
   // ...and along v, where m(t) must lie in [mlo, mhi].
   const Coord mlo = sign > 0 ? vlo - v1 : v1 - vhi;
   const Coord mhi = sign > 0 ? vhi - v1 : v1 - vlo;
-  if (mhi < 0 || mlo > a || mlo > mhi) return;
+  if (mhi < 0 || mlo > a || mlo > mhi) return 0;
   // m(t) >= k exactly when t >= (2k - 1) du / 2a; m(t) <= k when t < (2k + 1) du / 2a.
   if (mlo > 0) tmin = std::max<Coord>(tmin, CeilDiv((2 * Wide{mlo} - 1) * du, 2 * Wide{a}));
   if (mhi < a) tmax = std::min<Coord>(tmax, CeilDiv((2 * Wide{mhi} + 1) * du, 2 * Wide{a}) - 1);
-  if (tmin > tmax) return;
+  if (tmin > tmax) return 0;
 
   const Wide start = 2 * Wide{tmin} * a + du;
   Coord m = static_cast<Coord>(start / (2 * Wide{du}));
   Coord rest = static_cast<Coord>(start % (2 * Wide{du}));
   const Coord stride = steep ? 1 : kWidth;  // one step of v in the framebuffer
   const Coord step = steep ? kWidth : 1;    // one step of u
+  std::uint8_t* const base = pixels_.data();
   std::uint8_t* p = &pixels_[(steep ? (u1 + tmin) * kWidth + (v1 + sign * m)  //
                                     : (v1 + sign * m) * kWidth + (u1 + tmin))];
+  // The walk is monotone in x and y, so its first and last changed pixels
+  // span the box of all its changes.
+  std::uint8_t *first = nullptr, *last = nullptr;
   for (Coord t = tmin;; ++t) {
-    *p = e;
+    if (*p != e) {
+      *p = e;
+      if (!first) first = p;
+      last = p;
+    }
     if (t == tmax) break;
     p += step;
     rest += 2 * a;
@@ -235,37 +340,44 @@ void Graphics::DrawLine(Coord x1, Coord y1, Coord x2, Coord y2, std::uint8_t e) 
       p += sign * stride;
     }
   }
-  ++generation_;
+  if (first) {
+    const Coord f = first - base, l = last - base;
+    Changed(std::min(f % kWidth, l % kWidth), std::min(f / kWidth, l / kWidth),
+            std::max(f % kWidth, l % kWidth), std::max(f / kWidth, l / kWidth));
+  }
+  return tmax - tmin + 1;
 }
 
 void Graphics::Rectangle(int x1, int y1, int x2, int y2) {
-  Line(x1, y1, x2, y1);
-  Line(x2, y1, x2, y2);
-  Line(x1, y2, x2, y2);
-  Line(x1, y1, x1, y2);
+  const Coord ax = ScreenX(x1), ay = ScreenY(y1), bx = ScreenX(x2), by = ScreenY(y2);
+  const std::uint8_t e = colour_ & 15;
+  Charge(DrawLine(ax, ay, bx, ay, e) + DrawLine(bx, ay, bx, by, e) + DrawLine(ax, by, bx, by, e) +
+         DrawLine(ax, ay, ax, by, e));
 }
 
-void Graphics::Circle(int x, int y, int r) { EllipseArc(ScreenX(x), ScreenY(y), 0, 360, r, r, colour_ & 15); }
+void Graphics::Circle(int x, int y, int r) {
+  Charge(EllipseArc(ScreenX(x), ScreenY(y), 0, 360, r, r, colour_ & 15));
+}
 
 void Graphics::Arc(int x, int y, int from, int to, int r) {
-  EllipseArc(ScreenX(x), ScreenY(y), from, to, r, r, colour_ & 15);
+  Charge(EllipseArc(ScreenX(x), ScreenY(y), from, to, r, r, colour_ & 15));
 }
 
 void Graphics::Ellipse(int x, int y, int from, int to, int rx, int ry) {
-  EllipseArc(ScreenX(x), ScreenY(y), from, to, rx, ry, colour_ & 15);
+  Charge(EllipseArc(ScreenX(x), ScreenY(y), from, to, rx, ry, colour_ & 15));
 }
 
-void Graphics::EllipseArc(Coord cx, Coord cy, int from, int to, int rx, int ry, std::uint8_t e) {
-  if (rx < 0 || ry < 0) return;
-  if (cx + rx < clip_x1_ || cx - rx > clip_x2_ || cy + ry < clip_y1_ || cy - ry > clip_y2_) return;
+Coord Graphics::EllipseArc(Coord cx, Coord cy, int from, int to, int rx, int ry, std::uint8_t e) {
+  if (rx < 0 || ry < 0) return 0;
+  if (cx + rx < clip_x1_ || cx - rx > clip_x2_ || cy + ry < clip_y1_ || cy - ry > clip_y2_) return 0;
   const ArcRange arc(from, to);
-  bool drawn = false;
+  Coord written = 0;
   // (dx, dy) from the centre, dy pointing up as the angles do.
   auto put = [&](Coord dx, Coord dy) {
     const Coord sx = cx + dx, sy = cy - dy;
     if (!Visible(sx, sy)) return;
-    pixels_[sy * kWidth + sx] = e;
-    drawn = true;
+    Write(sx, sy, e);
+    ++written;
   };
   auto mirrored = [&](Coord dx, Coord dy) {
     if (arc.Contains(dx, dy)) put(dx, dy);
@@ -286,13 +398,13 @@ void Graphics::EllipseArc(Coord cx, Coord cy, int from, int to, int rx, int ry, 
   } else {
     QuarterOutline(rx, ry, mirrored);
   }
-  if (drawn) ++generation_;
+  return written;
 }
 
 void Graphics::OutTextXY(int x, int y, std::string_view s) {
   const Coord top = ScreenY(y);
-  if (top + 7 < clip_y1_ || top > clip_y2_) return;
-  bool drawn = false;
+  Coord written = 0;
+  if (top + 7 < clip_y1_ || top > clip_y2_) return Charge(0);
   Coord left = ScreenX(x);
   for (const char ch : s) {
     if (left > clip_x2_) break;
@@ -304,20 +416,23 @@ void Graphics::OutTextXY(int x, int y, std::string_view s) {
         for (int col = 0; col < 8; ++col) {
           const Coord sx = left + col;
           if ((glyph[row] & (0x80 >> col)) && sx >= clip_x1_ && sx <= clip_x2_) {
-            pixels_[sy * kWidth + sx] = static_cast<std::uint8_t>(colour_ & 15);
-            drawn = true;
+            Write(sx, sy, static_cast<std::uint8_t>(colour_ & 15));
+            ++written;
           }
         }
       }
     }
     left += 8;
   }
-  if (drawn) ++generation_;
+  Charge(written);
 }
 
 void Graphics::SetRGBPalette(int reg, int r, int g, int b) {
-  registers_[reg & 63] = {static_cast<std::uint8_t>(r & 63), static_cast<std::uint8_t>(g & 63),
-                          static_cast<std::uint8_t>(b & 63)};
+  const Rgb6 value{static_cast<std::uint8_t>(r & 63), static_cast<std::uint8_t>(g & 63),
+                   static_cast<std::uint8_t>(b & 63)};
+  if (registers_[reg & 63] == value) return;
+  registers_[reg & 63] = value;
+  changes_.registers = true;
   ++generation_;
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pipelink-replay [--seed N] [--keys FILE] [--until MS] [--shot MS:FILE.png]... "
-    "[--dump MS:FILE.json]... [--tones FILE]";
+    "[--dump MS:FILE.json]... [--tones FILE] [--instant-drawing]";
 
 template <typename T>
 bool ParseNumber(const std::string& s, T& v) {
@@ -81,6 +81,8 @@ bool ParseReplayArgs(const std::vector<std::string>& args, ReplayOptions& o, std
       ReplayOptions::Output out;
       if (!ParseOutput(a, v, out, error)) return false;
       (a == "--shot" ? o.shots : o.dumps).push_back(out);
+    } else if (a == "--instant-drawing") {
+      o.instant_drawing = true;
     } else if (a == "--tones") {
       if (!value(v)) return false;
       o.tones_file = v;
@@ -122,6 +124,7 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
   auto game = std::make_unique<Game>(*sys);
   Game& g = *game;
   sys->SetEchoConsole(true);
+  sys->SetInstantDrawing(o.instant_drawing);
   for (const auto& k : script.keys) sys->AddKey(k.ms, k.key);
   if (o.until_ms) {
     sys->SetUntil(*o.until_ms);

@@ -21,6 +21,7 @@ struct ReplayOptions {
   std::vector<Output> shots;
   std::vector<Output> dumps;
   std::optional<std::string> tones_file;
+  bool instant_drawing = false;  // drawing takes no virtual time
 };
 
 // Exit codes: 0 a normal end, 1 a failure while running, 2 bad arguments or
