@@ -203,10 +203,11 @@ void Graphics::SettleDrawing() {
 }
 
 void Graphics::Charge(Coord pixels) {
-  const std::int64_t ns = kCallNs + kPixelNs * pixels;
-  modelled_ns_ += ns;
+  ++work_.calls;
+  work_.pixels += pixels;
+  if (pixels == 0) ++work_.empty_calls;
   if (!clock_) return;
-  debt_ns_ += ns;
+  debt_ns_ += pixels == 0 ? kEmptyCallNs : kCallNs + kPixelNs * pixels;
   // Last in every drawing call: the clock may run a timed hook, or end the run.
   if (debt_ns_ >= kQuantumNs) SettleDrawing();
 }

@@ -27,18 +27,27 @@ struct Rgb6 {
 class Graphics {
  public:
   // What one drawing call costs on the machine the game was made for: a fixed
-  // part for the call and a part for every pixel it writes (clipped away
-  // pixels cost nothing, rewriting a pixel with its own colour costs as much
-  // as changing it). Chosen so that what the player sees moves as it did
-  // there: the title board's 19 paints of its slide-in (about 1,100 calls and
-  // 3,000 pixels each, mostly calls) take about 25 ms each, so every position
-  // stays on screen for at least one 60 Hz frame and the slide lasts about
-  // half a second; an unpaced repaint of a 20x15 level board at its fitted
-  // size (about 3,000 calls and 430,000 pixels, mostly pixels) dissolves over
-  // about 120 ms; no board repaints in more than 400 ms at any cell size.
-  // Figures and the command that measures them: docs/ARCHITECTURE.md.
-  static constexpr std::int64_t kCallNs = 18'000;
-  static constexpr std::int64_t kPixelNs = 180;
+  // part for the call and a part for every pixel it writes (rewriting a pixel
+  // with its own colour costs as much as changing it). A call that writes no
+  // pixel at all, its figure wholly clipped away, pays only for being turned
+  // down, a quarter of a call: a zoomed-in board draws hundreds of cells off
+  // the screen, and what the player waits for is the cells on it.
+  //
+  // Chosen so that what the player sees moves as it did there (figures from
+  // build/display_bench --benchmark_filter=Modelled, in docs/ARCHITECTURE.md):
+  // - the title board's slide-in: 19 paints of about 900 calls and 15,000
+  //   pixels, about 21.5 ms each, so every position stays on screen for more
+  //   than one 60 Hz frame and the slide lasts about 0.4 s (0.3 to 0.6 wanted);
+  // - an unpaced repaint of a 20x15 level board at its fitted size: about
+  //   6,000 calls and 540,000 pixels, a dissolve of about 170 ms (80 to 200);
+  // - the worst board at any cell size, a third of it lit (34x34 at 23
+  //   pixels: 10,300 drawing and 12,800 empty calls, 730,000 pixels), about
+  //   360 ms (400 at most).
+  // The slide wants calls dear and the worst repaint wants them cheap; a
+  // pixel cost much above this would make the 20x15 repaint too slow.
+  static constexpr std::int64_t kCallNs = 23'000;
+  static constexpr std::int64_t kEmptyCallNs = 6'000;
+  static constexpr std::int64_t kPixelNs = 60;
   // Drawing time is handed to the clock in steps of at least this much, and
   // whatever is left when the machine settles it at the start of any of its
   // calls.
@@ -122,9 +131,17 @@ class Graphics {
   // Hands the clock whatever whole microseconds of drawing it has not been
   // given yet; the machine calls this at the start of each of its calls.
   void SettleDrawing();
-  // Modelled time of all drawing since construction, with or without a
-  // clock: for measuring what a piece of drawing costs.
-  std::int64_t ModelledNs() const { return modelled_ns_; }
+  // All drawing since construction, with or without a clock: for measuring
+  // what a piece of drawing costs.
+  struct Work {
+    std::int64_t calls = 0, pixels = 0;
+    std::int64_t empty_calls = 0;  // of the calls, those that wrote no pixel
+  };
+  Work DrawingWork() const { return work_; }
+  std::int64_t ModelledNs() const {
+    return (work_.calls - work_.empty_calls) * kCallNs + work_.empty_calls * kEmptyCallNs +
+           work_.pixels * kPixelNs;
+  }
 
   struct View {
     int x1, y1, x2, y2;
@@ -170,7 +187,7 @@ class Graphics {
   Changes changes_;
   DrawingClock* clock_ = nullptr;
   std::int64_t debt_ns_ = 0;  // drawn, not yet handed to the clock
-  std::int64_t modelled_ns_ = 0;
+  Work work_;
 };
 
 // The VGA power-on value of register reg.

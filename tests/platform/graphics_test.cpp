@@ -772,7 +772,9 @@ TEST(DrawingTime, EachCallCostsItsCallAndTheVisiblePixelsItWrites) {
     auto g = NewGraphics();
     const std::int64_t before = g->ModelledNs();
     c.draw(*g);
-    EXPECT_EQ(g->ModelledNs() - before, Graphics::kCallNs + c.pixels * Graphics::kPixelNs) << c.what;
+    EXPECT_EQ(g->ModelledNs() - before,
+              c.pixels == 0 ? Graphics::kEmptyCallNs : Graphics::kCallNs + c.pixels * Graphics::kPixelNs)
+        << c.what;
   }
   // Setting state is free.
   auto g = NewGraphics();
