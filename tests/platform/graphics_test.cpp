@@ -483,6 +483,84 @@ TEST(Ellipse, ClippedAtTheViewportLikeEverythingElse) {
   EXPECT_EQ(Lit(*g), expected);
 }
 
+// A small window onto a figure shows what the whole figure has there,
+// wherever the window cuts into the outline: small figures, and figures so
+// large that each quarter is walked only where it can be seen.
+TEST(Ellipse, AnyWindowShowsThePixelsOfTheWholeFigure) {
+  std::mt19937 rng(7);
+  auto r = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int i = 0; i < 600; ++i) {
+    const bool large = i % 2 == 1;
+    int rx = large ? r(1000, 40000) : (i % 4 == 0 ? r(1, 12) : r(1, 235));
+    int ry = i % 3 == 0 ? rx : (large ? r(3, 40000) : (i % 4 == 2 ? r(1, 12) : r(1, 235)));
+    int cx = 320, cy = 240;
+    if (large) {
+      // The outline passes through the middle of the screen.
+      const double angle = r(0, 3599) * std::numbers::pi / 1800;
+      cx = 320 - static_cast<int>(rx * std::cos(angle));
+      cy = 240 + static_cast<int>(ry * std::sin(angle));
+    }
+    const int from = r(-360, 360), to = i % 4 < 2 ? from + 360 : r(-360, 720);
+    const PixelSet whole = EllipsePixels(cx, cy, from, to, rx, ry);
+    const int x1 = large ? r(250, 390) : r(320 - rx - 4, 320 + rx),
+              y1 = large ? r(170, 310) : r(240 - ry - 4, 240 + ry);
+    const int x2 = x1 + r(0, 40), y2 = y1 + r(0, 40);
+    auto g = NewGraphics();
+    g->SetViewPort(x1, y1, x2, y2, true);
+    g->SetColor(15);
+    g->Ellipse(cx - x1, cy - y1, from, to, rx, ry);
+    PixelSet expected;
+    for (const auto& [x, y] : whole)
+      if (x >= x1 && x <= x2 && y >= y1 && y <= y2) expected.insert({x, y});
+    ASSERT_EQ(Lit(*g), expected) << rx << " x " << ry << " at " << cx << "," << cy << " from " << from
+                                 << " to " << to << " in " << x1 << "," << y1 << " " << x2 << "," << y2;
+  }
+}
+
+// A figure far larger than the screen costs what is seen of it, and what is
+// seen is the curve's own pixels: over 640 columns a circle of radius 2e9
+// rises less than a ten-thousandth of a pixel.
+TEST(Ellipse, HugeFiguresDrawExactlyTheirVisiblePixels) {
+  constexpr int kHuge = 2000000000;
+  PixelSet row100, column100, rows190and290;
+  for (int x = 0; x < 640; ++x)
+    row100.insert({x, 100}), rows190and290.insert({x, 190}), rows190and290.insert({x, 290});
+  for (int y = 0; y < 480; ++y) column100.insert({100, y});
+  struct Case {
+    const char* what;
+    void (*draw)(Graphics&);
+    PixelSet expected;
+  };
+  const std::vector<Case> cases = {
+      {"circle around the corner", [](Graphics& g) { g.Circle(0, 0, kHuge); }, {}},
+      {"circle around the screen", [](Graphics& g) { g.Circle(320, 240, kHuge); }, {}},
+      {"top of a circle below", [](Graphics& g) { g.Circle(320, kHuge + 100, kHuge); }, row100},
+      {"right side of a circle to the left", [](Graphics& g) { g.Circle(100 - kHuge, 240, kHuge); },
+       column100},
+      {"a wide flat ellipse", [](Graphics& g) { g.Ellipse(320, 240, 0, 360, kHuge, 50); }, rows190and290},
+      {"the arc at the top", [](Graphics& g) { g.Arc(320, kHuge + 100, 80, 100, kHuge); }, row100},
+      {"an arc that misses the screen", [](Graphics& g) { g.Arc(320, kHuge + 100, 0, 45, kHuge); }, {}},
+      {"a flat line through it all", [](Graphics& g) { g.Ellipse(320, 100, 0, 360, kHuge, 0); }, row100},
+      {"an upright line through it all", [](Graphics& g) { g.Ellipse(100, 240, 0, 360, 0, kHuge); },
+       column100},
+  };
+  for (const Case& c : cases) {
+    auto g = NewGraphics();
+    g->SetColor(15);
+    c.draw(*g);
+    EXPECT_EQ(Lit(*g), c.expected) << c.what;
+    // Half the screen for a viewport: the same pixels, clipped.
+    auto half = NewGraphics();
+    half->SetViewPort(0, 0, 639, 239, true);
+    half->SetColor(15);
+    c.draw(*half);
+    PixelSet top;
+    for (const auto& p : c.expected)
+      if (p.second < 240) top.insert(p);
+    EXPECT_EQ(Lit(*half), top) << c.what << " in the top half";
+  }
+}
+
 // Drawing a figure again in colour 0 takes away exactly what it drew.
 TEST(Ellipse, RedrawingInColourZeroErases) {
   auto g = NewGraphics();
