@@ -491,14 +491,22 @@ TEST(Ellipse, AnyWindowShowsThePixelsOfTheWholeFigure) {
   auto r = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   for (int i = 0; i < 600; ++i) {
     const bool large = i % 2 == 1;
-    int rx = large ? r(1000, 40000) : (i % 4 == 0 ? r(1, 12) : r(1, 235));
-    int ry = i % 3 == 0 ? rx : (large ? r(3, 40000) : (i % 4 == 2 ? r(1, 12) : r(1, 235)));
+    int rx = large ? (i % 4 == 1 ? r(1, 6) : r(1000, 40000)) : (i % 4 == 0 ? r(1, 12) : r(1, 235));
+    int ry = large ? (i % 4 == 1 ? r(2100, 40000) : (i % 3 == 0 ? rx : r(1, 40000)))
+                   : (i % 3 == 0 ? rx : (i % 4 == 2 ? r(1, 12) : r(1, 235)));
     int cx = 320, cy = 240;
     if (large) {
       // The outline passes through the middle of the screen.
       const double angle = r(0, 3599) * std::numbers::pi / 1800;
       cx = 320 - static_cast<int>(rx * std::cos(angle));
       cy = 240 + static_cast<int>(ry * std::sin(angle));
+      if (i % 8 >= 4) {
+        // Where the curve is as steep as a diagonal and the walk turns from
+        // columns to rows, in one of the four quarters.
+        const double norm = std::sqrt(double{rx} * rx + double{ry} * ry);
+        cx = 320 - (i % 16 < 8 ? 1 : -1) * static_cast<int>(double{rx} * rx / norm);
+        cy = 240 + (i % 32 < 16 ? 1 : -1) * static_cast<int>(double{ry} * ry / norm);
+      }
     }
     const int from = r(-360, 360), to = i % 4 < 2 ? from + 360 : r(-360, 720);
     const PixelSet whole = EllipsePixels(cx, cy, from, to, rx, ry);
