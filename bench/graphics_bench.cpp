@@ -89,6 +89,28 @@ void BM_FaceAndSmile(benchmark::State& state) {
 }
 BENCHMARK(BM_FaceAndSmile)->Unit(benchmark::kMicrosecond);
 
+// A radius of 2e9: centred on the screen's corner (nothing of it shows), and
+// centred far below so that its top crosses the screen as a row.
+void BM_HugeCircle(benchmark::State& state) {
+  auto g = std::make_unique<Graphics>();
+  const bool crossing = state.range(0) != 0;
+  for (auto _ : state) {
+    g->SetColor(1 + g->GetColor() % 15);
+    g->Circle(crossing ? 320 : 0, crossing ? 2000000100 : 0, 2000000000);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_HugeCircle)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_HugeEllipseArc(benchmark::State& state) {
+  auto g = std::make_unique<Graphics>();
+  for (auto _ : state) {
+    g->Ellipse(320, 240, 10, 350, 2000000000, 1999999000);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_HugeEllipseArc)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace pipelink
 

@@ -9,6 +9,16 @@
 
 namespace pipelink {
 
+// Where the time that drawing costs goes: the machine installs one on its
+// Graphics. Without one, drawing is instant.
+class DrawingClock {
+ public:
+  virtual ~DrawingClock() = default;
+  // Lets this much drawing time pass (the picture as drawn so far is what
+  // the screen shows meanwhile).
+  virtual void Spend(std::int64_t microseconds) = 0;
+};
+
 struct Rgb6 {
   std::uint8_t r = 0, g = 0, b = 0;  // 6-bit intensities, 0..63
   bool operator==(const Rgb6&) const = default;
@@ -16,6 +26,33 @@ struct Rgb6 {
 
 class Graphics {
  public:
+  // What one drawing call costs on the machine the game was made for: a fixed
+  // part for the call and a part for every pixel it writes (rewriting a pixel
+  // with its own colour costs as much as changing it). A call that writes no
+  // pixel at all, its figure wholly clipped away, pays only for being turned
+  // down, a quarter of a call: a zoomed-in board draws hundreds of cells off
+  // the screen, and what the player waits for is the cells on it.
+  //
+  // Chosen so that what the player sees moves as it did there (figures from
+  // build/display_bench --benchmark_filter=Modelled, in docs/ARCHITECTURE.md):
+  // - the title board's slide-in: 19 paints of about 900 calls and 15,000
+  //   pixels, about 21.5 ms each, so every position stays on screen for more
+  //   than one 60 Hz frame and the slide lasts about 0.4 s (0.3 to 0.6 wanted);
+  // - an unpaced repaint of a 20x15 level board at its fitted size: about
+  //   6,000 calls and 540,000 pixels, a dissolve of about 170 ms (80 to 200);
+  // - the worst board at any cell size, a third of it lit (34x34 at 23
+  //   pixels: 10,300 drawing and 12,800 empty calls, 730,000 pixels), about
+  //   360 ms (400 at most).
+  // The slide wants calls dear and the worst repaint wants them cheap; a
+  // pixel cost much above this would make the 20x15 repaint too slow.
+  static constexpr std::int64_t kCallNs = 23'000;
+  static constexpr std::int64_t kEmptyCallNs = 6'000;
+  static constexpr std::int64_t kPixelNs = 60;
+  // Drawing time is handed to the clock in steps of at least this much, and
+  // whatever is left when the machine settles it at the start of any of its
+  // calls.
+  static constexpr std::int64_t kQuantumNs = 1'000'000;
+
   static constexpr int kWidth = 640;
   static constexpr int kHeight = 480;
   static constexpr int kRegisters = 64;
@@ -69,9 +106,42 @@ class Graphics {
   // The whole screen as 0x00RRGGBB words, through the current registers.
   void ToRgb(std::uint32_t* out) const;
 
-  // Bumped by every change of pixels or registers: a backend presents a new
+  // Moves only when a pixel's entry or a register's value really changes
+  // (redrawing something as it was leaves it alone): a backend presents a new
   // frame only when it has moved.
   std::uint64_t Generation() const { return generation_; }
+
+  // What changed since a presenter last took it: the smallest rectangle
+  // holding every pixel whose entry changed (screen coordinates, inclusive;
+  // empty when x1 > x2), and whether any register's value changed, which can
+  // change the look of every pixel.
+  struct Changes {
+    int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+    bool registers = false;
+    bool Empty() const { return x1 > x2 && !registers; }
+    bool operator==(const Changes&) const = default;
+  };
+  const Changes& PendingChanges() const { return changes_; }
+  Changes TakeChanges();
+
+  // The drawing time model. The machine's clock, or nullptr for instant
+  // drawing (the default of a bare Graphics).
+  void SetDrawingClock(DrawingClock* clock);
+  DrawingClock* GetDrawingClock() const { return clock_; }
+  // Hands the clock whatever whole microseconds of drawing it has not been
+  // given yet; the machine calls this at the start of each of its calls.
+  void SettleDrawing();
+  // All drawing since construction, with or without a clock: for measuring
+  // what a piece of drawing costs.
+  struct Work {
+    std::int64_t calls = 0, pixels = 0;
+    std::int64_t empty_calls = 0;  // of the calls, those that wrote no pixel
+  };
+  Work DrawingWork() const { return work_; }
+  std::int64_t ModelledNs() const {
+    return (work_.calls - work_.empty_calls) * kCallNs + work_.empty_calls * kEmptyCallNs +
+           work_.pixels * kPixelNs;
+  }
 
   struct View {
     int x1, y1, x2, y2;
@@ -88,10 +158,21 @@ class Graphics {
   }
   Coord ScreenX(int x) const { return Coord{x} + view_.x1; }
   Coord ScreenY(int y) const { return Coord{y} + view_.y1; }
+  // The drawing helpers return how many pixels they wrote.
   // Fills the rectangle clipped to the clip rectangle; corners in either order.
-  void FillRect(Coord x1, Coord y1, Coord x2, Coord y2, std::uint8_t e);
-  void DrawLine(Coord x1, Coord y1, Coord x2, Coord y2, std::uint8_t e);
-  void EllipseArc(Coord cx, Coord cy, int from, int to, int rx, int ry, std::uint8_t e);
+  Coord FillRect(Coord x1, Coord y1, Coord x2, Coord y2, std::uint8_t e);
+  Coord DrawLine(Coord x1, Coord y1, Coord x2, Coord y2, std::uint8_t e);
+  Coord EllipseArc(Coord cx, Coord cy, int from, int to, int rx, int ry, std::uint8_t e);
+  // Writes one visible pixel, noting a change.
+  void Write(Coord x, Coord y, std::uint8_t e) {
+    std::uint8_t& p = pixels_[y * kWidth + x];
+    if (p == e) return;
+    p = e;
+    Changed(x, y, x, y);
+  }
+  void Changed(Coord x1, Coord y1, Coord x2, Coord y2);
+  // One drawing call that wrote this many pixels.
+  void Charge(Coord pixels);
 
   std::array<std::uint8_t, kWidth * kHeight> pixels_{};
   std::array<Rgb6, kRegisters> registers_{};
@@ -103,6 +184,10 @@ class Graphics {
   int fill_ = 15;
   int bk_ = 0;
   std::uint64_t generation_ = 0;
+  Changes changes_;
+  DrawingClock* clock_ = nullptr;
+  std::int64_t debt_ns_ = 0;  // drawn, not yet handed to the clock
+  Work work_;
 };
 
 // The VGA power-on value of register reg.

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -481,6 +483,92 @@ TEST(Ellipse, ClippedAtTheViewportLikeEverythingElse) {
   EXPECT_EQ(Lit(*g), expected);
 }
 
+// A small window onto a figure shows what the whole figure has there,
+// wherever the window cuts into the outline: small figures, and figures so
+// large that each quarter is walked only where it can be seen.
+TEST(Ellipse, AnyWindowShowsThePixelsOfTheWholeFigure) {
+  std::mt19937 rng(7);
+  auto r = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int i = 0; i < 600; ++i) {
+    const bool large = i % 2 == 1;
+    int rx = large ? (i % 4 == 1 ? r(1, 6) : r(1000, 40000)) : (i % 4 == 0 ? r(1, 12) : r(1, 235));
+    int ry = large ? (i % 4 == 1 ? r(2100, 40000) : (i % 3 == 0 ? rx : r(1, 40000)))
+                   : (i % 3 == 0 ? rx : (i % 4 == 2 ? r(1, 12) : r(1, 235)));
+    int cx = 320, cy = 240;
+    if (large) {
+      // The outline passes through the middle of the screen.
+      const double angle = r(0, 3599) * std::numbers::pi / 1800;
+      cx = 320 - static_cast<int>(rx * std::cos(angle));
+      cy = 240 + static_cast<int>(ry * std::sin(angle));
+      if (i % 8 >= 4) {
+        // Where the curve is as steep as a diagonal and the walk turns from
+        // columns to rows, in one of the four quarters.
+        const double norm = std::sqrt(double{rx} * rx + double{ry} * ry);
+        cx = 320 - (i % 16 < 8 ? 1 : -1) * static_cast<int>(double{rx} * rx / norm);
+        cy = 240 + (i % 32 < 16 ? 1 : -1) * static_cast<int>(double{ry} * ry / norm);
+      }
+    }
+    const int from = r(-360, 360), to = i % 4 < 2 ? from + 360 : r(-360, 720);
+    const PixelSet whole = EllipsePixels(cx, cy, from, to, rx, ry);
+    const int x1 = large ? r(250, 390) : r(320 - rx - 4, 320 + rx),
+              y1 = large ? r(170, 310) : r(240 - ry - 4, 240 + ry);
+    const int x2 = x1 + r(0, 40), y2 = y1 + r(0, 40);
+    auto g = NewGraphics();
+    g->SetViewPort(x1, y1, x2, y2, true);
+    g->SetColor(15);
+    g->Ellipse(cx - x1, cy - y1, from, to, rx, ry);
+    PixelSet expected;
+    for (const auto& [x, y] : whole)
+      if (x >= x1 && x <= x2 && y >= y1 && y <= y2) expected.insert({x, y});
+    ASSERT_EQ(Lit(*g), expected) << rx << " x " << ry << " at " << cx << "," << cy << " from " << from
+                                 << " to " << to << " in " << x1 << "," << y1 << " " << x2 << "," << y2;
+  }
+}
+
+// A figure far larger than the screen costs what is seen of it, and what is
+// seen is the curve's own pixels: over 640 columns a circle of radius 2e9
+// rises less than a ten-thousandth of a pixel.
+TEST(Ellipse, HugeFiguresDrawExactlyTheirVisiblePixels) {
+  constexpr int kHuge = 2000000000;
+  PixelSet row100, column100, rows190and290;
+  for (int x = 0; x < 640; ++x)
+    row100.insert({x, 100}), rows190and290.insert({x, 190}), rows190and290.insert({x, 290});
+  for (int y = 0; y < 480; ++y) column100.insert({100, y});
+  struct Case {
+    const char* what;
+    void (*draw)(Graphics&);
+    PixelSet expected;
+  };
+  const std::vector<Case> cases = {
+      {"circle around the corner", [](Graphics& g) { g.Circle(0, 0, kHuge); }, {}},
+      {"circle around the screen", [](Graphics& g) { g.Circle(320, 240, kHuge); }, {}},
+      {"top of a circle below", [](Graphics& g) { g.Circle(320, kHuge + 100, kHuge); }, row100},
+      {"right side of a circle to the left", [](Graphics& g) { g.Circle(100 - kHuge, 240, kHuge); },
+       column100},
+      {"a wide flat ellipse", [](Graphics& g) { g.Ellipse(320, 240, 0, 360, kHuge, 50); }, rows190and290},
+      {"the arc at the top", [](Graphics& g) { g.Arc(320, kHuge + 100, 80, 100, kHuge); }, row100},
+      {"an arc that misses the screen", [](Graphics& g) { g.Arc(320, kHuge + 100, 0, 45, kHuge); }, {}},
+      {"a flat line through it all", [](Graphics& g) { g.Ellipse(320, 100, 0, 360, kHuge, 0); }, row100},
+      {"an upright line through it all", [](Graphics& g) { g.Ellipse(100, 240, 0, 360, 0, kHuge); },
+       column100},
+  };
+  for (const Case& c : cases) {
+    auto g = NewGraphics();
+    g->SetColor(15);
+    c.draw(*g);
+    EXPECT_EQ(Lit(*g), c.expected) << c.what;
+    // Half the screen for a viewport: the same pixels, clipped.
+    auto half = NewGraphics();
+    half->SetViewPort(0, 0, 639, 239, true);
+    half->SetColor(15);
+    c.draw(*half);
+    PixelSet top;
+    for (const auto& p : c.expected)
+      if (p.second < 240) top.insert(p);
+    EXPECT_EQ(Lit(*half), top) << c.what << " in the top half";
+  }
+}
+
 // Drawing a figure again in colour 0 takes away exactly what it drew.
 TEST(Ellipse, RedrawingInColourZeroErases) {
   auto g = NewGraphics();
@@ -647,31 +735,162 @@ TEST(Registers, EntriesShowTheirFixedRegistersWhenAFrameIsMade) {
   EXPECT_EQ(g->Register(60), (Rgb6{1, 2, 3}));
 }
 
-TEST(Graphics, GenerationMovesWithEveryVisibleChange) {
+// --- What drawing changed --------------------------------------------------
+
+// The box of the pixels whose entry differs between two framebuffers.
+Graphics::Changes DiffBox(const std::vector<std::uint8_t>& before, const Graphics& g) {
+  Graphics::Changes box;
+  for (int i = 0; i < Graphics::kWidth * Graphics::kHeight; ++i) {
+    if (before[i] == g.Pixels()[i]) continue;
+    const int x = i % Graphics::kWidth, y = i / Graphics::kWidth;
+    if (box.x1 > box.x2) {
+      box = {x, y, x, y, false};
+    } else {
+      box.x1 = std::min(box.x1, x), box.x2 = std::max(box.x2, x);
+      box.y1 = std::min(box.y1, y), box.y2 = std::max(box.y2, y);
+    }
+  }
+  return box;
+}
+
+TEST(Changes, GenerationAndRectangleFollowOnlyRealChanges) {
   auto g = NewGraphics();
-  std::uint64_t last = g->Generation();
-  auto moved = [&] {
-    const bool m = g->Generation() != last;
-    last = g->Generation();
-    return m;
+  g->TakeChanges();
+  std::mt19937 rng(11);
+  auto r = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  // Few colours and many repeats, so that many calls redraw what is there.
+  for (int step = 0; step < 3000; ++step) {
+    if (step % 100 == 0) g->SetViewPort(r(-50, 300), r(-50, 200), r(200, 700), r(150, 520), r(0, 3) != 0);
+    const std::vector<std::uint8_t> before(g->Pixels(), g->Pixels() + Graphics::kWidth * Graphics::kHeight);
+    const std::uint64_t generation = g->Generation();
+    const int c = r(0, 2);
+    g->SetColor(c);
+    g->SetFillStyle(1, c);
+    switch (r(0, 8)) {
+      case 0:
+        g->PutPixel(r(-10, 650), r(-10, 490), c);
+        break;
+      case 1:
+        g->Bar(r(-20, 660), r(-20, 500), r(-20, 660), r(-20, 500));
+        break;
+      case 2:
+        g->Line(r(-100, 740), r(-100, 580), r(-100, 740), r(-100, 580));
+        break;
+      case 3:
+        g->Rectangle(r(-20, 660), r(-20, 500), r(-20, 660), r(-20, 500));
+        break;
+      case 4:
+        g->Circle(r(-50, 690), r(-50, 530), r(0, 200));
+        break;
+      case 5:
+        g->Ellipse(r(0, 640), r(0, 480), r(0, 360), r(0, 720), r(0, 90), r(0, 90));
+        break;
+      case 6:
+        g->OutTextXY(r(-20, 640), r(-10, 480), "Wm #");
+        break;
+      case 7:
+        g->ClearViewPort();
+        break;
+      case 8:
+        if (r(0, 20) == 0) g->ClearDevice();
+        break;
+    }
+    const Graphics::Changes expected = DiffBox(before, *g);
+    ASSERT_EQ(g->TakeChanges(), expected) << "step " << step;
+    ASSERT_EQ(g->Generation() != generation, expected.x1 <= expected.x2) << "step " << step;
+  }
+}
+
+TEST(Changes, AccumulateUntilTakenAndCountRegistersApart) {
+  auto g = NewGraphics();
+  g->TakeChanges();
+  g->PutPixel(10, 20, 3);
+  g->SetFillStyle(1, 4);
+  g->Bar(100, 5, 101, 6);
+  EXPECT_EQ(g->PendingChanges(), (Graphics::Changes{10, 5, 101, 20, false}));
+  EXPECT_EQ(g->TakeChanges(), (Graphics::Changes{10, 5, 101, 20, false}));
+  EXPECT_TRUE(g->TakeChanges().Empty());
+
+  const std::uint64_t before = g->Generation();
+  g->SetRGBPalette(3, 0, 42, 42);  // the value it has
+  g->Bar(100, 5, 101, 6);          // the colour it has
+  g->PutPixel(10, 20, 3);
+  EXPECT_EQ(g->Generation(), before);
+  EXPECT_TRUE(g->TakeChanges().Empty());
+  g->SetRGBPalette(3, 1, 2, 3);
+  EXPECT_NE(g->Generation(), before);
+  const Graphics::Changes c = g->TakeChanges();
+  EXPECT_TRUE(c.registers);
+  EXPECT_GT(c.x1, c.x2);  // no pixel changed
+  EXPECT_FALSE(c.Empty());
+}
+
+// --- Drawing time ----------------------------------------------------------
+
+struct RecordingClock : DrawingClock {
+  std::vector<std::int64_t> spent;
+  void Spend(std::int64_t us) override { spent.push_back(us); }
+  std::int64_t Total() const {
+    std::int64_t t = 0;
+    for (auto us : spent) t += us;
+    return t;
+  }
+};
+
+TEST(DrawingTime, EachCallCostsItsCallAndTheVisiblePixelsItWrites) {
+  struct Case {
+    const char* what;
+    void (*draw)(Graphics&);
+    std::int64_t pixels;
   };
-  g->PutPixel(1, 1, 3);
-  EXPECT_TRUE(moved());
+  const Case cases[] = {
+      {"10x10 bar", [](Graphics& g) { g.Bar(0, 0, 9, 9); }, 100},
+      {"bar half off screen", [](Graphics& g) { g.Bar(630, 0, 649, 9); }, 100},
+      {"bar off screen", [](Graphics& g) { g.Bar(700, 0, 800, 9); }, 0},
+      {"far diagonal", [](Graphics& g) { g.Line(-30000, -30000, 30000, 30000); }, 480},
+      {"rectangle, corners twice", [](Graphics& g) { g.Rectangle(0, 0, 9, 9); }, 40},
+      {"pixel", [](Graphics& g) { g.PutPixel(3, 3, 1); }, 1},
+      {"text: the glyph's pixels", [](Graphics& g) { g.OutTextXY(0, 0, " "); }, 0},
+      {"clear the screen", [](Graphics& g) { g.ClearDevice(); }, 640 * 480},
+      {"circle of radius 2e9 around the corner", [](Graphics& g) { g.Circle(0, 0, 2000000000); }, 0},
+  };
+  for (const Case& c : cases) {
+    auto g = NewGraphics();
+    const std::int64_t before = g->ModelledNs();
+    c.draw(*g);
+    EXPECT_EQ(g->ModelledNs() - before,
+              c.pixels == 0 ? Graphics::kEmptyCallNs : Graphics::kCallNs + c.pixels * Graphics::kPixelNs)
+        << c.what;
+  }
+  // Setting state is free.
+  auto g = NewGraphics();
+  g->SetColor(3);
   g->SetFillStyle(1, 2);
-  g->Bar(5, 5, 6, 6);
-  EXPECT_TRUE(moved());
-  g->Line(0, 0, 30, 9);
-  EXPECT_TRUE(moved());
-  g->Circle(50, 50, 5);
-  EXPECT_TRUE(moved());
-  g->OutTextXY(100, 100, "a");
-  EXPECT_TRUE(moved());
-  g->ClearViewPort();
-  EXPECT_TRUE(moved());
-  g->ClearDevice();
-  EXPECT_TRUE(moved());
-  g->SetRGBPalette(3, 1, 1, 1);
-  EXPECT_TRUE(moved());
+  g->SetViewPort(1, 1, 5, 5, true);
+  g->SetRGBPalette(4, 1, 1, 1);
+  EXPECT_EQ(g->ModelledNs(), 0);
+}
+
+TEST(DrawingTime, TheClockGetsWholeMillisecondsAsTheyPassAndTheRestWhenSettled) {
+  auto g = NewGraphics();
+  RecordingClock clock;
+  g->SetDrawingClock(&clock);
+  std::int64_t drawn_ns = 0;
+  for (int i = 0; i < 1000; ++i) {
+    const std::int64_t before = g->ModelledNs();
+    g->PutPixel(i % 640, i / 640, 1 + i % 3);
+    drawn_ns += g->ModelledNs() - before;
+    // Never more than a quantum owed.
+    ASSERT_LT(drawn_ns - clock.Total() * 1000, Graphics::kQuantumNs) << i;
+  }
+  for (auto us : clock.spent) EXPECT_GE(us, Graphics::kQuantumNs / 1000);
+  g->SettleDrawing();
+  // Everything but the part of a microsecond the clock cannot take.
+  EXPECT_EQ(clock.Total(), drawn_ns / 1000);
+  g->SetDrawingClock(nullptr);
+  g->Bar(0, 0, 639, 479);
+  g->SettleDrawing();
+  EXPECT_EQ(clock.Total(), drawn_ns / 1000);  // instant drawing
 }
 
 TEST(Graphics, ResetRestoresTheStartingState) {

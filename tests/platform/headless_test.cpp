@@ -193,3 +193,73 @@ TEST(Headless, EveryRunsOnItsGridAmongTheHooks) {
 
 }  // namespace
 }  // namespace pipelink
+
+namespace pipelink {
+namespace {
+
+// --- Drawing time ----------------------------------------------------------
+
+TEST(HeadlessDrawing, DrawingMovesVirtualTimeAndHooksFireInsideIt) {
+  HeadlessPlatform p;
+  p.InitGraph();
+  Graphics& g = p.Gfx();
+  std::vector<std::pair<std::int64_t, int>> seen;  // time, bars drawn by then
+  int bars = 0;
+  for (int ms = 1; ms <= 5; ++ms) p.At(ms, [&] { seen.push_back({p.NowMs(), bars}); });
+  g.SetFillStyle(1, 2);
+  // Each bar of 100x100 pixels costs a call and 10,000 pixels: 623 us.
+  const std::int64_t bar_ns = Graphics::kCallNs + 10'000 * Graphics::kPixelNs;
+  for (bars = 1; bars <= 8; ++bars) g.Bar(0, 0, 99, 99);
+  g.SettleDrawing();
+  EXPECT_EQ(p.NowUs(), 8 * bar_ns / 1000);
+  // A hook sees the bars drawn by its moment, and at most a quantum more.
+  ASSERT_EQ(seen.size(), 4u);
+  for (const auto& [ms, drawn] : seen) {
+    EXPECT_GE(drawn * bar_ns, ms * 1'000'000) << ms;
+    EXPECT_LT((drawn - 1) * bar_ns, ms * 1'000'000 + Graphics::kQuantumNs) << ms;
+  }
+}
+
+TEST(HeadlessDrawing, TotalsAreExactOverManySmallCalls) {
+  HeadlessPlatform p;
+  p.InitGraph();
+  for (int i = 0; i < 100'000; ++i) p.Gfx().PutPixel(i % 640, i / 640, 1 + i % 7);
+  p.GetTime();  // any call settles what is owed
+  EXPECT_EQ(p.NowUs(), 100'000 * (Graphics::kCallNs + Graphics::kPixelNs) / 1000);
+}
+
+TEST(HeadlessDrawing, InstantDrawingTakesNoTime) {
+  HeadlessPlatform p;
+  p.SetInstantDrawing(true);
+  p.InitGraph();
+  p.Gfx().Bar(0, 0, 639, 479);
+  p.Delay(5);
+  EXPECT_EQ(p.NowUs(), 5'000);
+  EXPECT_TRUE(p.InstantDrawing());
+}
+
+TEST(HeadlessDrawing, TonesStartWhereTheScheduleStands) {
+  HeadlessPlatform p;
+  p.InitGraph();
+  p.Delay(100);
+  p.Gfx().Bar(0, 0, 99, 99);  // 0.6 ms of drawing
+  p.Sound(400);
+  p.Delay(10);
+  p.NoSound();
+  EXPECT_EQ(p.Tones(), (std::vector<HeadlessPlatform::Tone>{{100, 400}, {110, 0}}));
+}
+
+TEST(HeadlessDrawing, AWaitForAKeyRestartsTheSchedule) {
+  for (bool instant : {true, false}) {
+    HeadlessPlatform p;
+    p.SetInstantDrawing(instant);
+    p.AddPlainKey(130, 'k');
+    p.Delay(100);
+    p.ReadKey();  // waits 30 ms for the key
+    p.Delay(10);
+    EXPECT_EQ(p.NowMs(), 140) << instant;
+  }
+}
+
+}  // namespace
+}  // namespace pipelink

@@ -107,3 +107,24 @@ TEST(WaitSchedule, StampIsTheScheduleTime) {
 
 }  // namespace
 }  // namespace pipelink
+
+namespace pipelink {
+namespace {
+
+// The headless machine's clock: the same rule, in microseconds of virtual time.
+TEST(VirtualWaitSchedule, KeepsTheRuleInMicroseconds) {
+  using T = VirtualClock::time_point;
+  using us = VirtualClock::duration;
+  VirtualWaitSchedule s;
+  EXPECT_EQ(s.BeginWait(T(us(1'500)), 8), T(us(9'500)));
+  // 3.2 ms of drawing before the next wait: absorbed.
+  EXPECT_EQ(s.BeginWait(T(us(12'700)), 8), T(us(17'500)));
+  // 50 ms behind is still on the schedule; 50.001 ms is not.
+  EXPECT_EQ(s.BeginWait(T(us(67'500)), 1), T(us(18'500)));
+  EXPECT_EQ(s.BeginWait(T(us(68'501)), 1), T(us(69'501)));
+  s.RestartAt(T(us(70'000)));
+  EXPECT_EQ(s.Stamp(T(us(75'000))), T(us(70'000)));
+}
+
+}  // namespace
+}  // namespace pipelink

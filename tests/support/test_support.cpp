@@ -7,7 +7,8 @@
 
 namespace pipelink::test {
 
-TestGame::TestGame(std::uint64_t seed) : sys(seed), g(sys) {
+TestGame::TestGame(std::uint64_t seed, Drawing drawing) : sys(seed), g(sys) {
+  sys.SetInstantDrawing(drawing == Drawing::Instant);
   sys.InitGraph();
   g.Generator.Seed(seed);
   ResetLayout(g);
@@ -18,7 +19,9 @@ TestGame::TestGame(std::uint64_t seed) : sys(seed), g(sys) {
   g.Clock.TimeLeft = 100.0;
 }
 
-std::unique_ptr<TestGame> MakeGame(std::uint64_t seed) { return std::make_unique<TestGame>(seed); }
+std::unique_ptr<TestGame> MakeGame(std::uint64_t seed, Drawing drawing) {
+  return std::make_unique<TestGame>(seed, drawing);
+}
 
 PieceKind KindFromSymbol(char c) {
   const PieceKind k = KindOfSymbol(c);

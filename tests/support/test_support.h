@@ -13,14 +13,19 @@
 
 namespace pipelink::test {
 
+// How long drawing takes on the test's machine. Tests that count waits and
+// time animations mean instant drawing, the fixture's default; tests of
+// what the player sees while drawing runs ask for the modelled speed.
+enum class Drawing { Instant, Modelled };
+
 // A game on its own headless machine, with graphics started, the layout
 // reset, the play viewport selected and the level palette loaded.
 struct TestGame {
-  explicit TestGame(std::uint64_t seed = 1);
+  explicit TestGame(std::uint64_t seed = 1, Drawing drawing = Drawing::Instant);
   HeadlessPlatform sys;
   Game g;
 };
-std::unique_ptr<TestGame> MakeGame(std::uint64_t seed = 1);
+std::unique_ptr<TestGame> MakeGame(std::uint64_t seed = 1, Drawing drawing = Drawing::Instant);
 
 // Builds a board from rows of piece symbols, top row first:
 //   '-' Horizontal  '|' Vertical  '7' CornerSW  'J' CornerNW  'L' CornerNE  'r' CornerSE

@@ -96,6 +96,11 @@ const Option kOptions[] = {
        o.tones_file = v;
        return true;
      }},
+    {"--instant-drawing", "", false, "draw every picture at once, without the modelled drawing time",
+     [](std::string_view, const std::string&, ReplayOptions& o, std::string&) {
+       o.instant_drawing = true;
+       return true;
+     }},
 };
 
 std::string Usage() {
@@ -212,6 +217,7 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
   auto game = std::make_unique<Game>(*sys);
   Game& g = *game;
   sys->SetEchoConsole(true);
+  sys->SetInstantDrawing(o.instant_drawing);
   for (const auto& k : script.keys) sys->AddKey(k.ms, k.key);
   if (o.until_ms) {
     sys->SetUntil(*o.until_ms);

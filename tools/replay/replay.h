@@ -21,6 +21,7 @@ struct ReplayOptions {
   std::vector<Output> shots;
   std::vector<Output> dumps;
   std::optional<std::string> tones_file;
+  bool instant_drawing = false;  // drawing takes no virtual time
 };
 
 // The latest moment --until, --shot and --dump may name: 30 days of virtual

@@ -1,13 +1,15 @@
 #include "platform/headless/headless_platform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
 namespace pipelink {
 
-HeadlessPlatform::HeadlessPlatform(std::uint64_t seed) : seed_(seed) {}
+HeadlessPlatform::HeadlessPlatform(std::uint64_t seed) : seed_(seed) { SetInstantDrawing(false); }
 
 int HeadlessPlatform::InitGraph() {
+  gfx_.SettleDrawing();
   if (fail_code_ != 0) return fail_code_;
   gfx_.Reset();
   graphics_open_ = true;
@@ -35,37 +37,37 @@ void HeadlessPlatform::At(std::int64_t ms, std::function<void()> action) {
 
 void HeadlessPlatform::Every(std::int64_t period, std::function<void()> action) {
   tick_period_ = period > 0 ? period : 1;
-  next_tick_ = (now_ / tick_period_ + 1) * tick_period_;
+  next_tick_ = (NowMs() / tick_period_ + 1) * tick_period_;
   ticker_ = std::move(action);
 }
 
-void HeadlessPlatform::FireHooksUpTo(std::int64_t t) {
+void HeadlessPlatform::FireHooksUpTo(Time t) {
   for (;;) {
-    const bool hookDue = !hooks_.empty() && hooks_.begin()->first <= t;
-    const bool tickDue = ticker_ && next_tick_ <= t;
+    const bool hookDue = !hooks_.empty() && AtMs(hooks_.begin()->first) <= t;
+    const bool tickDue = ticker_ && AtMs(next_tick_) <= t;
     if (!hookDue && !tickDue) return;
     if (tickDue && (!hookDue || next_tick_ <= hooks_.begin()->first)) {
-      if (next_tick_ > now_) now_ = next_tick_;
+      if (AtMs(next_tick_) > now_) now_ = AtMs(next_tick_);
       next_tick_ += tick_period_;
       DeliverDueKeys();
       ticker_();
       continue;
     }
     auto node = hooks_.extract(hooks_.begin());
-    if (node.key() > now_) now_ = node.key();
+    if (AtMs(node.key()) > now_) now_ = AtMs(node.key());
     DeliverDueKeys();
     node.mapped()();
   }
 }
 
-void HeadlessPlatform::AdvanceTo(std::int64_t t) {
-  if (until_ >= 0 && t >= until_) {
-    FireHooksUpTo(until_);
-    if (until_ > now_) now_ = until_;
+void HeadlessPlatform::AdvanceTo(Time t) {
+  if (until_ >= 0 && t >= AtMs(until_)) {
+    FireHooksUpTo(AtMs(until_));
+    if (AtMs(until_) > now_) now_ = AtMs(until_);
     DeliverDueKeys();
-    throw RunEnded{RunEnded::Why::Until, now_};
+    throw RunEnded{RunEnded::Why::Until, NowMs()};
   }
-  const std::int64_t before = now_;
+  const Time before = now_;
   FireHooksUpTo(t);
   if (t > now_) now_ = t;
   if (now_ > before) polls_since_time_moved_ = 0;
@@ -73,7 +75,7 @@ void HeadlessPlatform::AdvanceTo(std::int64_t t) {
 }
 
 void HeadlessPlatform::DeliverDueKeys() {
-  while (next_key_ < script_.size() && script_[next_key_].ms <= now_) {
+  while (next_key_ < script_.size() && AtMs(script_[next_key_].ms) <= now_) {
     if (!queue_.Push(script_[next_key_].key)) ++dropped_;
     ++next_key_;
   }
@@ -84,35 +86,46 @@ void HeadlessPlatform::CountPoll() {
   DeliverDueKeys();
   if (++polls_since_time_moved_ > stall_limit_)
     throw StallError("the game polled the keyboard and clock " + std::to_string(stall_limit_) + " times at " +
-                     std::to_string(now_) + " ms without letting time pass");
+                     std::to_string(NowMs()) + " ms without letting time pass");
 }
 
 bool HeadlessPlatform::KeyPressed() {
+  gfx_.SettleDrawing();
   CountPoll();
   if (!queue_.Empty()) return true;
-  if (end_when_used_up_ && next_key_ >= script_.size()) throw RunEnded{RunEnded::Why::ScriptUsedUp, now_};
+  if (end_when_used_up_ && next_key_ >= script_.size()) throw RunEnded{RunEnded::Why::ScriptUsedUp, NowMs()};
   return false;
 }
 
 std::uint8_t HeadlessPlatform::ReadKey() {
+  gfx_.SettleDrawing();
   CountPoll();
   if (queue_.Empty()) {
-    if (next_key_ >= script_.size()) throw RunEnded{RunEnded::Why::ScriptUsedUp, now_};
-    AdvanceTo(script_[next_key_].ms);
+    if (next_key_ >= script_.size()) throw RunEnded{RunEnded::Why::ScriptUsedUp, NowMs()};
+    AdvanceTo(std::max(now_, AtMs(script_[next_key_].ms)));
+    // The wait for the key was a wait: the schedule goes on from its end.
+    schedule_.RestartAt(now_);
   }
   return queue_.Pop();
 }
 
 void HeadlessPlatform::Delay(int ms) {
+  gfx_.SettleDrawing();
   ++delay_calls_;
-  AdvanceTo(now_ + (ms > 0 ? ms : 0));
+  // On the schedule, drawing done since the last wait is part of this one.
+  AdvanceTo(std::max(now_, schedule_.BeginWait(now_, ms)));
   polls_since_time_moved_ = 0;
 }
 
+void HeadlessPlatform::Spend(std::int64_t microseconds) {
+  if (microseconds > 0) AdvanceTo(now_ + VirtualClock::duration(microseconds));
+}
+
 TimeOfDay HeadlessPlatform::GetTime() {
+  gfx_.SettleDrawing();
   CountPoll();
   // The virtual day starts at noon.
-  const std::int64_t cs = now_ / 10 + 12LL * 3600 * 100;
+  const std::int64_t cs = NowMs() / 10 + 12LL * 3600 * 100;
   TimeOfDay t;
   t.hundredths = static_cast<int>(cs % 100);
   t.second = static_cast<int>(cs / 100 % 60);
@@ -121,8 +134,16 @@ TimeOfDay HeadlessPlatform::GetTime() {
   return t;
 }
 
-void HeadlessPlatform::Sound(int hz) { tones_.push_back({now_, hz}); }
-void HeadlessPlatform::NoSound() { tones_.push_back({now_, 0}); }
+// A tone starts where the wait schedule stands, as the window's speaker does.
+void HeadlessPlatform::Sound(int hz) {
+  gfx_.SettleDrawing();
+  tones_.push_back({schedule_.Stamp(now_).time_since_epoch().count() / 1000, hz});
+}
+
+void HeadlessPlatform::NoSound() {
+  gfx_.SettleDrawing();
+  tones_.push_back({schedule_.Stamp(now_).time_since_epoch().count() / 1000, 0});
+}
 
 std::uint64_t HeadlessPlatform::RandomizeSeed() {
   // The first Randomize takes the chosen seed; later ones a value derived from it.

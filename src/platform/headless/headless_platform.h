@@ -1,5 +1,7 @@
 // The machine in virtual time: a scripted keyboard, a tone log, timed hooks
 // for snapshots and dumps. Tests and pipelink-replay run the game on it.
+// Drawing takes its modelled time here too (unless drawing is made instant):
+// virtual time moves by it, in whole microseconds, and hooks fire inside it.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/schedule.h"
 
 namespace pipelink {
 
@@ -25,7 +28,7 @@ struct StallError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class HeadlessPlatform : public Platform {
+class HeadlessPlatform : public Platform, public DrawingClock {
  public:
   struct Tone {
     std::int64_t ms;
@@ -51,6 +54,12 @@ class HeadlessPlatform : public Platform {
   void NoSound() override;
   std::uint64_t RandomizeSeed() override;
   void ConsoleLine(std::string_view line) override;
+  // Drawing time: virtual time moves on by it.
+  void Spend(std::int64_t microseconds) override;
+
+  // Drawing takes no time when on; off (modelled drawing) at the start.
+  void SetInstantDrawing(bool on) { gfx_.SetDrawingClock(on ? nullptr : this); }
+  bool InstantDrawing() const { return gfx_.GetDrawingClock() == nullptr; }
 
   // --- Script and hooks ---
   // Keys arrive at their time (in the order added; times must not go back).
@@ -74,7 +83,8 @@ class HeadlessPlatform : public Platform {
   void SetEchoConsole(bool on) { echo_console_ = on; }
 
   // --- What happened ---
-  std::int64_t NowMs() const { return now_; }
+  std::int64_t NowMs() const { return now_.time_since_epoch().count() / 1000; }
+  std::int64_t NowUs() const { return now_.time_since_epoch().count(); }
   const std::vector<Tone>& Tones() const { return tones_; }
   const std::vector<std::string>& Console() const { return console_; }
   bool GraphicsOpen() const { return graphics_open_; }
@@ -84,15 +94,18 @@ class HeadlessPlatform : public Platform {
   KeyQueue& Queue() { return queue_; }
 
  private:
-  void AdvanceTo(std::int64_t t);
-  void FireHooksUpTo(std::int64_t t);
+  using Time = VirtualClock::time_point;
+  static Time AtMs(std::int64_t ms) { return Time(std::chrono::milliseconds(ms)); }
+  void AdvanceTo(Time t);
+  void FireHooksUpTo(Time t);
   void DeliverDueKeys();
   void CountPoll();
 
   Graphics gfx_;
   std::uint64_t seed_;
   int randomize_calls_ = 0;
-  std::int64_t now_ = 0;
+  Time now_{};
+  VirtualWaitSchedule schedule_;
   std::int64_t until_ = -1;
   bool end_when_used_up_ = true;
   bool echo_console_ = false;
