@@ -102,6 +102,28 @@ test('the page plays the game from the title to its end', { timeout: 300000 }, a
       look();
     }), wantScreen);
     assert.equal(same, 0, `${same} pixels of the notice screen differ from the headless machine's`);
+
+    // On the page each pixel is a sharp 2x2 block, no blur at the edges.
+    await web.waitUntil(page, 'the full screen button out of the way',
+      () => getComputedStyle(document.getElementById('full')).visibility === 'hidden');
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height };
+    });
+    const png = path.join(dir, 'page.png');
+    await page.screenshot({ path: png, clip: box });
+    const seen = await web.readPng(page, png, { x: 0, y: 0, w: 1280, h: 960 });
+    let blurred = 0;
+    let where = '';
+    for (let y = 0; y < 960; y++) {
+      for (let x = 0; x < 1280; x++) {
+        const s = 4 * (y * 1280 + x);
+        const w = 4 * ((y >> 1) * 640 + (x >> 1));
+        if (seen[s] === wantScreen[w] && seen[s + 1] === wantScreen[w + 1] && seen[s + 2] === wantScreen[w + 2]) continue;
+        if (!blurred++) where = ` (the first at ${x}, ${y})`;
+      }
+    }
+    assert.equal(blurred, 0, `${blurred} of the page's pixels are not their screen pixel's colour${where}`);
   });
 
   await t.test('a key ends the notice and a level starts', async () => {
@@ -127,8 +149,9 @@ test('the page plays the game from the title to its end', { timeout: 300000 }, a
     assert.ok(on.hz === 400 || on.hz === 100, `a click or a buzz, not ${on.hz} Hz`);
     assert.equal(off.hz, 0);
     if (on.hz === 400) assert.equal(off.atMs - on.atMs, 4);
-    const audio = await page.evaluate(() => window.pipelink.audioState);
-    assert.equal(audio, 'running', 'the first key let the page make sound');
+    const audio = await page.evaluate(() => ({ unlocked: window.pipelink.audioUnlocked, started: window.pipelink.audioStarted }));
+    assert.ok(audio.unlocked, 'the first key let the page make sound');
+    assert.equal(audio.started, 1, 'the tone went to the audio graph');
   });
 
   await t.test('arrows move the cursor', async () => {
@@ -143,6 +166,24 @@ test('the page plays the game from the title to its end', { timeout: 300000 }, a
     const down = await web.waitUntil(page, 'the cursor to move down',
       (y) => window.pipelink.status.cursorY !== y && window.pipelink.status, start.cursorY);
     assert.equal(down.cursorX, start.cursorX);
+  });
+
+  await t.test('Alt+Enter and the button turn full screen on and off', async () => {
+    const cursor = await page.evaluate(() => window.pipelink.status.cursorX);
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('Alt');
+    await web.waitUntil(page, 'full screen', () => document.fullscreenElement !== null);
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('Alt');
+    await web.waitUntil(page, 'full screen to end', () => document.fullscreenElement === null);
+    await page.mouse.move(5, 5);
+    await page.click('#full');
+    await web.waitUntil(page, 'full screen from the button', () => document.fullscreenElement !== null);
+    await page.click('#full');
+    await web.waitUntil(page, 'full screen to end again', () => document.fullscreenElement === null);
+    assert.equal(await page.evaluate(() => window.pipelink.status.cursorX), cursor);
   });
 
   await t.test('the game keys do not scroll or reload the page; F12 stays the browser\'s', async () => {

@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -40,8 +41,9 @@ EM_JS(void, WebWake, (), {
 
 EM_JS(int, WebStartGraphics, (), { return Module.page.startGraphics() ? 1 : 0; });
 EM_JS(void, WebStopGraphics, (), { Module.page.stopGraphics(); });
-EM_JS(void, WebPresent, (const void* rgba, int width, int height), {
-  Module.page.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+EM_JS(void, WebPresent, (const void* rgba, int width, int height, int x, int y, int w, int h), {
+  Module.page.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height,
+                      x, y, w, h);
 });
 EM_JS(void, WebToggleFullscreen, (), { Module.page.toggleFullscreen(); });
 EM_JS(void, WebUnlockAudio, (), { Module.page.unlockAudio(); });
@@ -66,6 +68,11 @@ constexpr auto kFrameInterval = std::chrono::microseconds(1'000'000 / 60);
 constexpr double kHiddenNapMs = 250;
 // How long ReadKey sleeps with nothing to do; a key wakes it at once.
 constexpr double kKeyNapMs = 1000;
+// The page wakes at most once a frame: a wait that ends sooner sleeps on
+// to the next frame, and the absolute schedule lets the waits after it end
+// at once, so two 8 ms passes share one wake-up and the pace stays the
+// same. Half the wake-ups, half the browser's work for its timers.
+constexpr auto kShortestSleep = std::chrono::microseconds(1'000'000 / 60);
 // A stretch of waits that all end at once (the schedule running behind)
 // still gives the browser its turn this often, or the page would freeze.
 constexpr auto kYieldEvery = std::chrono::milliseconds(100);
@@ -119,6 +126,7 @@ struct WebPlatform::Machine {
   // goes out without waiting for the 60-a-second pace.
   bool key_unanswered = false;
   Clock::time_point last_present{};
+  Clock::time_point last_look{};
   Clock::time_point last_yield{};
 
   bool waiting_for_key = false;
@@ -129,8 +137,8 @@ struct WebPlatform::Machine {
     auto* m = static_cast<Machine*>(self);
     // Browsers allow sound only after a gesture; the first key is one.
     WebUnlockAudio();
-    const DomKeyResult r = MapDomKey({e->code, e->key, e->altKey != 0, e->ctrlKey != 0, e->metaKey != 0,
-                                      e->repeat != 0});
+    const DomKeyResult r =
+        MapDomKey({e->code, e->key, e->altKey != 0, e->ctrlKey != 0, e->metaKey != 0, e->repeat != 0});
     if (r.action == DomKeyResult::Action::Key) {
       m->keys.Push(r.key);  // a full buffer drops the key
       if (m->waiting_for_key) WebWake();
@@ -151,38 +159,71 @@ struct WebPlatform::Machine {
     if (!hidden) WebWake();
   }
 
-  void Present(const Graphics& gfx) {
+  // The part of the screen that differs from what the canvas shows, to
+  // eight pixels across; empty when it looks the same.
+  struct Box {
+    int x1 = kWidth, y1 = kHeight, x2 = -1, y2 = -1;
+    bool Empty() const { return x2 < x1; }
+  };
+  Box Changed(const Graphics& gfx) const {
+    Box box;
+    for (int r = 0; r < Graphics::kRegisters; ++r)
+      if (!(gfx.Register(r) == shown_registers[r])) return {0, 0, kWidth - 1, kHeight - 1};
+    // Eight pixels at a time: wasm's memcmp goes byte by byte.
+    const std::uint8_t* shown = shown_pixels.data();
+    const std::uint8_t* now = gfx.Pixels();
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; x += 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, shown + y * kWidth + x, 8);
+        std::memcpy(&b, now + y * kWidth + x, 8);
+        if (a == b) continue;
+        box.x1 = std::min(box.x1, x);
+        box.x2 = std::max(box.x2, x + 7);
+        box.y1 = std::min(box.y1, y);
+        box.y2 = y;
+      }
+    }
+    return box;
+  }
+
+  void Present(const Graphics& gfx, Box box) {
     gfx.ToRgb(frame.data());
     // 0x00RRGGBB to the canvas's bytes R, G, B, A (wasm is little-endian).
     for (std::uint32_t& w : frame)
       w = 0xff000000u | ((w & 0xffu) << 16) | (w & 0xff00u) | ((w >> 16) & 0xffu);
-    WebPresent(frame.data(), kWidth, kHeight);
+    WebPresent(frame.data(), kWidth, kHeight, box.x1, box.y1, box.x2 - box.x1 + 1, box.y2 - box.y1 + 1);
     std::copy_n(gfx.Pixels(), shown_pixels.size(), shown_pixels.begin());
     for (int r = 0; r < Graphics::kRegisters; ++r) shown_registers[r] = gfx.Register(r);
     shown_generation = gfx.Generation();
     last_present = clock.Now();
     key_unanswered = false;
   }
-
-  bool LooksAsShown(const Graphics& gfx) const {
-    for (int r = 0; r < Graphics::kRegisters; ++r)
-      if (!(gfx.Register(r) == shown_registers[r])) return false;
-    return std::equal(shown_pixels.begin(), shown_pixels.end(), gfx.Pixels());
-  }
+  void PresentAll(const Graphics& gfx) { Present(gfx, {0, 0, kWidth - 1, kHeight - 1}); }
 
   // Whether a changed picture is still to be shown.
   bool FramePending(const Graphics& gfx) const { return graphics_up && gfx.Generation() != shown_generation; }
 
   void MaybePresent(const Graphics& gfx) {
     if (!FramePending(gfx)) return;
-    if (!key_unanswered && clock.Now() - last_present < kFrameInterval) return;
-    if (LooksAsShown(gfx)) {
+    const Clock::time_point now = clock.Now();
+    if (!key_unanswered && now - last_present < kFrameInterval) return;
+    // Looking costs a pass over the screen: at the frames' pace at most.
+    if (!key_unanswered && now - last_look < kFrameInterval) return;
+    last_look = now;
+    const Box changed = Changed(gfx);
+    if (changed.Empty()) {
       shown_generation = gfx.Generation();
       key_unanswered = false;
       return;
     }
-    Present(gfx);
+    // Only the changed part goes to the canvas: most frames in play are a
+    // sliver of the time bar.
+    Present(gfx, changed);
   }
+
+  // When a held-back frame may be looked at and sent.
+  Clock::time_point NextLook() const { return std::max(last_present, last_look) + kFrameInterval; }
 
   void Sleep(double ms) {
     WebSleep(std::max(ms, 0.0));
@@ -203,9 +244,9 @@ struct WebPlatform::Machine {
         if (now - last_yield > kYieldEvery) Sleep(0);
         return;
       }
-      Clock::time_point wake = t;
+      Clock::time_point wake = std::max(t, now + kShortestSleep);
       // A frame held back by the 60-a-second pace goes out when it is due.
-      if (FramePending(gfx)) wake = std::min(wake, std::max(now, last_present + kFrameInterval));
+      if (FramePending(gfx)) wake = std::min(wake, std::max(now, NextLook()));
       Sleep(Ms(wake - now).count());
     }
   }
@@ -232,7 +273,7 @@ int WebPlatform::InitGraph() {
   if (!WebStartGraphics()) return kNoCanvas;
   m_->graphics_up = true;
   gfx_.Reset();
-  m_->Present(gfx_);
+  m_->PresentAll(gfx_);
   return kNoError;
 }
 
@@ -262,8 +303,7 @@ std::uint8_t WebPlatform::ReadKey() {
     }
     m_->MaybePresent(gfx_);
     double nap = kKeyNapMs;
-    if (m_->FramePending(gfx_))
-      nap = std::max(0.0, Ms(m_->last_present + kFrameInterval - m_->clock.Now()).count());
+    if (m_->FramePending(gfx_)) nap = std::max(0.0, Ms(m_->NextLook() - m_->clock.Now()).count());
     m_->waiting_for_key = true;
     m_->Sleep(nap);
     m_->waiting_for_key = false;
