@@ -88,18 +88,20 @@ async function main() {
     const s1 = await sample();
 
     const realSeconds = (s1.now - s0.now) / 1000;
+    const machinePace = (s1.waitedMs - s0.waitedMs) / (s1.now - s0.now);
     const ticks = (s0.timeLeft - s1.timeLeft) / s0.timeRate;
     const pageRate = ticks / realSeconds;
     const cpuShare = (cpu1 - cpu0) / (Number(wall1 - wall0) / 1e9);
     const size = fs.statSync(web.pagePath).size;
-    console.log("frames", s1.frames - s0.frames);
 
     console.log('| Measure (headless Chromium ' + (await browser.version()) + ') | Figure |');
     console.log('|---|---|');
+    console.log(`| Waits asked against real time (the machine's pace) | ${(100 * machinePace).toFixed(2)} % |`);
     console.log(`| Game clock, page | ${pageRate.toFixed(2)} ticks/s over ${realSeconds.toFixed(1)} s of idle play |`);
     console.log(`| Game clock, headless machine | ${headlessRate.toFixed(2)} ticks/s of virtual time |`);
     console.log(`| Pace, page against headless | ${(100 * pageRate / headlessRate).toFixed(2)} % |`);
     console.log(`| CPU of the browser's processes, idle play | ${(100 * cpuShare).toFixed(1)} % of one core |`);
+    console.log(`| Frames sent in idle play | ${((s1.frames - s0.frames) / realSeconds).toFixed(1)} a second |`);
     console.log(`| Page size | ${(size / 1024).toFixed(0)} KB (${size} bytes) |`);
     console.log(`| Load to the game running | ${load.running.toFixed(0)} ms |`);
     console.log(`| Load to the first frame (after the game's 1 s start-up wait) | ${load.first.toFixed(0)} ms |`);

@@ -13,7 +13,7 @@
 // What the page shows its tests of the game: they wait on the phase, and
 // look at the clock and the cursor, never on a fixed sleep.
 EM_JS(void, PagePublish, (const char* phase, int level, double time_left, double time_rate,
-                         int cursor_x, int cursor_y, int sound_on), {
+                         int cursor_x, int cursor_y, int sound_on, double waited_ms), {
   Module.page.status({
     phase: UTF8ToString(phase),
     level: level,
@@ -22,6 +22,7 @@ EM_JS(void, PagePublish, (const char* phase, int level, double time_left, double
     cursorX: cursor_x,
     cursorY: cursor_y,
     soundOn: sound_on != 0,
+    waitedMs: waited_ms,
   });
 });
 EM_JS(void, PageEnded, (int code, const char* why), { Module.page.ended(code, UTF8ToString(why)); });
@@ -35,16 +36,17 @@ struct Published {
   double time_left = -1, time_rate = -1;
   int cursor_x = -1, cursor_y = -1;
   bool sound_on = false;
+  double waited_ms = 0;
   bool operator==(const Published&) const = default;
 };
 
-void Publish(const pipelink::Game& g, Published& last) {
+void Publish(const pipelink::Game& g, const pipelink::WebPlatform& sys, Published& last) {
   const Published now{g.CurrentPhase, g.LevelsStarted, g.TimeLeft, g.CurrentBoard.TimeRate,
-                      g.CursorX,      g.CursorY,       g.SoundOn};
+                      g.CursorX,      g.CursorY,       g.SoundOn,  sys.WaitedMs()};
   if (now == last) return;
   last = now;
   PagePublish(pipelink::PhaseName(now.phase), now.level, now.time_left, now.time_rate, now.cursor_x,
-              now.cursor_y, now.sound_on ? 1 : 0);
+              now.cursor_y, now.sound_on ? 1 : 0, now.waited_ms);
 }
 
 }  // namespace
@@ -56,7 +58,7 @@ int main() {
     auto sys = std::make_unique<pipelink::WebPlatform>();
     auto game = std::make_unique<pipelink::Game>(*sys);
     Published last;
-    sys->OnWait([&] { Publish(*game, last); });
+    sys->OnWait([&] { Publish(*game, *sys, last); });
     try {
       pipelink::RunGame(*game);
     } catch (const pipelink::ProgramExit& e) {
@@ -67,7 +69,7 @@ int main() {
       why = "Pipelink stopped: an internal error.";
       emscripten_log(EM_LOG_ERROR, "Pipelink stopped: %s", e.what());
     }
-    Publish(*game, last);
+    Publish(*game, *sys, last);
   }
   PageEnded(code, why);
   return code;

@@ -130,6 +130,7 @@ struct WebPlatform::Machine {
   Clock::time_point last_yield{};
 
   bool waiting_for_key = false;
+  double waited_ms = 0;
 
   double Stamp() { return Ms(schedule.Stamp(clock.Now()).time_since_epoch()).count(); }
 
@@ -310,7 +311,10 @@ std::uint8_t WebPlatform::ReadKey() {
   }
 }
 
+double WebPlatform::WaitedMs() const { return m_->waited_ms; }
+
 void WebPlatform::Delay(int ms) {
+  if (ms > 0) m_->waited_ms += ms;
   if (m_->on_wait) m_->on_wait();
   m_->WaitUntil(gfx_, m_->schedule.BeginWait(m_->clock.Now(), ms));
 }

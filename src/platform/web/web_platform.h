@@ -35,6 +35,9 @@ class WebPlatform : public Platform {
   // Called at the start of every wait, where the page may look at the game
   // (the program publishes its phase there for the page's tests).
   void OnWait(std::function<void()> hook);
+  // All the waits asked for so far, in ms: against the page's clock, the
+  // pace of the machine.
+  double WaitedMs() const;
 
  private:
   struct Machine;  // everything Emscripten
