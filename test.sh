@@ -26,3 +26,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 echo "== the Debian package =="
 scripts/check-package.sh
+
+echo "== the web page in headless Chromium =="
+scripts/test-web.sh

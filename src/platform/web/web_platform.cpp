@@ -1,0 +1,345 @@
+#include "platform/web/web_platform.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/schedule.h"
+#include "platform/web/web_keys.h"
+
+// clang-format off
+// The page's half of the machine lives in the HTML shell as Module.page:
+// the canvas, full screen, the speaker's Web Audio graph and the messages.
+
+// Sleeps, handing the browser its turn, until ms have passed or WebWake.
+EM_ASYNC_JS(void, WebSleep, (double ms), {
+  await new Promise((resolve) => {
+    let timer = 0;
+    const done = () => {
+      clearTimeout(timer);
+      Module.pipelinkWake = null;
+      resolve();
+    };
+    timer = setTimeout(done, ms);
+    Module.pipelinkWake = done;
+  });
+});
+
+// Ends the current WebSleep early. Safe from an event callback: the game
+// goes on only once the callback has returned.
+EM_JS(void, WebWake, (), {
+  if (Module.pipelinkWake) Module.pipelinkWake();
+});
+
+EM_JS(int, WebStartGraphics, (), { return Module.page.startGraphics() ? 1 : 0; });
+EM_JS(void, WebStopGraphics, (), { Module.page.stopGraphics(); });
+EM_JS(void, WebPresent, (const void* rgba, int width, int height, int x, int y, int w, int h), {
+  Module.page.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height,
+                      x, y, w, h);
+});
+EM_JS(void, WebToggleFullscreen, (), { Module.page.toggleFullscreen(); });
+EM_JS(void, WebUnlockAudio, (), { Module.page.unlockAudio(); });
+EM_JS(void, WebTone, (double at_ms, int hz), { Module.page.tone(at_ms, hz); });
+EM_JS(void, WebHidden, (int hidden), { Module.page.hidden(hidden !== 0); });
+EM_JS(void, WebConsoleLine, (const char* text), { Module.page.consoleLine(UTF8ToString(text)); });
+EM_JS(double, WebWallClockMs, (), { return Date.now(); });
+// clang-format on
+
+namespace pipelink {
+
+namespace {
+
+using Clock = WaitSchedule::Clock;
+using Ms = std::chrono::duration<double, std::milli>;
+
+constexpr int kWidth = Graphics::kWidth;
+constexpr int kHeight = Graphics::kHeight;
+constexpr auto kFrameInterval = std::chrono::microseconds(1'000'000 / 60);
+// While hidden the game stands still; it only looks now and then whether it
+// is shown again (the browser wakes it at once when it is).
+constexpr double kHiddenNapMs = 250;
+// How long ReadKey sleeps with nothing to do; a key wakes it at once.
+constexpr double kKeyNapMs = 1000;
+// The page wakes at most once a frame: a wait that ends sooner sleeps on
+// to the next frame, and the absolute schedule lets the waits after it end
+// at once, so two 8 ms passes share one wake-up and the pace stays the
+// same. Half the wake-ups, half the browser's work for its timers.
+constexpr auto kShortestSleep = std::chrono::microseconds(1'000'000 / 60);
+// A stretch of waits that all end at once (the schedule running behind)
+// still gives the browser its turn this often, or the page would freeze.
+constexpr auto kYieldEvery = std::chrono::milliseconds(100);
+
+enum GraphError : int { kNoError = 0, kNoCanvas = 1 };
+
+// The page's clock less the time it spent hidden: the game's waits stand
+// still while nobody sees them, and go on where they were, instead of
+// racing to catch up.
+class PageClock {
+ public:
+  Clock::time_point Now() const {
+    const double ms = (hidden_ ? hidden_since_ : emscripten_get_now()) - hidden_total_;
+    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(Ms(ms)));
+  }
+  bool Hidden() const { return hidden_; }
+  void SetHidden(bool hidden) {
+    if (hidden == hidden_) return;
+    const double now = emscripten_get_now();
+    if (hidden) {
+      hidden_since_ = now;
+    } else {
+      hidden_total_ += now - hidden_since_;
+    }
+    hidden_ = hidden;
+  }
+
+ private:
+  bool hidden_ = false;
+  double hidden_since_ = 0;
+  double hidden_total_ = 0;
+};
+
+}  // namespace
+
+struct WebPlatform::Machine {
+  PageClock clock;
+  WaitSchedule schedule;
+  KeyQueue keys;
+  std::function<void()> on_wait;
+
+  bool graphics_up = false;
+  std::vector<std::uint32_t> frame = std::vector<std::uint32_t>(kWidth * kHeight);
+  // What the canvas shows, as entries and registers: the game redraws many
+  // things unchanged (the time bar every pass), and a frame that looks the
+  // same is not worth sending again.
+  std::uint64_t shown_generation = 0;
+  std::vector<std::uint8_t> shown_pixels = std::vector<std::uint8_t>(kWidth * kHeight);
+  std::array<Rgb6, Graphics::kRegisters> shown_registers{};
+  // The game has read a key since the last frame: the frame that answers it
+  // goes out without waiting for the 60-a-second pace.
+  bool key_unanswered = false;
+  Clock::time_point last_present{};
+  Clock::time_point last_look{};
+  Clock::time_point last_yield{};
+
+  bool waiting_for_key = false;
+  double waited_ms = 0;
+
+  double Stamp() { return Ms(schedule.Stamp(clock.Now()).time_since_epoch()).count(); }
+
+  static EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* self) {
+    auto* m = static_cast<Machine*>(self);
+    // Browsers allow sound only after a gesture; the first key is one.
+    WebUnlockAudio();
+    const DomKeyResult r =
+        MapDomKey({e->code, e->key, e->altKey != 0, e->ctrlKey != 0, e->metaKey != 0, e->repeat != 0});
+    if (r.action == DomKeyResult::Action::Key) {
+      m->keys.Push(r.key);  // a full buffer drops the key
+      if (m->waiting_for_key) WebWake();
+    }
+    if (r.action == DomKeyResult::Action::ToggleFullscreen) WebToggleFullscreen();
+    return r.prevent_default ? EM_TRUE : EM_FALSE;
+  }
+
+  static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+    auto* m = static_cast<Machine*>(self);
+    m->SetHidden(e->hidden != 0);
+    return EM_FALSE;
+  }
+
+  void SetHidden(bool hidden) {
+    clock.SetHidden(hidden);
+    WebHidden(hidden ? 1 : 0);
+    if (!hidden) WebWake();
+  }
+
+  // The part of the screen that differs from what the canvas shows, to
+  // eight pixels across; empty when it looks the same.
+  struct Box {
+    int x1 = kWidth, y1 = kHeight, x2 = -1, y2 = -1;
+    bool Empty() const { return x2 < x1; }
+  };
+  Box Changed(const Graphics& gfx) const {
+    Box box;
+    for (int r = 0; r < Graphics::kRegisters; ++r)
+      if (!(gfx.Register(r) == shown_registers[r])) return {0, 0, kWidth - 1, kHeight - 1};
+    // Eight pixels at a time: wasm's memcmp goes byte by byte.
+    const std::uint8_t* shown = shown_pixels.data();
+    const std::uint8_t* now = gfx.Pixels();
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; x += 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, shown + y * kWidth + x, 8);
+        std::memcpy(&b, now + y * kWidth + x, 8);
+        if (a == b) continue;
+        box.x1 = std::min(box.x1, x);
+        box.x2 = std::max(box.x2, x + 7);
+        box.y1 = std::min(box.y1, y);
+        box.y2 = y;
+      }
+    }
+    return box;
+  }
+
+  void Present(const Graphics& gfx, Box box) {
+    gfx.ToRgb(frame.data());
+    // 0x00RRGGBB to the canvas's bytes R, G, B, A (wasm is little-endian).
+    for (std::uint32_t& w : frame)
+      w = 0xff000000u | ((w & 0xffu) << 16) | (w & 0xff00u) | ((w >> 16) & 0xffu);
+    WebPresent(frame.data(), kWidth, kHeight, box.x1, box.y1, box.x2 - box.x1 + 1, box.y2 - box.y1 + 1);
+    std::copy_n(gfx.Pixels(), shown_pixels.size(), shown_pixels.begin());
+    for (int r = 0; r < Graphics::kRegisters; ++r) shown_registers[r] = gfx.Register(r);
+    shown_generation = gfx.Generation();
+    last_present = clock.Now();
+    key_unanswered = false;
+  }
+  void PresentAll(const Graphics& gfx) { Present(gfx, {0, 0, kWidth - 1, kHeight - 1}); }
+
+  // Whether a changed picture is still to be shown.
+  bool FramePending(const Graphics& gfx) const { return graphics_up && gfx.Generation() != shown_generation; }
+
+  void MaybePresent(const Graphics& gfx) {
+    if (!FramePending(gfx)) return;
+    const Clock::time_point now = clock.Now();
+    if (!key_unanswered && now - last_present < kFrameInterval) return;
+    // Looking costs a pass over the screen: at the frames' pace at most.
+    if (!key_unanswered && now - last_look < kFrameInterval) return;
+    last_look = now;
+    const Box changed = Changed(gfx);
+    if (changed.Empty()) {
+      shown_generation = gfx.Generation();
+      key_unanswered = false;
+      return;
+    }
+    // Only the changed part goes to the canvas: most frames in play are a
+    // sliver of the time bar.
+    Present(gfx, changed);
+  }
+
+  // When a held-back frame may be looked at and sent.
+  Clock::time_point NextLook() const { return std::max(last_present, last_look) + kFrameInterval; }
+
+  void Sleep(double ms) {
+    WebSleep(std::max(ms, 0.0));
+    last_yield = clock.Now();
+  }
+
+  // Sleeps until t on the page's clock, showing the picture as it changes.
+  // Any "let this much time pass while showing the picture" comes here.
+  void WaitUntil(const Graphics& gfx, Clock::time_point t) {
+    for (;;) {
+      if (clock.Hidden()) {
+        Sleep(kHiddenNapMs);
+        continue;
+      }
+      MaybePresent(gfx);
+      const Clock::time_point now = clock.Now();
+      if (now >= t) {
+        if (now - last_yield > kYieldEvery) Sleep(0);
+        return;
+      }
+      Clock::time_point wake = std::max(t, now + kShortestSleep);
+      // A frame held back by the 60-a-second pace goes out when it is due.
+      if (FramePending(gfx)) wake = std::min(wake, std::max(now, NextLook()));
+      Sleep(Ms(wake - now).count());
+    }
+  }
+};
+
+WebPlatform::WebPlatform() : m_(std::make_unique<Machine>()) {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, m_.get(), EM_TRUE, &Machine::OnKeyDown);
+  emscripten_set_visibilitychange_callback(m_.get(), EM_FALSE, &Machine::OnVisibility);
+  // The page may open in a tab nobody looks at.
+  EmscriptenVisibilityChangeEvent now{};
+  if (emscripten_get_visibility_status(&now) == EMSCRIPTEN_RESULT_SUCCESS && now.hidden) m_->SetHidden(true);
+  m_->last_yield = m_->clock.Now();
+}
+
+WebPlatform::~WebPlatform() {
+  emscripten_html5_remove_all_event_listeners();
+  WebTone(m_->Stamp(), 0);
+}
+
+void WebPlatform::OnWait(std::function<void()> hook) { m_->on_wait = std::move(hook); }
+
+int WebPlatform::InitGraph() {
+  if (m_->graphics_up) return kNoError;
+  if (!WebStartGraphics()) return kNoCanvas;
+  m_->graphics_up = true;
+  gfx_.Reset();
+  m_->PresentAll(gfx_);
+  return kNoError;
+}
+
+std::string WebPlatform::GraphErrorMsg(int code) {
+  if (code == kNoError) return "no error";
+  return "this browser cannot draw on the page";
+}
+
+void WebPlatform::CloseGraph() {
+  if (!m_->graphics_up) return;
+  m_->graphics_up = false;
+  WebStopGraphics();
+}
+
+bool WebPlatform::KeyPressed() { return !m_->keys.Empty(); }
+
+std::uint8_t WebPlatform::ReadKey() {
+  for (;;) {
+    if (!m_->keys.Empty()) {
+      m_->key_unanswered = true;
+      return m_->keys.Pop();
+    }
+    if (m_->on_wait) m_->on_wait();
+    if (m_->clock.Hidden()) {
+      m_->Sleep(kHiddenNapMs);
+      continue;
+    }
+    m_->MaybePresent(gfx_);
+    double nap = kKeyNapMs;
+    if (m_->FramePending(gfx_)) nap = std::max(0.0, Ms(m_->NextLook() - m_->clock.Now()).count());
+    m_->waiting_for_key = true;
+    m_->Sleep(nap);
+    m_->waiting_for_key = false;
+  }
+}
+
+double WebPlatform::WaitedMs() const { return m_->waited_ms; }
+
+void WebPlatform::Delay(int ms) {
+  if (ms > 0) m_->waited_ms += ms;
+  if (m_->on_wait) m_->on_wait();
+  m_->WaitUntil(gfx_, m_->schedule.BeginWait(m_->clock.Now(), ms));
+}
+
+TimeOfDay WebPlatform::GetTime() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms / 10)};
+}
+
+void WebPlatform::Sound(int hz) { WebTone(m_->Stamp(), hz > 0 ? hz : 0); }
+
+void WebPlatform::NoSound() { WebTone(m_->Stamp(), 0); }
+
+// The one place the game's random numbers start from: the clock.
+std::uint64_t WebPlatform::RandomizeSeed() {
+  const auto wall = static_cast<std::uint64_t>(WebWallClockMs());
+  const auto fine = static_cast<std::uint64_t>(std::llround(emscripten_get_now() * 1000.0));
+  return wall ^ (fine * 0x9e3779b97f4a7c15ULL) ^ (fine >> 29);
+}
+
+void WebPlatform::ConsoleLine(std::string_view line) { WebConsoleLine(std::string(line).c_str()); }
+
+}  // namespace pipelink
