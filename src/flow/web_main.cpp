@@ -2,8 +2,10 @@
 // page says so and offers another game.
 #include <emscripten.h>
 
+#include <charconv>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "flow/flow.h"
 #include "game/game.h"
@@ -26,6 +28,13 @@ EM_JS(void, PagePublish, (const char* phase, int level, double time_left, double
   });
 });
 EM_JS(void, PageEnded, (int code, const char* why), { Module.page.ended(code, UTF8ToString(why)); });
+// A parameter of the page's address into out; its length, or -1 when absent.
+EM_JS(int, PageParameter, (const char* name, char* out, int size), {
+  const v = new URLSearchParams(location.search).get(UTF8ToString(name));
+  if (v === null) return -1;
+  stringToUTF8(v, out, size);
+  return lengthBytesUTF8(v);
+});
 // clang-format on
 
 namespace {
@@ -51,11 +60,27 @@ void Publish(const pipelink::Game& g, const pipelink::WebPlatform& sys, Publishe
 
 }  // namespace
 
+// ?seed=N plays the boards of that seed, as --seed N does in the window;
+// ?instant-drawing draws every picture at once.
+pipelink::WebOptions OptionsFromAddress() {
+  pipelink::WebOptions o;
+  char text[32] = {};
+  const int n = PageParameter("seed", text, sizeof text);
+  if (n > 0 && n < static_cast<int>(sizeof text)) {
+    const auto [end, ec] = std::from_chars(text, text + n, o.seed);
+    o.seeded = ec == std::errc() && end == text + n;
+    if (!o.seeded)
+      emscripten_log(EM_LOG_WARN, "Pipelink: ?seed=%s is not a whole number; the clock seeds it", text);
+  }
+  o.instant_drawing = PageParameter("instant-drawing", text, sizeof text) >= 0;
+  return o;
+}
+
 int main() {
   int code = 0;
   const char* why = "";
   {
-    auto sys = std::make_unique<pipelink::WebPlatform>();
+    auto sys = std::make_unique<pipelink::WebPlatform>(OptionsFromAddress());
     auto game = std::make_unique<pipelink::Game>(*sys);
     Published last;
     sys->OnWait([&] { Publish(*game, *sys, last); });

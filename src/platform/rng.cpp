@@ -32,4 +32,11 @@ int Rng::Random(int n) {
   return static_cast<int>(v % range);
 }
 
+std::uint64_t SeedForRandomize(std::uint64_t seed, int call) {
+  if (call == 0) return seed;
+  Rng derive;
+  derive.Seed(seed + static_cast<std::uint64_t>(call));
+  return derive.Next();
+}
+
 }  // namespace pipelink

@@ -17,4 +17,8 @@ class Rng {
   std::uint64_t state_ = 0x853c49e6748fea9bULL;
 };
 
+// A chosen seed as every machine hands it to Randomize: the seed itself the
+// first time (call 0), a value derived from it each later time.
+std::uint64_t SeedForRandomize(std::uint64_t seed, int call);
+
 }  // namespace pipelink

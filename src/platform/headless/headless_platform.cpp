@@ -147,11 +147,7 @@ void HeadlessPlatform::NoSound() {
 
 std::uint64_t HeadlessPlatform::RandomizeSeed() {
   // The first Randomize takes the chosen seed; later ones a value derived from it.
-  const int n = randomize_calls_++;
-  if (n == 0) return seed_;
-  Rng derive;
-  derive.Seed(seed_ + static_cast<std::uint64_t>(n));
-  return derive.Next();
+  return SeedForRandomize(seed_, randomize_calls_++);
 }
 
 void HeadlessPlatform::ConsoleLine(std::string_view line) {

@@ -108,8 +108,10 @@ class PageClock {
 
 }  // namespace
 
-struct WebPlatform::Machine {
+struct WebPlatform::Machine : DrawingClock {
   PageClock clock;
+  const Graphics* gfx = nullptr;
+  Clock::time_point drawn_until{};
   WaitSchedule schedule;
   KeyQueue keys;
   std::function<void()> on_wait;
@@ -231,6 +233,13 @@ struct WebPlatform::Machine {
     last_yield = clock.Now();
   }
 
+  // Drawing takes time: the page shows the picture partway drawn while it
+  // passes, and the next wait's schedule takes it in.
+  void Spend(std::int64_t microseconds) override {
+    drawn_until = std::max(drawn_until, clock.Now()) + std::chrono::microseconds(microseconds);
+    if (gfx) WaitUntil(*gfx, drawn_until);
+  }
+
   // Sleeps until t on the page's clock, showing the picture as it changes.
   // Any "let this much time pass while showing the picture" comes here.
   void WaitUntil(const Graphics& gfx, Clock::time_point t) {
@@ -253,7 +262,9 @@ struct WebPlatform::Machine {
   }
 };
 
-WebPlatform::WebPlatform() : m_(std::make_unique<Machine>()) {
+WebPlatform::WebPlatform(const WebOptions& options) : options_(options), m_(std::make_unique<Machine>()) {
+  m_->gfx = &gfx_;
+  if (!options.instant_drawing) gfx_.SetDrawingClock(m_.get());
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, m_.get(), EM_TRUE, &Machine::OnKeyDown);
   emscripten_set_visibilitychange_callback(m_.get(), EM_FALSE, &Machine::OnVisibility);
   // The page may open in a tab nobody looks at.
@@ -263,6 +274,7 @@ WebPlatform::WebPlatform() : m_(std::make_unique<Machine>()) {
 }
 
 WebPlatform::~WebPlatform() {
+  gfx_.SetDrawingClock(nullptr);
   emscripten_html5_remove_all_event_listeners();
   WebTone(m_->Stamp(), 0);
 }
@@ -289,9 +301,13 @@ void WebPlatform::CloseGraph() {
   WebStopGraphics();
 }
 
-bool WebPlatform::KeyPressed() { return !m_->keys.Empty(); }
+bool WebPlatform::KeyPressed() {
+  gfx_.SettleDrawing();
+  return !m_->keys.Empty();
+}
 
 std::uint8_t WebPlatform::ReadKey() {
+  gfx_.SettleDrawing();
   for (;;) {
     if (!m_->keys.Empty()) {
       m_->key_unanswered = true;
@@ -314,12 +330,14 @@ std::uint8_t WebPlatform::ReadKey() {
 double WebPlatform::WaitedMs() const { return m_->waited_ms; }
 
 void WebPlatform::Delay(int ms) {
+  gfx_.SettleDrawing();
   if (ms > 0) m_->waited_ms += ms;
   if (m_->on_wait) m_->on_wait();
   m_->WaitUntil(gfx_, m_->schedule.BeginWait(m_->clock.Now(), ms));
 }
 
 TimeOfDay WebPlatform::GetTime() {
+  gfx_.SettleDrawing();
   const auto now = std::chrono::system_clock::now();
   const std::time_t t = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
@@ -329,12 +347,20 @@ TimeOfDay WebPlatform::GetTime() {
   return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms / 10)};
 }
 
-void WebPlatform::Sound(int hz) { WebTone(m_->Stamp(), hz > 0 ? hz : 0); }
+void WebPlatform::Sound(int hz) {
+  gfx_.SettleDrawing();
+  WebTone(m_->Stamp(), hz > 0 ? hz : 0);
+}
 
-void WebPlatform::NoSound() { WebTone(m_->Stamp(), 0); }
+void WebPlatform::NoSound() {
+  gfx_.SettleDrawing();
+  WebTone(m_->Stamp(), 0);
+}
 
-// The one place the game's random numbers start from: the clock.
+// The one place the game's random numbers start from: the chosen seed, or
+// the clock.
 std::uint64_t WebPlatform::RandomizeSeed() {
+  if (options_.seeded) return SeedForRandomize(options_.seed, randomize_calls_++);
   const auto wall = static_cast<std::uint64_t>(WebWallClockMs());
   const auto fine = static_cast<std::uint64_t>(std::llround(emscripten_get_now() * 1000.0));
   return wall ^ (fine * 0x9e3779b97f4a7c15ULL) ^ (fine >> 29);

@@ -12,9 +12,16 @@
 
 namespace pipelink {
 
+// How the page starts, from its address (?seed=N, ?instant-drawing).
+struct WebOptions {
+  bool seeded = false;  // Randomize takes seed (and values derived from it)
+  std::uint64_t seed = 0;
+  bool instant_drawing = false;
+};
+
 class WebPlatform : public Platform {
  public:
-  WebPlatform();
+  explicit WebPlatform(const WebOptions& options = {});
   ~WebPlatform() override;
   WebPlatform(const WebPlatform&) = delete;
   WebPlatform& operator=(const WebPlatform&) = delete;
@@ -41,6 +48,8 @@ class WebPlatform : public Platform {
 
  private:
   struct Machine;  // everything Emscripten
+  WebOptions options_;
+  int randomize_calls_ = 0;
   Graphics gfx_;
   std::unique_ptr<Machine> m_;
 };
