@@ -72,7 +72,7 @@ async function main() {
       title: window.pipelink.titleFrameMs,
     }));
     await page.keyboard.press('Enter');
-    await web.waitForFrameIn(page, 'notice');
+    await web.waitForPhase(page, 'notice');
     await page.keyboard.press('Space');
     await web.waitUntil(page, 'the clock running', () =>
       window.pipelink.status.phase === 'level' && window.pipelink.status.timeLeft < 100);

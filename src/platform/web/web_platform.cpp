@@ -234,10 +234,13 @@ struct WebPlatform::Machine : DrawingClock {
   }
 
   // Drawing takes time: the page shows the picture partway drawn while it
-  // passes, and the next wait's schedule takes it in.
+  // passes. The page wakes at most once a frame, so drawing time is slept
+  // off a frame's worth at a time; the less than a frame left when the game
+  // next waits is part of that wait, as any drawing before a wait is.
   void Spend(std::int64_t microseconds) override {
-    drawn_until = std::max(drawn_until, clock.Now()) + std::chrono::microseconds(microseconds);
-    if (gfx) WaitUntil(*gfx, drawn_until);
+    const Clock::time_point now = clock.Now();
+    drawn_until = std::max(drawn_until, now) + std::chrono::microseconds(microseconds);
+    if (gfx && drawn_until - now >= kFrameInterval) WaitUntil(*gfx, drawn_until);
   }
 
   // Sleeps until t on the page's clock, showing the picture as it changes.
@@ -333,6 +336,7 @@ void WebPlatform::Delay(int ms) {
   gfx_.SettleDrawing();
   if (ms > 0) m_->waited_ms += ms;
   if (m_->on_wait) m_->on_wait();
+  m_->drawn_until = {};
   m_->WaitUntil(gfx_, m_->schedule.BeginWait(m_->clock.Now(), ms));
 }
 
