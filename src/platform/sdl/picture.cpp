@@ -39,8 +39,13 @@ PixelRect PicturePlace(int w, int h) {
   int pw = kW * scale, ph = kH * scale;
   if (scale == 0) {
     // 4:3 in whole pixels, as large as fits.
-    pw = std::min(w, h * kW / kH);
-    ph = std::min(h, pw * kH / kW);
+    if (std::int64_t{h} * kW <= std::int64_t{w} * kH) {
+      ph = h;
+      pw = h * kW / kH;
+    } else {
+      pw = w;
+      ph = w * kH / kW;
+    }
     pw = std::max(pw, 1);
     ph = std::max(ph, 1);
   }
