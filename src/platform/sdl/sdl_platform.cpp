@@ -37,6 +37,10 @@ constexpr auto kFrameInterval = std::chrono::microseconds(1'000'000 / 60);
 // The longest a wait sleeps without looking at the window: a close, a
 // signal, a resize or Alt+Enter is answered within it.
 constexpr auto kLongestSleep = std::chrono::milliseconds(10);
+// A frame may wait this long past its slot for the end of the wait in
+// progress rather than wake the sleeper: the play loop's passes end every
+// 8 ms anyway.
+constexpr auto kFrameLateness = std::chrono::milliseconds(8);
 // Events taken in this shortly before are not looked for again.
 constexpr auto kPumpGap = std::chrono::microseconds(500);
 // Alt+Enter hammered or held flips the window at most this often; each flip
@@ -216,7 +220,9 @@ struct SdlPlatform::Machine {
     want.freq = ToneRenderer::kRate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = 512;
+    // 23 ms a buffer: half the audio thread's wake-ups of 512, and well inside
+    // the speaker's 50 ms latency, so every tone is still placed before it is due.
+    want.samples = 1024;
     want.callback = &Machine::AudioCallback;
     want.userdata = this;
     SDL_AudioSpec have{};
@@ -517,11 +523,14 @@ struct SdlPlatform::Machine {
   }
 
   // Sleeps until the real moment t at the latest: sooner when a frame waits
-  // for its slot, and never longer than kLongestSleep.
+  // for its slot and t is well past it, and never longer than kLongestSleep.
   void Sleep(const Graphics& gfx, Clock::time_point t) const {
     const Clock::time_point now = Clock::now();
     Clock::time_point until = std::min(t, now + kLongestSleep);
-    if (FrameWaiting(gfx)) until = std::min(until, last_look + kFrameInterval);
+    if (FrameWaiting(gfx)) {
+      const Clock::time_point slot = last_look + kFrameInterval;
+      if (t - slot > kFrameLateness) until = std::min(until, slot);
+    }
     if (until > now) std::this_thread::sleep_until(until);
   }
 
