@@ -578,11 +578,12 @@ int SdlPlatform::InitGraph() {
     return kNoDisplay;
   }
   // On X the window's pixels are a shared-memory image the game writes
-  // straight into, only where the picture changed: no GL driver in the
-  // process (one that unloads itself at exit leaves allocations a leak
-  // checker cannot place) and no whole frame scaled for a pixel of the time
-  // bar. Elsewhere SDL chooses. The environment may still say otherwise.
-  if (DriverIs("x11")) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // straight into, only where the picture changed (SDL's invisible drivers
+  // keep them in plain memory): no GL driver in the process (one that
+  // unloads itself at exit leaves allocations a leak checker cannot place)
+  // and no whole frame scaled for a pixel of the time bar. Elsewhere SDL
+  // chooses. The environment may still say otherwise.
+  if (DriverIs("x11") || IsInvisibleDriver(driver)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
   SDL_Rect usable{0, 0, kScreenW, kScreenH};
   SDL_GetDisplayUsableBounds(0, &usable);
