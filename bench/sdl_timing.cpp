@@ -19,6 +19,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -33,6 +35,7 @@
 #include "game/game.h"
 #include "game/palette.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/sdl_probe.h"
 #include "play/play_loop.h"
 #include "screens/title.h"
 #include "screens/transitions.h"
@@ -45,7 +48,43 @@ using namespace std::chrono_literals;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// The SDL machine, adding up the waits the game asks for.
+// Every key-down read by the game, timed from its event to the first frame
+// after the read (a frame sent, or found to look as the window already
+// shows it).
+class KeyTimer : public SdlProbe {
+ public:
+  struct Timing {
+    Clock::time_point event, shown;
+  };
+  void Start() {
+    on_ = true;
+    queued_.clear();
+    read_.clear();
+    timings_.clear();
+  }
+  void KeyQueued(Clock::time_point event) override {
+    if (on_) queued_.push_back(event);
+  }
+  void KeyRead() override {
+    if (!on_ || queued_.empty()) return;
+    read_.push_back(queued_.front());
+    queued_.pop_front();
+  }
+  void KeysAnswered(Clock::time_point when) override {
+    for (Clock::time_point e : read_) timings_.push_back({e, when});
+    read_.clear();
+  }
+  const std::vector<Timing>& Timings() const { return timings_; }
+
+ private:
+  bool on_ = false;
+  std::deque<Clock::time_point> queued_;  // one per keystroke waiting
+  std::vector<Clock::time_point> read_;   // read, not yet shown
+  std::vector<Timing> timings_;
+};
+
+// The SDL machine, adding up the waits the game asks for; a key put in here
+// is read before any the keyboard has.
 class CountingPlatform : public Platform {
  public:
   explicit CountingPlatform(SdlPlatform& sdl) : sdl_(sdl) {}
@@ -53,8 +92,13 @@ class CountingPlatform : public Platform {
   int InitGraph() override { return sdl_.InitGraph(); }
   std::string GraphErrorMsg(int code) override { return sdl_.GraphErrorMsg(code); }
   void CloseGraph() override { sdl_.CloseGraph(); }
-  bool KeyPressed() override { return sdl_.KeyPressed(); }
-  std::uint8_t ReadKey() override { return sdl_.ReadKey(); }
+  bool KeyPressed() override { return !injected_.empty() || sdl_.KeyPressed(); }
+  std::uint8_t ReadKey() override {
+    if (injected_.empty()) return sdl_.ReadKey();
+    const std::uint8_t c = injected_.front();
+    injected_.pop_front();
+    return c;
+  }
   void Delay(int ms) override {
     asked_ms_ += ms;
     sdl_.Delay(ms);
@@ -65,10 +109,15 @@ class CountingPlatform : public Platform {
   std::uint64_t RandomizeSeed() override { return sdl_.RandomizeSeed(); }
   void ConsoleLine(std::string_view line) override { sdl_.ConsoleLine(line); }
 
+  void Inject(Keystroke k) {
+    injected_.push_back(k.first);
+    if (k.extended) injected_.push_back(k.second);
+  }
   long long AskedMs() const { return asked_ms_; }
 
  private:
   SdlPlatform& sdl_;
+  std::deque<std::uint8_t> injected_;
   long long asked_ms_ = 0;
 };
 
@@ -166,7 +215,8 @@ int Run() {
   XInitThreads();
   setenv("SDL_AUDIODRIVER", "dummy", 0);  // an audio thread runs, as with a sound card
 
-  SdlPlatform sdl;
+  KeyTimer timer;
+  SdlPlatform sdl({}, &timer);
   CountingPlatform sys(sdl);
   Game g(sys);
   StartGraphics(g);
@@ -189,9 +239,9 @@ int Run() {
 
   g.Gfx.ClearDevice();
   SetRedRamp(g);
-  sdl.InjectKey(Keystroke::Plain(' '));  // waiting when the last loop starts: it ends at once
+  sys.Inject(Keystroke::Plain(' '));  // waiting when the last loop starts: it ends at once
   figures.push_back(Time("RunTitle (last loop: one pass)", sdl, sys, [&] { RunTitle(g); }));
-  while (sdl.KeyPressed()) sdl.ReadKey();
+  while (sys.KeyPressed()) sys.ReadKey();
 
   LevelScreen(g);
   figures.push_back(Time("PlaySolvedAnimation", sdl, sys, [&] { PlaySolvedAnimation(g); }));
@@ -238,7 +288,7 @@ int Run() {
     std::this_thread::sleep_for(300ms);
     t.Tap(XK_Escape);
   });
-  sdl.RecordKeyTimings(true);
+  timer.Start();
   try {
     PlayLevel(g, g.CurrentBoard);
   } catch (const ProgramExit&) {
@@ -252,7 +302,7 @@ int Run() {
   std::printf("Idle level: %.2f s of CPU in %.1f s = %.2f%% of one core\n", idle_cpu, idle_wall,
               100 * idle_cpu / idle_wall);
 
-  const auto& timings = sdl.KeyTimings();
+  const auto& timings = timer.Timings();
   std::vector<double> from_event, from_sent;
   const std::size_t n = std::min(timings.size() > 0 ? timings.size() - 1 : 0, sent.size());  // not Esc
   for (std::size_t i = 0; i < n; ++i) {

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   options.scale = cl.scale;
   options.seeded = cl.seed.has_value();
   options.seed = cl.seed.value_or(0);
+  options.instant_drawing = cl.instant_drawing;
   int code = 0;
   {
     auto sys = std::make_unique<pipelink::SdlPlatform>(options);

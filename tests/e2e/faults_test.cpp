@@ -53,45 +53,7 @@ TEST_F(FaultTest, ClosingTheWindowMidAnimationEndsTheGameAtOnce) {
 }
 #endif
 
-// The time bar's fill, counted along its middle row: anything of the bar
-// box's inside that is neither the panel nor black.
-int BarPixels(const Shot& s) {
-  int n = 0;
-  for (int x = 9; x <= 631; ++x) {
-    const std::uint32_t c = s.Logical(x, 14);
-    n += c != 0 && !Near(c, kPanel);
-  }
-  return n;
-}
-
-class LevelFaultTest : public FaultTest {
- protected:
-  // Ends the title and the notice, and waits until the level is in play.
-  bool ToALevel(const std::string& win) {
-    auto last = Clock::now() - 1h;
-    // The panel comes with the notice; keep offering keys until then.
-    if (!LookUntil(win, 60s, PanelShown, [&] {
-          if (Clock::now() - last < 1500ms) return;
-          Key(win, "space");
-          last = Clock::now();
-        }))
-      return false;
-    std::this_thread::sleep_for(1500ms);
-    Key(win, "Return");
-    // The dissolve and the level's reveal.
-    std::this_thread::sleep_for(7s);
-    return game_->Running();
-  }
-  // Esc, then a key for the closing screen, until the game is gone.
-  std::optional<int> EndWithEsc(const std::string& win) {
-    const auto end = Clock::now() + 60s;
-    while (game_->Running() && Clock::now() < end) {
-      Key(win, "Escape");
-      game_->Wait(1500ms);
-    }
-    return game_->Wait(0s);
-  }
-};
+using LevelFaultTest = LevelWindowTest;
 
 TEST_F(LevelFaultTest, WithoutASoundDeviceTheGamePlaysOnMute) {
   StartGame({{"SDL_AUDIODRIVER", "no-such-driver"}});

@@ -66,9 +66,8 @@ void ExpectSizes(OptionsTest& t, const std::vector<SizeCase>& table) {
   }
 }
 
-// The window takes its start from the command line (SdlOptions); the tests
-// marked DISABLED_ wait for the machine to act on the options.
-TEST_F(OptionsTest, DISABLED_FullscreenFillsTheScreen) {
+// The window takes its start from the command line (SdlOptions).
+TEST_F(OptionsTest, FullscreenFillsTheScreen) {
   ExpectSizes(*this, {{{"--fullscreen"}, "1600x1200"}, {{"--window", "--fullscreen"}, "1600x1200"}});
 }
 
@@ -84,7 +83,7 @@ class ScaleTest : public OptionsTest {
   std::string Screen() const override { return "2600x2000x24"; }
 };
 
-TEST_F(ScaleTest, DISABLED_ScaleSetsTheWindowSize) {
+TEST_F(ScaleTest, ScaleSetsTheWindowSize) {
   ExpectSizes(*this, {{{"--scale", "1"}, "640x480"},
                       {{"--scale=2"}, "1280x960"},
                       {{"--scale", "2", "--scale", "1"}, "640x480"},

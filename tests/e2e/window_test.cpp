@@ -119,16 +119,30 @@ TEST_F(WindowTest, SignalDuringTheStartUpWaitEndsTheGameAtOnce) {
 
 TEST(NoDisplay, OneConsoleLineAndExitCodeZero) {
   ASSERT_EQ(access(kGame.c_str(), X_OK), 0) << kGame << " is not built";
-  const auto started = Clock::now();
-  const Captured r = RunTool(
-      {kGame},
-      {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}}, 20s);
-  EXPECT_TRUE(ExitedWithZero(r.status)) << Describe(r.status);
-  EXPECT_GE(Clock::now() - started, 1s);  // the start-up wait comes first
-  ASSERT_FALSE(r.out.empty());
-  EXPECT_EQ(r.out.rfind("Graphics error: ", 0), 0u) << r.out;
-  EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "more than one line: " << r.out;
-  EXPECT_GT(r.out.size(), std::string("Graphics error: \n").size());
+  // Without XDG_RUNTIME_DIR the Wayland library has its own complaint.
+  for (bool runtime_dir : {true, false}) {
+    EnvChanges env{
+        {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}};
+    if (!runtime_dir) env.push_back({"XDG_RUNTIME_DIR", std::nullopt});
+    SCOPED_TRACE(runtime_dir ? "XDG_RUNTIME_DIR as it is" : "without XDG_RUNTIME_DIR");
+    const auto started = Clock::now();
+    int both[2];
+    ASSERT_EQ(pipe2(both, O_CLOEXEC), 0);
+    // stdout and stderr into one pipe, as a terminal shows them.
+    Child c({kGame}, {env, both[1], both[1], -1});
+    close(both[1]);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = read(both[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    close(both[0]);
+    const auto status = c.Wait(20s);
+    EXPECT_TRUE(ExitedWithZero(status)) << Describe(status);
+    EXPECT_GE(Clock::now() - started, 1s);  // the start-up wait comes first
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.rfind("Graphics error: ", 0), 0u) << out;
+    EXPECT_EQ(out.find('\n'), out.size() - 1) << "more than one line: " << out;
+    EXPECT_GT(out.size(), std::string("Graphics error: \n").size());
+  }
 }
 
 }  // namespace

@@ -292,46 +292,50 @@ inline bool PanelShown(const Shot& s) {
          Near(s.Logical(320, 4), kPanel);
 }
 
-// An X server of our own on a display nobody else uses.
+// An X server of our own on a display nobody else uses: Xvfb picks the
+// first free display number itself and writes it to a pipe once it accepts
+// connections.
 class VirtualDisplay {
  public:
   bool Start(const std::string& screen = "1600x1200x24") {
-    const int first = 91 + static_cast<int>(getpid() % 97);
-    for (int attempt = 0; attempt < 60; ++attempt) {
-      const int n = first + attempt;
-      int fds[2];
-      if (pipe2(fds, O_CLOEXEC) != 0) return false;
-      auto server = std::make_unique<Child>(
-          // -noreset: by default the server resets whenever its last client leaves, and a
-          // game started in that moment cannot connect.
-          std::vector<std::string>{"Xvfb", ":" + std::to_string(n), "-nolisten", "tcp", "-noreset", "-screen",
-                                   "0", screen, "-displayfd", std::to_string(fds[1])},
-          Child::Options{{}, -1, -1, fds[1]});
-      close(fds[1]);
-      // It writes the display number once it accepts connections, or dies
-      // when the display is taken.
-      std::string got;
-      const auto end = Clock::now() + 15s;
-      while (Clock::now() < end && got.find('\n') == std::string::npos) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, 50) > 0) {
-          char buf[32];
-          const ssize_t r = read(fds[0], buf, sizeof buf);
-          if (r <= 0) break;
-          got.append(buf, static_cast<std::size_t>(r));
-        }
-        if (!server->Running()) break;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    auto server = std::make_unique<Child>(
+        // -noreset: by default the server resets whenever its last client leaves, and a
+        // game started in that moment cannot connect.
+        std::vector<std::string>{"Xvfb", "-nolisten", "tcp", "-noreset", "-screen", "0", screen, "-displayfd",
+                                 std::to_string(fds[1])},
+        Child::Options{{}, -1, -1, fds[1]});
+    close(fds[1]);
+    std::string got;
+    const auto end = Clock::now() + 15s;
+    while (Clock::now() < end && got.find('\n') == std::string::npos) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (poll(&p, 1, 50) > 0) {
+        char buf[32];
+        const ssize_t r = read(fds[0], buf, sizeof buf);
+        if (r <= 0) break;
+        got.append(buf, static_cast<std::size_t>(r));
       }
-      close(fds[0]);
-      if (got.find('\n') != std::string::npos && server->Running()) {
-        display_ = ":" + std::to_string(n);
-        server_ = std::move(server);
-        return true;
-      }
+      if (!server->Running()) break;
     }
-    return false;
+    close(fds[0]);
+    if (got.find('\n') == std::string::npos || !server->Running()) return false;
+    display_ = ":" + got.substr(0, got.find('\n'));
+    server_ = std::move(server);
+    return true;
   }
   const std::string& Name() const { return display_; }
+  // The server dies on the spot, as when it crashes or is killed; what it
+  // leaves behind goes too.
+  void Kill() {
+    if (!server_) return;
+    server_->Kill();
+    server_.reset();
+    const std::string n = display_.substr(1);
+    std::filesystem::remove("/tmp/.X" + n + "-lock");
+    std::filesystem::remove("/tmp/.X11-unix/X" + n);
+  }
   ~VirtualDisplay() {
     if (server_) server_->Stop();  // lets it remove its lock file
   }
@@ -470,6 +474,30 @@ class WindowTest : public testing::Test {
     return std::nullopt;
   }
 
+  // Where the window is on the screen and its size, as the X server has it.
+  struct Geometry {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  std::optional<Geometry> WindowGeometry(const std::string& window) {
+    const Captured r = RunTool({"xdotool", "getwindowgeometry", "--shell", window}, X(), 5s);
+    Geometry g;
+    int found = 0;
+    std::stringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+      const auto eq = line.find('=');
+      if (eq == std::string::npos) continue;
+      const std::string name = line.substr(0, eq);
+      const int value = std::atoi(line.c_str() + eq + 1);
+      for (auto [n, field] : {std::pair{"X", &g.x}, {"Y", &g.y}, {"WIDTH", &g.w}, {"HEIGHT", &g.h}})
+        if (name == n) {
+          *field = value;
+          ++found;
+        }
+    }
+    if (found != 4) return std::nullopt;
+    return g;
+  }
+
   void Key(const std::string& window, const std::string& key) { Keys(window, {key}); }
   // Several keys in one go, without a pause between them.
   void Keys(const std::string& window, const std::vector<std::string>& keys) {
@@ -483,6 +511,51 @@ class WindowTest : public testing::Test {
   VirtualDisplay display_;
   std::unique_ptr<Child> game_;
   Shot last_shot_;
+};
+
+// The time bar's fill, counted along its middle row: anything of the bar
+// box's inside that is neither the panel nor black.
+inline int BarPixels(const Shot& s) {
+  int n = 0;
+  for (int x = 9; x <= 631; ++x) {
+    const std::uint32_t c = s.Logical(x, 14);
+    n += c != 0 && !Near(c, kPanel);
+  }
+  return n;
+}
+
+class LevelWindowTest : public WindowTest {
+ protected:
+  // Ends the title: the panel comes with the notice, so keep offering keys
+  // until it shows (shown tells whether it does in a picture).
+  template <typename Shown>
+  std::optional<Shot> ToTheNotice(const std::string& win, Shown shown) {
+    auto last = Clock::now() - 1h;
+    return LookUntil(win, 60s, shown, [&] {
+      if (Clock::now() - last < 1500ms) return;
+      Key(win, "space");
+      last = Clock::now();
+    });
+  }
+  std::optional<Shot> ToTheNotice(const std::string& win) { return ToTheNotice(win, PanelShown); }
+  // Ends the title and the notice, and waits until the level is in play.
+  bool ToALevel(const std::string& win) {
+    if (!ToTheNotice(win)) return false;
+    std::this_thread::sleep_for(1500ms);
+    Key(win, "Return");
+    // The dissolve and the level's reveal.
+    std::this_thread::sleep_for(7s);
+    return game_->Running();
+  }
+  // Esc, then a key for the closing screen, until the game is gone.
+  std::optional<int> EndWithEsc(const std::string& win) {
+    const auto end = Clock::now() + 60s;
+    while (game_->Running() && Clock::now() < end) {
+      Key(win, "Escape");
+      game_->Wait(1500ms);
+    }
+    return game_->Wait(0s);
+  }
 };
 
 }  // namespace pipelink::e2e

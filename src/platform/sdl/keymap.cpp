@@ -1,5 +1,7 @@
 #include "platform/sdl/keymap.h"
 
+#include "platform/pc_keys.h"
+
 namespace pipelink {
 
 namespace {
@@ -14,15 +16,33 @@ constexpr Keystroke Ext(std::uint8_t code) { return {0, code, true}; }
 
 // Keys that mean the same on every layout, by position.
 constexpr ScanKey kFixedKeys[] = {
-    {SDL_SCANCODE_ESCAPE, Plain(27)},   {SDL_SCANCODE_RETURN, Plain(13)}, {SDL_SCANCODE_KP_ENTER, Plain(13)},
-    {SDL_SCANCODE_BACKSPACE, Plain(8)}, {SDL_SCANCODE_TAB, Plain(9)},     {SDL_SCANCODE_F1, Ext(59)},
-    {SDL_SCANCODE_F2, Ext(60)},         {SDL_SCANCODE_F3, Ext(61)},       {SDL_SCANCODE_F4, Ext(62)},
-    {SDL_SCANCODE_F5, Ext(63)},         {SDL_SCANCODE_F6, Ext(64)},       {SDL_SCANCODE_F7, Ext(65)},
-    {SDL_SCANCODE_F8, Ext(66)},         {SDL_SCANCODE_F9, Ext(67)},       {SDL_SCANCODE_F10, Ext(68)},
-    {SDL_SCANCODE_F11, Ext(133)},       {SDL_SCANCODE_F12, Ext(134)},     {SDL_SCANCODE_UP, Ext(72)},
-    {SDL_SCANCODE_DOWN, Ext(80)},       {SDL_SCANCODE_LEFT, Ext(75)},     {SDL_SCANCODE_RIGHT, Ext(77)},
-    {SDL_SCANCODE_HOME, Ext(71)},       {SDL_SCANCODE_END, Ext(79)},      {SDL_SCANCODE_PAGEUP, Ext(73)},
-    {SDL_SCANCODE_PAGEDOWN, Ext(81)},   {SDL_SCANCODE_INSERT, Ext(82)},   {SDL_SCANCODE_DELETE, Ext(83)},
+    {SDL_SCANCODE_ESCAPE, Plain(pc::kEsc)},
+    {SDL_SCANCODE_RETURN, Plain(pc::kEnter)},
+    {SDL_SCANCODE_KP_ENTER, Plain(pc::kEnter)},
+    {SDL_SCANCODE_BACKSPACE, Plain(pc::kBackspace)},
+    {SDL_SCANCODE_TAB, Plain(pc::kTab)},
+    {SDL_SCANCODE_F1, Ext(pc::kF1)},
+    {SDL_SCANCODE_F2, Ext(pc::kF2)},
+    {SDL_SCANCODE_F3, Ext(pc::kF3)},
+    {SDL_SCANCODE_F4, Ext(pc::kF4)},
+    {SDL_SCANCODE_F5, Ext(pc::kF5)},
+    {SDL_SCANCODE_F6, Ext(pc::kF6)},
+    {SDL_SCANCODE_F7, Ext(pc::kF7)},
+    {SDL_SCANCODE_F8, Ext(pc::kF8)},
+    {SDL_SCANCODE_F9, Ext(pc::kF9)},
+    {SDL_SCANCODE_F10, Ext(pc::kF10)},
+    {SDL_SCANCODE_F11, Ext(pc::kF11)},
+    {SDL_SCANCODE_F12, Ext(pc::kF12)},
+    {SDL_SCANCODE_UP, Ext(pc::kUp)},
+    {SDL_SCANCODE_DOWN, Ext(pc::kDown)},
+    {SDL_SCANCODE_LEFT, Ext(pc::kLeft)},
+    {SDL_SCANCODE_RIGHT, Ext(pc::kRight)},
+    {SDL_SCANCODE_HOME, Ext(pc::kHome)},
+    {SDL_SCANCODE_END, Ext(pc::kEnd)},
+    {SDL_SCANCODE_PAGEUP, Ext(pc::kPgUp)},
+    {SDL_SCANCODE_PAGEDOWN, Ext(pc::kPgDn)},
+    {SDL_SCANCODE_INSERT, Ext(pc::kIns)},
+    {SDL_SCANCODE_DELETE, Ext(pc::kDel)},
 };
 
 // The keypad: its character with Num Lock on, its cursor key with it off
@@ -33,10 +53,17 @@ struct KeypadKey {
   std::uint8_t cursor;
 };
 constexpr KeypadKey kKeypad[] = {
-    {SDL_SCANCODE_KP_7, '7', 71}, {SDL_SCANCODE_KP_8, '8', 72},      {SDL_SCANCODE_KP_9, '9', 73},
-    {SDL_SCANCODE_KP_4, '4', 75}, {SDL_SCANCODE_KP_5, '5', 0},       {SDL_SCANCODE_KP_6, '6', 77},
-    {SDL_SCANCODE_KP_1, '1', 79}, {SDL_SCANCODE_KP_2, '2', 80},      {SDL_SCANCODE_KP_3, '3', 81},
-    {SDL_SCANCODE_KP_0, '0', 82}, {SDL_SCANCODE_KP_PERIOD, '.', 83},
+    {SDL_SCANCODE_KP_7, '7', pc::kHome},
+    {SDL_SCANCODE_KP_8, '8', pc::kUp},
+    {SDL_SCANCODE_KP_9, '9', pc::kPgUp},
+    {SDL_SCANCODE_KP_4, '4', pc::kLeft},
+    {SDL_SCANCODE_KP_5, '5', 0},
+    {SDL_SCANCODE_KP_6, '6', pc::kRight},
+    {SDL_SCANCODE_KP_1, '1', pc::kEnd},
+    {SDL_SCANCODE_KP_2, '2', pc::kDown},
+    {SDL_SCANCODE_KP_3, '3', pc::kPgDn},
+    {SDL_SCANCODE_KP_0, '0', pc::kIns},
+    {SDL_SCANCODE_KP_PERIOD, '.', pc::kDel},
 };
 
 // Keypad operators type their character whatever Num Lock says.
@@ -49,12 +76,6 @@ constexpr KeypadOperator kKeypadOperators[] = {
     {SDL_SCANCODE_KP_MINUS, '-'},
     {SDL_SCANCODE_KP_MULTIPLY, '*'},
     {SDL_SCANCODE_KP_DIVIDE, '/'},
-};
-
-// PC scan codes of the letter keys, A to Z, by position on the keyboard.
-constexpr std::uint8_t kLetterScanCodes[26] = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // A..M
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // N..Z
 };
 
 bool IsLetterPosition(SDL_Scancode s) { return s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z; }
@@ -86,12 +107,12 @@ KeyDownResult MapKeyDown(const KeyDownEvent& e) {
     if (k.scancode == e.scancode) return KeyResult(Plain(static_cast<std::uint8_t>(k.text)), k.text);
   }
   if (IsLetterPosition(e.scancode)) {
-    const int position = e.scancode - SDL_SCANCODE_A;
-    if (alt) return KeyResult(Ext(kLetterScanCodes[position]));
+    const char place = static_cast<char>('a' + (e.scancode - SDL_SCANCODE_A));
+    if (alt) return KeyResult(Ext(pc::LetterScanCode(place)));
     if (ctrl) {
       // The layout's letter where there is one, else the key's place.
-      const int letter = (e.keycode >= SDLK_a && e.keycode <= SDLK_z) ? e.keycode - SDLK_a : position;
-      return KeyResult(Plain(static_cast<std::uint8_t>(letter + 1)));
+      const bool letter = e.keycode >= SDLK_a && e.keycode <= SDLK_z;
+      return KeyResult(Plain(pc::CtrlLetter(letter ? static_cast<char>(e.keycode) : place)));
     }
   }
   // Everything printable arrives as text.

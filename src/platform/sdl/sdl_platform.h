@@ -2,26 +2,27 @@
 // stays behind this header, so the program entry needs none of its headers.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_probe.h"
 
 namespace pipelink {
 
 // How the window starts, from the command line.
 struct SdlOptions {
   bool fullscreen = false;  // desktop fullscreen from the start
-  int scale = 0;            // whole factor of 640x480; 0: the largest that fits
+  int scale = 0;            // whole factor of 640x480 (less if it does not fit); 0: the largest that fits
   bool seeded = false;      // Randomize takes seed (and values derived from it)
   std::uint64_t seed = 0;
+  bool instant_drawing = false;  // drawing takes no time
 };
 
 class SdlPlatform : public Platform {
  public:
-  explicit SdlPlatform(const SdlOptions& options = {});
+  // A probe, when given, must outlive the machine.
+  explicit SdlPlatform(const SdlOptions& options = {}, SdlProbe* probe = nullptr);
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -39,21 +40,10 @@ class SdlPlatform : public Platform {
   std::uint64_t RandomizeSeed() override;
   void ConsoleLine(std::string_view line) override;
 
-  // For measuring the machine; the game never calls these.
-  // A keystroke into the keyboard queue as if typed; false when it was full.
-  bool InjectKey(Keystroke k);
-  // When on, every key-down read by the game is timed from its event to the
-  // first frame after the read (a frame sent, or found to look as the window
-  // already shows it).
-  struct KeyTiming {
-    std::chrono::steady_clock::time_point event, shown;
-  };
-  void RecordKeyTimings(bool on);
-  const std::vector<KeyTiming>& KeyTimings() const;
-
  private:
   struct Machine;  // everything SDL
   SdlOptions options_;
+  int randomize_calls_ = 0;
   Graphics gfx_;
   std::unique_ptr<Machine> m_;
 };

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc_keys.h"
+
 namespace pipelink {
 namespace {
 
@@ -31,83 +33,45 @@ std::vector<int> CodesOf(const KeyDownEvent& e) {
 }
 
 struct KeyCase {
-  const char* name;
+  std::string name;
   KeyDownEvent event;
   std::vector<int> codes;
 };
 
-TEST(KeyMap, KeyDownTable) {
-  const KeyCase cases[] = {
-      {"Esc", Down(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), {27}},
-      {"Enter", Down(SDL_SCANCODE_RETURN, SDLK_RETURN), {13}},
-      {"keypad Enter", Down(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER), {13}},
-      {"Backspace", Down(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), {8}},
-      {"Tab", Down(SDL_SCANCODE_TAB, SDLK_TAB), {9}},
-      {"F1", Down(SDL_SCANCODE_F1, SDLK_F1), {0, 59}},
-      {"F2", Down(SDL_SCANCODE_F2, SDLK_F2), {0, 60}},
-      {"F3", Down(SDL_SCANCODE_F3, SDLK_F3), {0, 61}},
-      {"F4", Down(SDL_SCANCODE_F4, SDLK_F4), {0, 62}},
-      {"F5", Down(SDL_SCANCODE_F5, SDLK_F5), {0, 63}},
-      {"F6", Down(SDL_SCANCODE_F6, SDLK_F6), {0, 64}},
-      {"F7", Down(SDL_SCANCODE_F7, SDLK_F7), {0, 65}},
-      {"F8", Down(SDL_SCANCODE_F8, SDLK_F8), {0, 66}},
-      {"F9", Down(SDL_SCANCODE_F9, SDLK_F9), {0, 67}},
-      {"F10", Down(SDL_SCANCODE_F10, SDLK_F10), {0, 68}},
-      {"F11", Down(SDL_SCANCODE_F11, SDLK_F11), {0, 133}},
-      {"F12", Down(SDL_SCANCODE_F12, SDLK_F12), {0, 134}},
-      {"Up", Down(SDL_SCANCODE_UP, SDLK_UP), {0, 72}},
-      {"Down", Down(SDL_SCANCODE_DOWN, SDLK_DOWN), {0, 80}},
-      {"Left", Down(SDL_SCANCODE_LEFT, SDLK_LEFT), {0, 75}},
-      {"Right", Down(SDL_SCANCODE_RIGHT, SDLK_RIGHT), {0, 77}},
-      {"Home", Down(SDL_SCANCODE_HOME, SDLK_HOME), {0, 71}},
-      {"End", Down(SDL_SCANCODE_END, SDLK_END), {0, 79}},
-      {"PgUp", Down(SDL_SCANCODE_PAGEUP, SDLK_PAGEUP), {0, 73}},
-      {"PgDn", Down(SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN), {0, 81}},
-      {"Ins", Down(SDL_SCANCODE_INSERT, SDLK_INSERT), {0, 82}},
-      {"Del", Down(SDL_SCANCODE_DELETE, SDLK_DELETE), {0, 83}},
-      {"repeated Right", Down(SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_NONE, true), {0, 77}},
-      {"Up with Num Lock on", Down(SDL_SCANCODE_UP, SDLK_UP, kNum), {0, 72}},
-      // Keypad with Num Lock on: the digits.
-      {"KP 8 num", Down(SDL_SCANCODE_KP_8, SDLK_KP_8, kNum), {'8'}},
-      {"KP 2 num", Down(SDL_SCANCODE_KP_2, SDLK_KP_2, kNum), {'2'}},
-      {"KP 4 num", Down(SDL_SCANCODE_KP_4, SDLK_KP_4, kNum), {'4'}},
-      {"KP 6 num", Down(SDL_SCANCODE_KP_6, SDLK_KP_6, kNum), {'6'}},
-      {"KP 5 num", Down(SDL_SCANCODE_KP_5, SDLK_KP_5, kNum), {'5'}},
-      {"KP 0 num", Down(SDL_SCANCODE_KP_0, SDLK_KP_0, kNum), {'0'}},
-      {"KP period num", Down(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, kNum), {'.'}},
-      // And with it off: the cursor keys.
-      {"KP 8", Down(SDL_SCANCODE_KP_8, SDLK_KP_8), {0, 72}},
-      {"KP 2", Down(SDL_SCANCODE_KP_2, SDLK_KP_2), {0, 80}},
-      {"KP 4", Down(SDL_SCANCODE_KP_4, SDLK_KP_4), {0, 75}},
-      {"KP 6", Down(SDL_SCANCODE_KP_6, SDLK_KP_6), {0, 77}},
-      {"KP 7", Down(SDL_SCANCODE_KP_7, SDLK_KP_7), {0, 71}},
-      {"KP 1", Down(SDL_SCANCODE_KP_1, SDLK_KP_1), {0, 79}},
-      {"KP 9", Down(SDL_SCANCODE_KP_9, SDLK_KP_9), {0, 73}},
-      {"KP 3", Down(SDL_SCANCODE_KP_3, SDLK_KP_3), {0, 81}},
-      {"KP 0", Down(SDL_SCANCODE_KP_0, SDLK_KP_0), {0, 82}},
-      {"KP period", Down(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD), {0, 83}},
+std::vector<int> Ext(std::uint8_t code) { return {0, code}; }
+
+std::vector<KeyCase> KeyDownCases() {
+  std::vector<KeyCase> cases = {
+      {"Esc", Down(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), {pc::kEsc}},
+      {"Enter", Down(SDL_SCANCODE_RETURN, SDLK_RETURN), {pc::kEnter}},
+      {"keypad Enter", Down(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER), {pc::kEnter}},
+      {"Backspace", Down(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), {pc::kBackspace}},
+      {"Tab", Down(SDL_SCANCODE_TAB, SDLK_TAB), {pc::kTab}},
+      {"Up", Down(SDL_SCANCODE_UP, SDLK_UP), Ext(pc::kUp)},
+      {"Down", Down(SDL_SCANCODE_DOWN, SDLK_DOWN), Ext(pc::kDown)},
+      {"Left", Down(SDL_SCANCODE_LEFT, SDLK_LEFT), Ext(pc::kLeft)},
+      {"Right", Down(SDL_SCANCODE_RIGHT, SDLK_RIGHT), Ext(pc::kRight)},
+      {"Home", Down(SDL_SCANCODE_HOME, SDLK_HOME), Ext(pc::kHome)},
+      {"End", Down(SDL_SCANCODE_END, SDLK_END), Ext(pc::kEnd)},
+      {"PgUp", Down(SDL_SCANCODE_PAGEUP, SDLK_PAGEUP), Ext(pc::kPgUp)},
+      {"PgDn", Down(SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN), Ext(pc::kPgDn)},
+      {"Ins", Down(SDL_SCANCODE_INSERT, SDLK_INSERT), Ext(pc::kIns)},
+      {"Del", Down(SDL_SCANCODE_DELETE, SDLK_DELETE), Ext(pc::kDel)},
+      {"repeated Right", Down(SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_NONE, true), Ext(pc::kRight)},
+      {"Up with Num Lock on", Down(SDL_SCANCODE_UP, SDLK_UP, kNum), Ext(pc::kUp)},
       {"KP 5", Down(SDL_SCANCODE_KP_5, SDLK_KP_5), {}},
       // Keypad operators, Num Lock or not.
       {"KP plus", Down(SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS), {'+'}},
       {"KP minus num", Down(SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS, kNum), {'-'}},
       {"KP multiply", Down(SDL_SCANCODE_KP_MULTIPLY, SDLK_KP_MULTIPLY), {'*'}},
       {"KP divide", Down(SDL_SCANCODE_KP_DIVIDE, SDLK_KP_DIVIDE), {'/'}},
-      // Alt+letter: the PC scan code of the key's place.
-      {"Alt+D", Down(SDL_SCANCODE_D, SDLK_d, KMOD_LALT), {0, 32}},
-      {"Alt+F", Down(SDL_SCANCODE_F, SDLK_f, KMOD_RALT), {0, 33}},
-      {"Alt+Q", Down(SDL_SCANCODE_Q, SDLK_q, KMOD_LALT), {0, 16}},
-      {"Alt+P", Down(SDL_SCANCODE_P, SDLK_p, KMOD_LALT), {0, 25}},
-      {"Alt+A", Down(SDL_SCANCODE_A, SDLK_a, KMOD_LALT), {0, 30}},
-      {"Alt+L", Down(SDL_SCANCODE_L, SDLK_l, KMOD_LALT), {0, 38}},
-      {"Alt+Z", Down(SDL_SCANCODE_Z, SDLK_z, KMOD_LALT), {0, 44}},
-      {"Alt+M", Down(SDL_SCANCODE_M, SDLK_m, KMOD_LALT), {0, 50}},
-      {"Alt+Shift+D", Down(SDL_SCANCODE_D, SDLK_d, KMOD_LALT | KMOD_LSHIFT), {0, 32}},
-      // On a French layout the key in A's place types Q: Alt goes by the place.
-      {"Alt+place of A on AZERTY", Down(SDL_SCANCODE_A, SDLK_q, KMOD_LALT), {0, 30}},
-      // Ctrl+letter: 1..26.
-      {"Ctrl+A", Down(SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL), {1}},
-      {"Ctrl+D", Down(SDL_SCANCODE_D, SDLK_d, KMOD_RCTRL), {4}},
-      {"Ctrl+Z", Down(SDL_SCANCODE_Z, SDLK_z, KMOD_LCTRL), {26}},
+      {"Alt+Shift+D", Down(SDL_SCANCODE_D, SDLK_d, KMOD_LALT | KMOD_LSHIFT), Ext(pc::kAltD)},
+      {"right Alt+F", Down(SDL_SCANCODE_F, SDLK_f, KMOD_RALT), Ext(pc::kAltF)},
+      // On a French layout the key in A's place types Q: Alt goes by the place,
+      // Ctrl by the letter.
+      {"Alt+place of A on AZERTY", Down(SDL_SCANCODE_A, SDLK_q, KMOD_LALT), Ext(pc::LetterScanCode('a'))},
+      {"Ctrl+place of A on AZERTY", Down(SDL_SCANCODE_A, SDLK_q, KMOD_LCTRL), {pc::CtrlLetter('q')}},
+      {"right Ctrl+D", Down(SDL_SCANCODE_D, SDLK_d, KMOD_RCTRL), {pc::CtrlLetter('d')}},
       // Printable keys on their own come as text, not from the key-down.
       {"plain D", Down(SDL_SCANCODE_D, SDLK_d), {}},
       {"Shift+D", Down(SDL_SCANCODE_D, SDLK_d, KMOD_LSHIFT), {}},
@@ -116,7 +80,46 @@ TEST(KeyMap, KeyDownTable) {
       {"Shift alone", Down(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT), {}},
       {"Alt alone", Down(SDL_SCANCODE_LALT, SDLK_LALT), {}},
   };
-  for (const KeyCase& c : cases) EXPECT_EQ(CodesOf(c.event), c.codes) << c.name;
+  // F1..F12.
+  const SDL_Scancode f[] = {SDL_SCANCODE_F1, SDL_SCANCODE_F2,  SDL_SCANCODE_F3,  SDL_SCANCODE_F4,
+                            SDL_SCANCODE_F5, SDL_SCANCODE_F6,  SDL_SCANCODE_F7,  SDL_SCANCODE_F8,
+                            SDL_SCANCODE_F9, SDL_SCANCODE_F10, SDL_SCANCODE_F11, SDL_SCANCODE_F12};
+  for (int n = 1; n <= 12; ++n)
+    cases.push_back({"F" + std::to_string(n), Down(f[n - 1], SDL_SCANCODE_TO_KEYCODE(f[n - 1])),
+                     Ext(pc::FunctionKey(n))});
+  // The keypad: digits with Num Lock on, cursor keys with it off.
+  struct Pad {
+    SDL_Scancode scancode;
+    char digit;
+    std::uint8_t cursor;
+  };
+  const Pad pad[] = {{SDL_SCANCODE_KP_8, '8', pc::kUp},   {SDL_SCANCODE_KP_2, '2', pc::kDown},
+                     {SDL_SCANCODE_KP_4, '4', pc::kLeft}, {SDL_SCANCODE_KP_6, '6', pc::kRight},
+                     {SDL_SCANCODE_KP_7, '7', pc::kHome}, {SDL_SCANCODE_KP_1, '1', pc::kEnd},
+                     {SDL_SCANCODE_KP_9, '9', pc::kPgUp}, {SDL_SCANCODE_KP_3, '3', pc::kPgDn},
+                     {SDL_SCANCODE_KP_0, '0', pc::kIns},  {SDL_SCANCODE_KP_PERIOD, '.', pc::kDel}};
+  for (const Pad& p : pad) {
+    const std::string name = std::string("KP ") + p.digit;
+    cases.push_back({name + " with Num Lock", Down(p.scancode, SDLK_UNKNOWN, kNum), {p.digit}});
+    cases.push_back({name, Down(p.scancode), Ext(p.cursor)});
+  }
+  cases.push_back({"KP 5 with Num Lock", Down(SDL_SCANCODE_KP_5, SDLK_KP_5, kNum), {'5'}});
+  // Alt+letter gives the PC scan code of the key's place, Ctrl+letter 1..26,
+  // on every letter.
+  for (char c = 'a'; c <= 'z'; ++c) {
+    const auto scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (c - 'a'));
+    const SDL_Keycode key = SDLK_a + (c - 'a');
+    cases.push_back({std::string("Alt+") + c, Down(scancode, key, KMOD_LALT), Ext(pc::LetterScanCode(c))});
+    cases.push_back({std::string("Ctrl+") + c, Down(scancode, key, KMOD_LCTRL), {pc::CtrlLetter(c)}});
+  }
+  return cases;
+}
+
+TEST(KeyMap, KeyDownTable) {
+  for (const KeyCase& c : KeyDownCases()) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CodesOf(c.event), c.codes);
+  }
 }
 
 TEST(KeyMap, AltEnterTogglesFullscreenAndReachesNothing) {
@@ -130,7 +133,7 @@ TEST(KeyMap, AltEnterTogglesFullscreenAndReachesNothing) {
     EXPECT_FALSE(held.toggle_fullscreen);
     EXPECT_TRUE(held.keys.empty());
     // The game sees Enter only without Alt.
-    EXPECT_EQ(Codes(t.KeyDown(Down(s, SDLK_RETURN)).keys), std::vector<int>{13});
+    EXPECT_EQ(Codes(t.KeyDown(Down(s, SDLK_RETURN)).keys), std::vector<int>{pc::kEnter});
   }
 }
 
@@ -195,24 +198,24 @@ TEST(KeyMap, SequencesDeliverEachKeyOnce) {
        {K(Down(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, kNum)), T(",")},
        {'.'}},
       // Num Lock state seen wrongly: the text that follows is still the same key.
-      {"keypad 8 read as Up but typing 8", {K(Down(SDL_SCANCODE_KP_8, SDLK_KP_8)), T("8")}, {0, 72}},
+      {"keypad 8 read as Up but typing 8", {K(Down(SDL_SCANCODE_KP_8, SDLK_KP_8)), T("8")}, {0, pc::kUp}},
       {"keypad 5 without Num Lock", {K(Down(SDL_SCANCODE_KP_5, SDLK_KP_5))}, {}},
       // A keypad key whose text never came does not swallow a later key.
       {"keypad 8 without text, then 8 from the main row",
        {K(Down(SDL_SCANCODE_KP_8, SDLK_KP_8, kNum)), K(Down(SDL_SCANCODE_8, SDLK_8)), T("8")},
        {'8', '8'}},
-      {"Alt+D and its text", {K(Down(SDL_SCANCODE_D, SDLK_d, KMOD_LALT)), T("d")}, {0, 32}},
-      {"Ctrl+F and its text", {K(Down(SDL_SCANCODE_F, SDLK_f, KMOD_LCTRL)), T("f")}, {6}},
+      {"Alt+D and its text", {K(Down(SDL_SCANCODE_D, SDLK_d, KMOD_LALT)), T("d")}, {0, pc::kAltD}},
+      {"Ctrl+F and its text", {K(Down(SDL_SCANCODE_F, SDLK_f, KMOD_LCTRL)), T("f")}, {pc::CtrlLetter('f')}},
       {"Alt released before the text is read: the key-down's Alt still holds",
        {K(Down(SDL_SCANCODE_F, SDLK_f, KMOD_LALT)), T("f"), K(Down(SDL_SCANCODE_S, SDLK_s)), T("s")},
-       {0, 33, 's'}},
+       {0, pc::kAltF, 's'}},
       {"Alt+Enter between letters",
        {K(Down(SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT)), T("A"),
         K(Down(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT)), K(Down(SDL_SCANCODE_R, SDLK_r)), T("r")},
        {'A', 'r'}},
       {"arrow, Esc, F1",
        {K(Down(SDL_SCANCODE_LEFT)), K(Down(SDL_SCANCODE_ESCAPE)), K(Down(SDL_SCANCODE_F1))},
-       {0, 75, 27, 0, 59}},
+       {0, pc::kLeft, pc::kEsc, 0, pc::kF1}},
   };
   for (const SequenceCase& c : cases) {
     KeyTranslator t;

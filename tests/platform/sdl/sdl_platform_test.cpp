@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -62,34 +63,82 @@ TEST_F(SdlMachine, ClickReachesTheDeviceAt176Samples) {
   for (std::size_t i = end; i < s.size(); ++i) ASSERT_EQ(s[i], 0) << i;
 }
 
-TEST_F(SdlMachine, DelayKeepsItsScheduleWithoutAWindow) {
-  SdlPlatform p;  // before graphics start, as the start-up wait is
-  p.Delay(0);
-  const auto start = Clock::now();
-  for (int i = 0; i < 500; ++i) p.Delay(1);
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-  // Never short; long only by one wake-up's lateness, or by a resync if the
-  // machine stalled for more than 50 ms.
-  EXPECT_GE(took, 500);
-  EXPECT_LT(took, 700);
+double MsSince(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-TEST_F(SdlMachine, TimeOfDayHasHundredths) {
-  SdlPlatform p;
-  const TimeOfDay t = p.GetTime();
-  EXPECT_GE(t.hour, 0);
-  EXPECT_LE(t.hour, 23);
-  EXPECT_LE(t.minute, 59);
-  EXPECT_LE(t.second, 60);
-  EXPECT_GE(t.hundredths, 0);
-  EXPECT_LE(t.hundredths, 99);
-  // The hundredths move within a tenth of a second.
-  bool moved = false;
-  for (int i = 0; i < 20 && !moved; ++i) {
-    p.Delay(10);
-    moved = p.GetTime().hundredths != t.hundredths;
+// The cost of the drawing between waits, here a busy half millisecond.
+void Work() {
+  const auto end = Clock::now() + std::chrono::microseconds(500);
+  while (Clock::now() < end) {
   }
-  EXPECT_TRUE(moved);
+}
+
+TEST_F(SdlMachine, DelayKeepsItsScheduleWithoutAWindow) {
+  SdlPlatform p;  // before graphics start, as the start-up wait is
+  // 400 waits of 1 ms with work between them last as long as one wait of
+  // 400 ms: the work and each wake-up's lateness are absorbed. Set against
+  // the one wait measured alike, a loaded machine slows both.
+  p.Delay(0);
+  auto start = Clock::now();
+  for (int i = 0; i < 400; ++i) {
+    Work();
+    p.Delay(1);
+  }
+  const double many = MsSince(start);
+  p.Delay(0);
+  start = Clock::now();
+  p.Delay(400);
+  const double one = MsSince(start);
+  EXPECT_GE(many, 400);
+  // Sleeping 1 ms after each piece of work would take 1.5 times as long.
+  EXPECT_LT(many / one, 1.2) << many << " ms against " << one << " ms";
+}
+
+// Hundredths of the day, for times a few seconds apart on the same day.
+int Hundredths(const TimeOfDay& t) { return ((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths; }
+
+TimeOfDay WallClock() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms / 10)};
+}
+
+TEST_F(SdlMachine, TimeOfDayIsTheLocalWallClock) {
+  SdlPlatform p;
+  for (int i = 0; i < 5; ++i) {
+    const int before = Hundredths(WallClock());
+    const int got = Hundredths(p.GetTime());
+    const int after = Hundredths(WallClock());
+    if (after < before) continue;  // midnight in between
+    EXPECT_GE(got, before);
+    EXPECT_LE(got, after);
+    p.Delay(37);
+  }
+}
+
+TEST_F(SdlMachine, ASeededRunTakesItsSeedFirstAndTheSameValuesAfter) {
+  SdlOptions seeded;
+  seeded.seeded = true;
+  seeded.seed = 1234;
+  SdlPlatform a(seeded), b(seeded);
+  EXPECT_EQ(a.RandomizeSeed(), 1234u);
+  EXPECT_EQ(b.RandomizeSeed(), 1234u);
+  for (int i = 0; i < 3; ++i) {
+    const std::uint64_t next = a.RandomizeSeed();
+    EXPECT_NE(next, 1234u);
+    EXPECT_EQ(b.RandomizeSeed(), next);
+  }
+  seeded.seed = 1235;
+  SdlPlatform other(seeded);
+  other.RandomizeSeed();
+  SdlPlatform again(SdlOptions{.seeded = true, .seed = 1234});
+  again.RandomizeSeed();
+  EXPECT_NE(other.RandomizeSeed(), again.RandomizeSeed());
 }
 
 }  // namespace

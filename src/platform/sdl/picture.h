@@ -1,0 +1,49 @@
+// The 640x480 picture in a window of any size: where it goes, and the
+// window's pixels drawn from the screen's entries. Plain functions over
+// plain buffers, so every size can be checked without a window.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/graphics.h"
+
+namespace pipelink {
+
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool Empty() const { return w <= 0 || h <= 0; }
+  bool operator==(const PixelRect&) const = default;
+};
+
+// The smallest rectangle holding both.
+PixelRect Union(const PixelRect& a, const PixelRect& b);
+
+// Where the picture goes in a window of w x h, centred: scaled by the
+// largest whole factor that fits, or, in a window smaller than 640x480,
+// shrunk to fit with its 4:3 shape kept.
+PixelRect PicturePlace(int w, int h);
+
+// The window pixels that show any of the screen rectangle screen.
+PixelRect WindowRectOf(const PixelRect& screen, const PixelRect& place);
+
+// The window size for a whole factor of 640x480 on a desktop whose usable
+// area is desktop_w x desktop_h: factor scale if it fits, else the largest
+// whole factor that fits, else the largest 4:3 size that fits. scale 0
+// asks for the largest whole factor up to max_auto.
+struct WindowSize {
+  int w = 0, h = 0;
+  bool operator==(const WindowSize&) const = default;
+};
+WindowSize ChooseWindowSize(int scale, int desktop_w, int desktop_h, int max_auto);
+
+// Draws the window pixels of rect (clipped to place) into out, a 32-bit
+// 0xAARRGGBB buffer whose first pixel is rect's top left corner and whose
+// rows are pitch pixels apart. Each window pixel is the
+// screen pixel under it when the picture is enlarged, and the average of the
+// screen pixels it covers when the picture is shrunk, so thin lines stay
+// visible on a small desktop.
+void DrawPicture(const std::uint8_t* entries, const std::array<std::uint32_t, 16>& colours,
+                 const PixelRect& place, const PixelRect& rect, std::uint32_t* out, int pitch);
+
+}  // namespace pipelink

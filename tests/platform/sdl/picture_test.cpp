@@ -1,0 +1,140 @@
+// The picture in windows of every size: where it goes, which window pixels a
+// change of the screen touches, and what they show.
+#include "platform/sdl/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+namespace pipelink {
+
+void PrintTo(const PixelRect& r, std::ostream* os) {
+  *os << r.w << "x" << r.h << " at " << r.x << "," << r.y;
+}
+void PrintTo(const WindowSize& s, std::ostream* os) { *os << s.w << "x" << s.h; }
+
+namespace {
+
+constexpr int kW = Graphics::kWidth, kH = Graphics::kHeight;
+
+struct PlaceCase {
+  int w, h;
+  PixelRect place;
+};
+
+TEST(Picture, PlaceInTheWindow) {
+  const PlaceCase cases[] = {
+      {640, 480, {0, 0, 640, 480}},
+      {1280, 960, {0, 0, 1280, 960}},
+      // Larger: the largest whole factor, centred in black.
+      {1500, 1100, {110, 70, 1280, 960}},
+      {1600, 1200, {160, 120, 1280, 960}},
+      {8192, 8192, {256, 1216, 7680, 5760}},
+      // Smaller than the picture on either side: shrunk to fit, 4:3 kept.
+      {320, 240, {0, 0, 320, 240}},
+      {639, 480, {0, 0, 639, 479}},
+      {700, 400, {83, 0, 533, 400}},
+      {200, 400, {0, 125, 200, 150}},
+      {1, 1, {0, 0, 1, 1}},
+  };
+  for (const PlaceCase& c : cases) EXPECT_EQ(PicturePlace(c.w, c.h), c.place) << c.w << "x" << c.h;
+}
+
+struct SizeCase {
+  int scale, desktop_w, desktop_h;
+  WindowSize size;
+};
+
+TEST(Picture, WindowSizeForTheDesktop) {
+  const SizeCase cases[] = {
+      // The largest whole factor up to 3 that fits, when none is asked for.
+      {0, 1600, 1200, {1280, 960}},
+      {0, 3840, 2160, {1920, 1440}},
+      {0, 640, 480, {640, 480}},
+      // A factor asked for, if it fits; else the largest that does.
+      {1, 1600, 1200, {640, 480}},
+      {5, 3840, 2160, {2560, 1920}},
+      {4, 2560, 1920, {2560, 1920}},
+      {2, 1000, 800, {640, 480}},
+      // A desktop smaller than the picture: the largest 4:3 size that fits.
+      {0, 320, 240, {320, 240}},
+      {2, 320, 240, {320, 240}},
+      {0, 800, 400, {533, 400}},
+  };
+  for (const SizeCase& c : cases)
+    EXPECT_EQ(ChooseWindowSize(c.scale, c.desktop_w, c.desktop_h, 3), c.size)
+        << "scale " << c.scale << " on " << c.desktop_w << "x" << c.desktop_h;
+}
+
+// A screen of entries and the window pixels drawn from it, whole.
+struct Drawn {
+  explicit Drawn(int w, int h)
+      : w(w), h(h), place(PicturePlace(w, h)), out(static_cast<std::size_t>(w) * h) {}
+  void DrawAll() { DrawPicture(entries.data(), colours, place, place, At(place.x, place.y), w); }
+  std::uint32_t* At(int x, int y) { return out.data() + static_cast<std::size_t>(y) * w + x; }
+  int w, h;
+  PixelRect place;
+  std::vector<std::uint8_t> entries = std::vector<std::uint8_t>(kW * kH, 0);
+  std::array<std::uint32_t, 16> colours{0x000000, 0xff0000, 0x00ff00, 0x0000ff, 0x808080, 0xffffff};
+  std::vector<std::uint32_t> out;
+};
+
+TEST(Picture, WholeFactorRepeatsEachScreenPixel) {
+  Drawn d(1600, 1200);  // scale 2 at (160, 120)
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) d.entries[y * kW + x] = static_cast<std::uint8_t>((x * 7 + y * 3) % 6);
+  d.DrawAll();
+  for (int y : {0, 1, 239, 479})
+    for (int x : {0, 1, 320, 639})
+      for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx)
+          EXPECT_EQ(*d.At(160 + 2 * x + dx, 120 + 2 * y + dy),
+                    0xff000000u | d.colours[static_cast<std::size_t>((x * 7 + y * 3) % 6)])
+              << x << "," << y;
+  // Nothing outside the picture is touched.
+  EXPECT_EQ(*d.At(159, 600), 0u);
+  EXPECT_EQ(*d.At(1440, 600), 0u);
+  EXPECT_EQ(*d.At(800, 119), 0u);
+  EXPECT_EQ(*d.At(800, 1080), 0u);
+}
+
+TEST(Picture, ShrunkPicturesAverageWhatEachWindowPixelCovers) {
+  Drawn d(320, 240);  // half size
+  // A one-pixel white line on black in column 101 and row 33: at half size it
+  // still shows, as grey.
+  for (int y = 0; y < kH; ++y) d.entries[y * kW + 101] = 5;
+  for (int x = 0; x < kW; ++x) d.entries[33 * kW + x] = 5;
+  d.DrawAll();
+  EXPECT_EQ(*d.At(50, 100), 0xff808080u);  // half of the 2x2 block is the column
+  EXPECT_EQ(*d.At(100, 16), 0xff808080u);  // half of it is the row
+  EXPECT_EQ(*d.At(50, 16), 0xffbfbfbfu);   // three quarters: where they cross
+  EXPECT_EQ(*d.At(49, 100), 0xff000000u);
+  EXPECT_EQ(*d.At(51, 100), 0xff000000u);
+  EXPECT_EQ(*d.At(100, 15), 0xff000000u);
+}
+
+TEST(Picture, AChangedScreenRectangleRedrawsEveryWindowPixelItShows) {
+  for (auto [w, h] : {std::pair{1600, 1200}, {320, 240}, {533, 400}, {1280, 960}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    Drawn d(w, h);
+    d.DrawAll();
+    // A small block changes; redrawing only the window rectangle of it gives
+    // the same window as drawing everything again.
+    for (int y = 200; y < 213; ++y)
+      for (int x = 301; x < 318; ++x) d.entries[y * kW + x] = 3;
+    const PixelRect r = WindowRectOf({301, 200, 17, 13}, d.place);
+    DrawPicture(d.entries.data(), d.colours, d.place, r, d.At(r.x, r.y), w);
+    const std::vector<std::uint32_t> partly = d.out;
+    d.DrawAll();
+    EXPECT_EQ(partly, d.out);
+    // And it is no larger than the block needs.
+    const PixelRect whole = WindowRectOf({0, 0, kW, kH}, d.place);
+    EXPECT_EQ(whole, d.place);
+    EXPECT_LE(r.w, 17 * d.place.w / kW + 2);
+    EXPECT_LE(r.h, 13 * d.place.h / kH + 2);
+  }
+}
+
+}  // namespace
+}  // namespace pipelink
