@@ -206,7 +206,7 @@ class Typist {
   Display* dpy_;
 };
 
-int Run() {
+int Run(bool instantDrawing) {
   if (!std::getenv("DISPLAY")) {
     std::fprintf(stderr, "sdl_timing needs a display: xvfb-run -a -s \"-screen 0 1600x1200x24\" %s\n",
                  "build/sdl_timing");
@@ -216,7 +216,9 @@ int Run() {
   setenv("SDL_AUDIODRIVER", "dummy", 0);  // an audio thread runs, as with a sound card
 
   KeyTimer timer;
-  SdlPlatform sdl({}, &timer);
+  SdlOptions options;
+  options.instant_drawing = instantDrawing;
+  SdlPlatform sdl(options, &timer);
   CountingPlatform sys(sdl);
   Game g(sys);
   StartGraphics(g);
@@ -318,9 +320,11 @@ int Run() {
 }  // namespace
 }  // namespace pipelink
 
-int main() {
+// --instant-drawing measures the machine without the drawing time model.
+int main(int argc, char** argv) {
+  const bool instant = argc > 1 && std::string(argv[1]) == "--instant-drawing";
   try {
-    return pipelink::Run();
+    return pipelink::Run(instant);
   } catch (const pipelink::ProgramExit& e) {
     return e.code;
   }

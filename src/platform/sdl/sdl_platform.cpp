@@ -513,7 +513,10 @@ struct SdlPlatform::Machine : DrawingClock {
   void Spend(std::int64_t microseconds) override {
     const Clock::time_point now = clock.Now();
     drawn_until = std::max(drawn_until, now) + std::chrono::microseconds(microseconds);
-    if (gfx && drawn_until - now >= kFrameInterval) WaitUntil(*gfx, drawn_until);
+    if (!gfx) return;
+    // The answer to a key starts to show at once, as it draws.
+    if (key_unanswered) MaybePresent(*gfx);
+    if (drawn_until - now >= kFrameInterval) WaitUntil(*gfx, drawn_until);
   }
 
   // Waits until the game's clock reads t; while the window is hidden that
