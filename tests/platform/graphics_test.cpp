@@ -503,9 +503,9 @@ TEST(Ellipse, AnyWindowShowsThePixelsOfTheWholeFigure) {
       if (i % 8 >= 4) {
         // Where the curve is as steep as a diagonal and the walk turns from
         // columns to rows, in one of the four quarters.
-        const double norm = std::sqrt(double{rx} * rx + double{ry} * ry);
-        cx = 320 - (i % 16 < 8 ? 1 : -1) * static_cast<int>(double{rx} * rx / norm);
-        cy = 240 + (i % 32 < 16 ? 1 : -1) * static_cast<int>(double{ry} * ry / norm);
+        const double norm = std::sqrt(static_cast<double>(rx) * rx + static_cast<double>(ry) * ry);
+        cx = 320 - (i % 16 < 8 ? 1 : -1) * static_cast<int>(static_cast<double>(rx) * rx / norm);
+        cy = 240 + (i % 32 < 16 ? 1 : -1) * static_cast<int>(static_cast<double>(ry) * ry / norm);
       }
     }
     const int from = r(-360, 360), to = i % 4 < 2 ? from + 360 : r(-360, 720);
