@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include <ctime>
+
 namespace pipelink {
 
 bool KeyQueue::Push(Keystroke k) {
@@ -29,6 +31,14 @@ std::uint8_t KeyQueue::Pop() {
 void KeyQueue::Clear() {
   head_ = count_ = 0;
   pending_second_ = false;
+}
+
+TimeOfDay LocalTimeOfDay(std::chrono::system_clock::time_point at) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(at);
+  std::tm local{};
+  localtime_r(&t, &local);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count() % 1000;
+  return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms / 10)};
 }
 
 }  // namespace pipelink

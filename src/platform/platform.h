@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,8 @@ namespace pipelink {
 struct TimeOfDay {
   int hour = 0, minute = 0, second = 0, hundredths = 0;
 };
+// The local time of day at a moment of the system clock.
+TimeOfDay LocalTimeOfDay(std::chrono::system_clock::time_point at);
 
 // One keystroke: a plain character, or 0 followed by a scan code.
 struct Keystroke {

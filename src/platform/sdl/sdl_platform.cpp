@@ -641,13 +641,7 @@ TimeOfDay SdlPlatform::GetTime() {
   // The time of day stands still with the game's clock.
   const auto behind =
       std::chrono::duration_cast<std::chrono::system_clock::duration>(Clock::now() - m_->clock.Now());
-  const auto now = std::chrono::system_clock::now() - behind;
-  const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms / 10)};
+  return LocalTimeOfDay(std::chrono::system_clock::now() - behind);
 }
 
 void SdlPlatform::Sound(int hz) {

@@ -342,13 +342,12 @@ void WebPlatform::Delay(int ms) {
 
 TimeOfDay WebPlatform::GetTime() {
   gfx_.SettleDrawing();
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms / 10)};
+  // The time of day stands still with the page's clock while it is hidden.
+  const Clock::duration behind =
+      Clock::time_point(std::chrono::duration_cast<Clock::duration>(Ms(emscripten_get_now()))) -
+      m_->clock.Now();
+  return LocalTimeOfDay(std::chrono::system_clock::now() -
+                        std::chrono::duration_cast<std::chrono::system_clock::duration>(behind));
 }
 
 void WebPlatform::Sound(int hz) {

@@ -98,15 +98,7 @@ TEST_F(SdlMachine, DelayKeepsItsScheduleWithoutAWindow) {
 // Hundredths of the day, for times a few seconds apart on the same day.
 int Hundredths(const TimeOfDay& t) { return ((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths; }
 
-TimeOfDay WallClock() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms / 10)};
-}
+TimeOfDay WallClock() { return LocalTimeOfDay(std::chrono::system_clock::now()); }
 
 TEST_F(SdlMachine, TimeOfDayIsTheLocalWallClock) {
   SdlPlatform p;
