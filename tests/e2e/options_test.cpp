@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "e2e/x_session.h"
+#include "flow/flow.h"
+#include "game/game.h"
+#include "platform/headless/headless_platform.h"
 
 namespace pipelink::e2e {
 namespace {
@@ -123,6 +126,72 @@ TEST_F(OptionsTest, HelpAndVersionAnswerWithoutAWindow) {
     EXPECT_EQ(GameStderr(), "") << option;
     EXPECT_TRUE(FindWindows().empty()) << option;
   }
+}
+
+// The play area as the headless machine shows it for a seed, some seconds into
+// the first level (keys far apart, so the title and the letter ran their
+// course); 0x00RRGGBB, rows 27..443 by columns 9..630.
+constexpr int kAreaX1 = 9, kAreaX2 = 630, kAreaY1 = 27, kAreaY2 = 443;
+std::vector<std::uint32_t> HeadlessPlayArea(std::uint64_t seed) {
+  HeadlessPlatform sys(seed);
+  Game g(sys);
+  for (std::int64_t ms : {11000, 14000, 17000}) sys.AddPlainKey(ms, ' ');
+  std::vector<std::uint32_t> area;
+  sys.At(25000, [&] {
+    std::vector<std::uint32_t> screen(Graphics::kWidth * Graphics::kHeight);
+    sys.Gfx().ToRgb(screen.data());
+    for (int y = kAreaY1; y <= kAreaY2; ++y)
+      for (int x = kAreaX1; x <= kAreaX2; ++x) area.push_back(screen[y * Graphics::kWidth + x]);
+  });
+  sys.SetUntil(25001);
+  sys.SetEndWhenScriptUsedUp(false);
+  try {
+    RunGame(g);
+  } catch (const RunEnded&) {
+  }
+  return area;
+}
+
+int Differences(const Shot& shot, const std::vector<std::uint32_t>& area) {
+  int n = 0;
+  std::size_t i = 0;
+  for (int y = kAreaY1; y <= kAreaY2; ++y)
+    for (int x = kAreaX1; x <= kAreaX2; ++x) n += !Near(shot.Logical(x, y), area[i++]);
+  return n;
+}
+
+// Two players racing on a seed see the same board: the window's first level
+// with --seed is the one pipelink-replay's machine shows for that seed, though
+// the title and the letter were watched for other lengths of time. The pipe
+// channel narrows as the clock runs, so the two are compared while the
+// clock is still nearly full.
+TEST_F(OptionsTest, TheSeedGivesTheWindowTheBoardTheReplayShows) {
+  const std::vector<std::uint32_t> want = HeadlessPlayArea(5);
+  ASSERT_FALSE(want.empty());
+  StartWith({"--seed", "5"});
+  const std::string win = WaitForWindow(20s);
+  ASSERT_FALSE(win.empty()) << GameStderr();
+  // The title ends with a key; the panel comes with the letter.
+  auto end = Clock::now() + 60s;
+  while (Clock::now() < end) {
+    Key(win, "space");
+    std::this_thread::sleep_for(1500ms);
+    if (auto shot = Look(win); shot && PanelShown(*shot)) break;
+  }
+  Key(win, "space");  // the key the letter reads before it is written
+  std::this_thread::sleep_for(3s);
+  Key(win, "space");  // ends the letter
+  int best = -1;
+  end = Clock::now() + 20s;
+  while (Clock::now() < end && best != 0) {
+    if (auto shot = Look(win)) {
+      const int d = Differences(*shot, want);
+      if (best < 0 || d < best) best = d;
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_EQ(best, 0) << "pixels of the play area that never matched the replay's board";
+  game_->Stop();
 }
 
 }  // namespace
