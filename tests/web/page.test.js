@@ -246,3 +246,47 @@ test('a browser without WebAssembly gets a message, not a blank page', { timeout
   await web.waitUntil(page, 'the message', () => !document.getElementById('nowasm').hidden);
   assert.equal(await page.evaluate(() => window.pipelink.status.phase), 'no-wasm');
 });
+
+// ?seed=N plays the boards of that seed: the page's first level is the one
+// the headless machine shows for it, though the title and the letter were
+// watched for other lengths of time. Compared while the clock is nearly
+// full, before the pipe channel narrows.
+test('?seed=N gives the page the board the headless machine shows for N', { timeout: 180000 }, async (t) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pipelink-web-seed-'));
+  const browser = await web.launch();
+  t.after(async () => {
+    await browser.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  });
+  const kPlayArea = { x: 9, y: 27, w: 622, h: 417 };
+  const keys = path.join(dir, 'keys.txt');
+  const shot = path.join(dir, 'level.png');
+  const dump = path.join(dir, 'level.json');
+  fs.writeFileSync(keys, '11000 space\n14000 space\n17000 space\n');
+  web.replay(['--seed', '5', '--keys', keys, '--until', '25001', '--shot', `25000:${shot}`,
+    '--dump', `25000:${dump}`]);
+  assert.equal(JSON.parse(fs.readFileSync(dump, 'utf8')).phase, 'level');
+
+  const page = await web.openPage(browser);
+  await page.goto(web.pageUrl + '?seed=5');
+  const want = await web.readPng(page, shot, kPlayArea);
+  // "x" ends the title and the letter and does nothing in a level. The
+  // letter reads one key before it is written and ends on the next.
+  await web.waitForPhase(page, 'title');
+  await page.keyboard.press('x');
+  await web.waitForPhase(page, 'notice');
+  for (let tries = 0; tries < 200; ++tries) {
+    if (await page.evaluate(() => window.pipelink.status.phase) === 'level') break;
+    await page.keyboard.press('x');
+    await new Promise((r) => setTimeout(r, 250));
+  }
+  await web.waitForPhase(page, 'level');
+  let best = -1;
+  for (let tries = 0; tries < 200 && best !== 0; ++tries) {
+    const m = mismatch(want, await web.readCanvas(page, kPlayArea));
+    if (best < 0 || m.n < best) best = m.n;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  assert.equal(best, 0, `${best} pixels of the play area never matched the headless machine's board`);
+  assert.deepEqual(page.problems, []);
+});
