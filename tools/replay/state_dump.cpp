@@ -86,21 +86,4 @@ nlohmann::json DumpState(const Game& g, std::int64_t time_ms) {
   return j;
 }
 
-bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
-  const std::string tmp = path + ".part";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) {
-    error = "cannot write " + path;
-    return false;
-  }
-  const bool wrote = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!wrote || !closed || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
-}
-
 }  // namespace pipelink
