@@ -1,7 +1,5 @@
 #include "state_dump.h"
 
-#include <cstdio>
-
 #include "game/game.h"
 
 namespace pipelink {
