@@ -47,11 +47,16 @@ struct Credit {
 };
 // Strings of one line overlay each other: blanks draw nothing.
 constexpr Credit kCredits[] = {
-    {7, 252, 277, "an GeckOWorK      "},         {6, 250, 277, "             title"},
-    {6, 222, 290, "created                  "},  {56, 222, 290, "           KipP          "},
-    {56, 222, 290, "        by               "}, {7, 222, 290, "                mossgrove"},
-    {56, 221, 302, "       V   i   1         "}, {7, 221, 302, "        e s o   .        "},
-    {6, 221, 302, "         r   N   0       "},  {6, 312, 314, "1996"},
+    {colour::kGrey, 252, 277, "an GeckOWorK      "},
+    {colour::kGreyDark, 250, 277, "             title"},
+    {colour::kGreyDark, 222, 290, "created                  "},
+    {colour::kGreyLight, 222, 290, "           KipP          "},
+    {colour::kGreyLight, 222, 290, "        by               "},
+    {colour::kGrey, 222, 290, "                mossgrove"},
+    {colour::kGreyLight, 221, 302, "       V   i   1         "},
+    {colour::kGrey, 221, 302, "        e s o   .        "},
+    {colour::kGreyDark, 221, 302, "         r   N   0       "},
+    {colour::kGreyDark, 312, 314, "1996"},
 };
 
 template <typename F>
@@ -108,7 +113,7 @@ void DrawCredits(Game& g) {
   }
   g.Gfx.Circle(303, 317, 4);
   g.Gfx.Arc(303, 317, 25, 345, 2);
-  g.Gfx.PutPixel(305, 318, 6);
+  g.Gfx.PutPixel(305, 318, colour::kGreyDark);
 }
 
 // The year and the mark pulse 6, 7, 8, 7, 6, ...
@@ -135,7 +140,8 @@ void WaitWithFlicker(Game& g) {
   Shimmer shimmer;
   do {
     UseScreenViewport(g);
-    gfx.SetColor(6 + Random(g, 3));
+    // One of the three greys by their colour numbers 6, 7 and 8.
+    gfx.SetColor(colour::kGreyDark + Random(g, 3));
     gfx.OutTextXY(252, 277, "   GeckOWorK      ");
     gfx.SetColor(shimmer.C);
     gfx.OutTextXY(312, 314, "1996");
