@@ -7,7 +7,6 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -110,7 +109,7 @@ class PageClock {
 
 struct WebPlatform::Machine : DrawingClock {
   PageClock clock;
-  const Graphics* gfx = nullptr;
+  Graphics* gfx = nullptr;
   Clock::time_point drawn_until{};
   WaitSchedule schedule;
   KeyQueue keys;
@@ -118,11 +117,9 @@ struct WebPlatform::Machine : DrawingClock {
 
   bool graphics_up = false;
   std::vector<std::uint32_t> frame = std::vector<std::uint32_t>(kWidth * kHeight);
-  // What the canvas shows, as entries and registers: the game redraws many
-  // things unchanged (the time bar every pass), and a frame that looks the
-  // same is not worth sending again.
+  // The picture's generation and the registers the canvas shows: a frame
+  // that looks the same is not worth sending again.
   std::uint64_t shown_generation = 0;
-  std::vector<std::uint8_t> shown_pixels = std::vector<std::uint8_t>(kWidth * kHeight);
   std::array<Rgb6, Graphics::kRegisters> shown_registers{};
   // The game has read a key since the last frame: the frame that answers it
   // goes out without waiting for the 60-a-second pace.
@@ -162,60 +159,47 @@ struct WebPlatform::Machine : DrawingClock {
     if (!hidden) WebWake();
   }
 
-  // The part of the screen that differs from what the canvas shows, to
-  // eight pixels across; empty when it looks the same.
+  // The part of the screen that differs from what the canvas shows: what
+  // Graphics says its drawing changed since the last frame, or everything
+  // when a register's value changed; empty when it looks the same.
   struct Box {
     int x1 = kWidth, y1 = kHeight, x2 = -1, y2 = -1;
     bool Empty() const { return x2 < x1; }
   };
   Box Changed(const Graphics& gfx) const {
-    Box box;
     for (int r = 0; r < Graphics::kRegisters; ++r)
       if (!(gfx.Register(r) == shown_registers[r])) return {0, 0, kWidth - 1, kHeight - 1};
-    // Eight pixels at a time: wasm's memcmp goes byte by byte.
-    const std::uint8_t* shown = shown_pixels.data();
-    const std::uint8_t* now = gfx.Pixels();
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; x += 8) {
-        std::uint64_t a, b;
-        std::memcpy(&a, shown + y * kWidth + x, 8);
-        std::memcpy(&b, now + y * kWidth + x, 8);
-        if (a == b) continue;
-        box.x1 = std::min(box.x1, x);
-        box.x2 = std::max(box.x2, x + 7);
-        box.y1 = std::min(box.y1, y);
-        box.y2 = y;
-      }
-    }
-    return box;
+    const Graphics::Changes& c = gfx.PendingChanges();
+    if (c.x1 > c.x2) return {};
+    return {c.x1, c.y1, c.x2, c.y2};
   }
 
-  void Present(const Graphics& gfx, Box box) {
+  void Present(Graphics& gfx, Box box) {
     gfx.ToRgb(frame.data());
     // 0x00RRGGBB to the canvas's bytes R, G, B, A (wasm is little-endian).
     for (std::uint32_t& w : frame)
       w = 0xff000000u | ((w & 0xffu) << 16) | (w & 0xff00u) | ((w >> 16) & 0xffu);
     WebPresent(frame.data(), kWidth, kHeight, box.x1, box.y1, box.x2 - box.x1 + 1, box.y2 - box.y1 + 1);
-    std::copy_n(gfx.Pixels(), shown_pixels.size(), shown_pixels.begin());
+    gfx.TakeChanges();
     for (int r = 0; r < Graphics::kRegisters; ++r) shown_registers[r] = gfx.Register(r);
     shown_generation = gfx.Generation();
     last_present = clock.Now();
     key_unanswered = false;
   }
-  void PresentAll(const Graphics& gfx) { Present(gfx, {0, 0, kWidth - 1, kHeight - 1}); }
+  void PresentAll(Graphics& gfx) { Present(gfx, {0, 0, kWidth - 1, kHeight - 1}); }
 
   // Whether a changed picture is still to be shown.
   bool FramePending(const Graphics& gfx) const { return graphics_up && gfx.Generation() != shown_generation; }
 
-  void MaybePresent(const Graphics& gfx) {
+  void MaybePresent(Graphics& gfx) {
     if (!FramePending(gfx)) return;
     const Clock::time_point now = clock.Now();
     if (!key_unanswered && now - last_present < kFrameInterval) return;
-    // Looking costs a pass over the screen: at the frames' pace at most.
     if (!key_unanswered && now - last_look < kFrameInterval) return;
     last_look = now;
     const Box changed = Changed(gfx);
     if (changed.Empty()) {
+      gfx.TakeChanges();
       shown_generation = gfx.Generation();
       key_unanswered = false;
       return;
@@ -245,7 +229,7 @@ struct WebPlatform::Machine : DrawingClock {
 
   // Sleeps until t on the page's clock, showing the picture as it changes.
   // Any "let this much time pass while showing the picture" comes here.
-  void WaitUntil(const Graphics& gfx, Clock::time_point t) {
+  void WaitUntil(Graphics& gfx, Clock::time_point t) {
     for (;;) {
       if (clock.Hidden()) {
         Sleep(kHiddenNapMs);
