@@ -31,22 +31,7 @@ struct Machine {
   // litEvery: every n-th cell (by x + y) lit; 1 lights them all.
   Machine(int width, int height, int cellSize, int litEvery = 3) {
     g.View.PipeInsetPercent = 30;
-    b.Width = static_cast<std::int16_t>(width);
-    b.Height = static_cast<std::int16_t>(height);
-    b.Area = static_cast<std::int16_t>(width * height);
-    for (int x = 0; x <= width + 1; ++x)
-      for (int y = 0; y <= height + 1; ++y) b.At(x, y) = Cell{};
-    for (int x = 1; x <= width; ++x)
-      for (int y = 1; y <= height; ++y) {
-        Cell& c = b.At(x, y);
-        c.Kind = c.SolutionKind = RandomKind(g.Generator);
-        c.Shown = true;
-        c.LinkId = static_cast<std::int16_t>(1 + (x * 7 + y) % 40);
-        c.Lit = (x + y) % litEvery == 0;
-      }
-    b.EntryX = b.ExitX = static_cast<std::int16_t>(width / 2);
-    b.EntryY = 1;
-    b.ExitY = static_cast<std::int16_t>(height);
+    b = test::PatternBoard(g.Generator, width, height, litEvery);
     FitBoardView(g, b, CellSizeChoice::Fit);
     if (cellSize > 0) {
       g.View.CellSize = static_cast<std::int16_t>(cellSize);

@@ -1,7 +1,7 @@
 // The command line as a player meets it: the real program in a virtual X
 // display, started with options.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <string>
 #include <thread>
@@ -20,22 +20,7 @@ using namespace std::chrono_literals;
 // The fixture's start with a command line of our choosing.
 class OptionsTest : public WindowTest {
  public:
-  void StartWith(const std::vector<std::string>& args) {
-    EnvChanges env = X();
-    env.push_back({"SDL_VIDEODRIVER", std::nullopt});
-    env.push_back({"SDL_AUDIODRIVER", "disk"});
-    env.push_back({"SDL_DISKAUDIOFILE", dir_ + "/audio.raw"});
-    const char* lsan = std::getenv("LSAN_OPTIONS");
-    env.push_back({"LSAN_OPTIONS",
-                   std::string(lsan ? lsan : "") + (lsan && *lsan ? ":" : "") + "print_suppressions=0"});
-    std::vector<std::string> argv{kGame};
-    argv.insert(argv.end(), args.begin(), args.end());
-    const int out = open((dir_ + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const int err = open((dir_ + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    game_ = std::make_unique<Child>(argv, Child::Options{env, out, err, -1});
-    close(out);
-    close(err);
-  }
+  void StartWith(const std::vector<std::string>& args) { StartGame({}, args); }
 
   // The size the window settles at, "WxH"; empty when no window came.
   std::string WindowSize(Clock::duration settle, const std::string& expected) {

@@ -376,8 +376,9 @@ class WindowTest : public testing::Test {
 
   EnvChanges X() const { return {{"DISPLAY", display_.Name()}, {"WAYLAND_DISPLAY", std::nullopt}}; }
 
-  // With the disk audio driver unless the changes say otherwise.
-  void StartGame(const EnvChanges& changes = {}) {
+  // With the disk audio driver unless the changes say otherwise, and the
+  // command line args.
+  void StartGame(const EnvChanges& changes = {}, const std::vector<std::string>& args = {}) {
     EnvChanges env = X();
     env.push_back({"SDL_VIDEODRIVER", std::nullopt});
     env.push_back({"SDL_AUDIODRIVER", "disk"});
@@ -392,7 +393,9 @@ class WindowTest : public testing::Test {
     }
     const int out = open((dir_ + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const int err = open((dir_ + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    game_ = std::make_unique<Child>(std::vector<std::string>{kGame}, Child::Options{env, out, err, -1});
+    std::vector<std::string> argv{kGame};
+    argv.insert(argv.end(), args.begin(), args.end());
+    game_ = std::make_unique<Child>(argv, Child::Options{env, out, err, -1});
     close(out);
     close(err);
   }

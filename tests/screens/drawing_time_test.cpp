@@ -17,23 +17,7 @@ using test::Drawing;
 using test::TestGame;
 
 Board LevelBoard(Game& g, int width, int height) {
-  Board b;
-  b.Width = static_cast<std::int16_t>(width);
-  b.Height = static_cast<std::int16_t>(height);
-  b.Area = static_cast<std::int16_t>(width * height);
-  for (int x = 0; x <= width + 1; ++x)
-    for (int y = 0; y <= height + 1; ++y) b.At(x, y) = Cell{};
-  for (int x = 1; x <= width; ++x)
-    for (int y = 1; y <= height; ++y) {
-      Cell& c = b.At(x, y);
-      c.Kind = c.SolutionKind = RandomKind(g.Generator);
-      c.Shown = true;
-      c.LinkId = static_cast<std::int16_t>(1 + (x + 3 * y) % 50);
-      c.Lit = (x + y) % 3 == 0;
-    }
-  b.EntryX = b.ExitX = static_cast<std::int16_t>(width / 2);
-  b.EntryY = 1;
-  b.ExitY = static_cast<std::int16_t>(height);
+  const Board b = test::PatternBoard(g.Generator, width, height);
   g.View.PipeInsetPercent = 30;
   FitBoardView(g, b, CellSizeChoice::Fit);
   return b;

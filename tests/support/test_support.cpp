@@ -49,6 +49,25 @@ char SymbolOfKind(PieceKind k) {
   return '?';
 }
 
+Board PatternBoard(Rng& rng, int width, int height, int litEvery) {
+  Board b;
+  b.Width = static_cast<std::int16_t>(width);
+  b.Height = static_cast<std::int16_t>(height);
+  b.Area = static_cast<std::int16_t>(width * height);
+  for (int x = 1; x <= width; ++x)
+    for (int y = 1; y <= height; ++y) {
+      Cell& c = b.At(x, y);
+      c.Kind = c.SolutionKind = RandomKind(rng);
+      c.Shown = true;
+      c.LinkId = static_cast<std::int16_t>(1 + (x * 7 + y) % 40);
+      c.Lit = (x + y) % litEvery == 0;
+    }
+  b.EntryX = b.ExitX = static_cast<std::int16_t>(width / 2);
+  b.EntryY = 1;
+  b.ExitY = static_cast<std::int16_t>(height);
+  return b;
+}
+
 Board BoardFromRows(std::initializer_list<std::string_view> rows) {
   Board b;
   b.Height = static_cast<std::int16_t>(rows.size());

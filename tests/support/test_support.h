@@ -34,6 +34,9 @@ std::unique_ptr<TestGame> MakeGame(std::uint64_t seed = 1, Drawing drawing = Dra
 // Entry and exit are given as columns (upright) or rows (transposed) by the
 // caller through the fields after the call.
 Board BoardFromRows(std::initializer_list<std::string_view> rows);
+// A board of random pieces as big as a level's, every cell in some link,
+// every litEvery-th cell (by x + y) lit; entry and exit in the middle column.
+Board PatternBoard(Rng& rng, int width, int height, int litEvery = 3);
 PieceKind KindFromSymbol(char c);
 char SymbolOfKind(PieceKind k);
 // The board's kinds as rows of symbols, walls as '#', ring excluded.
