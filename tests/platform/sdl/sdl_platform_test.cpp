@@ -14,6 +14,8 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/headless/headless_platform.h"
+
 namespace pipelink {
 namespace {
 
@@ -131,6 +133,37 @@ TEST_F(SdlMachine, ASeededRunTakesItsSeedFirstAndTheSameValuesAfter) {
   SdlPlatform again(SdlOptions{.seeded = true, .seed = 1234});
   again.RandomizeSeed();
   EXPECT_NE(other.RandomizeSeed(), again.RandomizeSeed());
+}
+
+// The window and pipelink-replay play the same boards for a seed.
+TEST_F(SdlMachine, ASeededRunHandsOutTheHeadlessMachinesSeeds) {
+  SdlPlatform window(SdlOptions{.seeded = true, .seed = 77});
+  HeadlessPlatform headless(77);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(window.RandomizeSeed(), headless.RandomizeSeed()) << "call " << i;
+}
+
+// Drawing takes the modelled time in the real machine too (at least that
+// long: the machine sleeps it off), and none with --instant-drawing.
+TEST_F(SdlMachine, DrawingTakesItsModelledTimeUnlessInstant) {
+  SdlPlatform modelled;
+  Graphics& gfx = modelled.Gfx();
+  ASSERT_NE(gfx.GetDrawingClock(), nullptr);
+  const std::int64_t before = gfx.ModelledNs();
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 10; ++i) {  // 10 full-screen bars, about 185 ms
+    gfx.SetFillStyle(1, i % 2 ? 15 : 0);
+    gfx.Bar(0, 0, 639, 479);
+  }
+  modelled.Delay(0);
+  const double spentMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double modelledMs = static_cast<double>(gfx.ModelledNs() - before) / 1e6;
+  ASSERT_GT(modelledMs, 100.0);
+  // Less than a frame of it may be left to the next wait.
+  EXPECT_GE(spentMs, modelledMs - 17.0);
+
+  SdlPlatform instant(SdlOptions{.instant_drawing = true});
+  EXPECT_EQ(instant.Gfx().GetDrawingClock(), nullptr);
 }
 
 }  // namespace
