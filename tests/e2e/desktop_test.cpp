@@ -61,17 +61,8 @@ TEST_F(DesktopTest, AltEnterWithoutAWindowManagerCoversTheScreenAndComesBack) {
   StartGame();
   const std::string win = WaitForWindow(20s);
   ASSERT_FALSE(win.empty()) << "no window: " << Describe(game_->Wait(0s));
-  auto before = ToTheNotice(win);
+  const auto before = ToTheNotice(win);
   ASSERT_TRUE(before) << "the notice never showed; game " << Describe(game_->Wait(0s));
-  // The letter takes its drawing time: compare with the picture once it holds still.
-  for (int i = 0; i < 50; ++i) {
-    std::this_thread::sleep_for(300ms);
-    auto now = Look(win);
-    if (!now) continue;
-    const bool still = GridDifferences(*before, *now) == 0;
-    before = now;
-    if (still) break;
-  }
   const auto windowed = WindowGeometry(win);
   ASSERT_TRUE(windowed);
   ASSERT_EQ(windowed->w, 1280);

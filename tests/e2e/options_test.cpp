@@ -156,18 +156,10 @@ TEST_F(OptionsTest, TheSeedGivesTheWindowTheBoardTheReplayShows) {
   StartWith({"--seed", "5"});
   const std::string win = WaitForWindow(20s);
   ASSERT_FALSE(win.empty()) << GameStderr();
-  // The title ends with a key; the panel comes with the letter.
-  auto end = Clock::now() + 60s;
-  while (Clock::now() < end) {
-    Key(win, "space");
-    std::this_thread::sleep_for(1500ms);
-    if (auto shot = Look(win); shot && PanelShown(*shot)) break;
-  }
-  Key(win, "space");  // the key the letter reads before it is written
-  std::this_thread::sleep_for(3s);
+  ASSERT_TRUE(ToTheNotice(win)) << GameStderr();
   Key(win, "space");  // ends the letter
   int best = -1;
-  end = Clock::now() + 20s;
+  const auto end = Clock::now() + 20s;
   while (Clock::now() < end && best != 0) {
     if (auto shot = Look(win)) {
       const int d = Differences(*shot, want);

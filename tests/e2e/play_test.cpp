@@ -137,14 +137,7 @@ TEST_F(PlayTest, ANewPlayersFirstGame) {
   shot = Look(win);
   ASSERT_TRUE(shot);
   EXPECT_FALSE(PanelShown(*shot));
-  auto last_key = Clock::now() - 1h;
-  shot = LookUntil(
-      win, 60s, [](const Shot& s) { return PanelShown(s) && NonBlackInPlayArea(s) > 200; },
-      [&] {
-        if (Clock::now() - last_key < 1500ms) return;
-        Key(win, "space");
-        last_key = Clock::now();
-      });
+  shot = ToTheNotice(win);
   ASSERT_TRUE(shot) << "the notice never showed; game " << Describe(game_->Wait(0s));
   // The notice waits for its key; it is not a level.
   std::this_thread::sleep_for(1500ms);

@@ -510,6 +510,32 @@ class WindowTest : public testing::Test {
     RunTool(argv, X(), 10s);
   }
 
+  // Ends the title and waits for the notice's letter, written and still
+  // (shown tells whether a picture has the panel). One key does it: the
+  // title's last loop (about 11 s in) ends on a key pressed at any time
+  // before, and leaves it for the notice to read before the letter, which
+  // then ends on the next key. So a second key pressed while the test looks
+  // would end the letter unseen; a key is offered again only when nothing
+  // answered it for a long while.
+  template <typename Shown>
+  std::optional<Shot> ToTheNotice(const std::string& win, Shown shown) {
+    auto offered = Clock::now() - 1h;
+    std::optional<Shot> before;
+    return LookUntil(
+        win, 90s,
+        [&](const Shot& s) {
+          const bool still = shown(s) && before && s.rgb == before->rgb;
+          before = s;
+          return still;
+        },
+        [&] {
+          if (Clock::now() - offered < 30s) return;
+          Key(win, "space");
+          offered = Clock::now();
+        });
+  }
+  std::optional<Shot> ToTheNotice(const std::string& win) { return ToTheNotice(win, PanelShown); }
+
   std::string dir_;
   VirtualDisplay display_;
   std::unique_ptr<Child> game_;
@@ -529,18 +555,6 @@ inline int BarPixels(const Shot& s) {
 
 class LevelWindowTest : public WindowTest {
  protected:
-  // Ends the title: the panel comes with the notice, so keep offering keys
-  // until it shows (shown tells whether it does in a picture).
-  template <typename Shown>
-  std::optional<Shot> ToTheNotice(const std::string& win, Shown shown) {
-    auto last = Clock::now() - 1h;
-    return LookUntil(win, 60s, shown, [&] {
-      if (Clock::now() - last < 1500ms) return;
-      Key(win, "space");
-      last = Clock::now();
-    });
-  }
-  std::optional<Shot> ToTheNotice(const std::string& win) { return ToTheNotice(win, PanelShown); }
   // Ends the title and the notice, and waits until the level is in play.
   bool ToALevel(const std::string& win) {
     if (!ToTheNotice(win)) return false;
