@@ -4,7 +4,6 @@
 #include <png.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -12,11 +11,10 @@
 #include <vector>
 
 #include "replay.h"
+#include "replay/tool_process.h"
 
 namespace pipelink {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Picture {
   int width = 0, height = 0;
@@ -43,15 +41,7 @@ Picture ReadPng(const std::string& path) {
 
 class DrawingTimeReplay : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("pipelink-drawing-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  std::string P(const std::string& name) { return (dir / name).string(); }
+  std::string P(const std::string& name) { return scratch / name; }
 
   // Runs the replay with shots at the given moments; the pictures in order.
   std::vector<Picture> Shots(std::vector<std::string> args, const std::vector<int>& moments) {
@@ -66,7 +56,7 @@ class DrawingTimeReplay : public ::testing::Test {
     return pictures;
   }
 
-  fs::path dir;
+  test::ScratchFolder scratch;
 };
 
 // The topmost row of the play area with anything drawn on it; -1 when none.

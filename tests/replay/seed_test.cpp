@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "replay.h"
+#include "replay/tool_process.h"
 
 namespace pipelink {
 namespace {
@@ -53,15 +54,8 @@ Boards Play(const fs::path& dir, std::uint64_t seed, const Player& p) {
 
 class SeedTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("pipelink-seed-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  test::ScratchFolder scratch;
+  const fs::path& dir = scratch.path();
 };
 
 // Three players: one quick (a key during the title's slide, which ends it as
