@@ -33,16 +33,16 @@ function isBlack(rgba) {
   return true;
 }
 
-// The headless machine's picture of the notice: a key ends the title as
-// soon as it can, and the notice waits for the next one.
-function headlessNotice(dir) {
-  const keys = path.join(dir, 'keys.txt');
-  const shot = path.join(dir, 'notice.png');
-  const dump = path.join(dir, 'notice.json');
-  fs.writeFileSync(keys, '100 enter\n');
-  web.replay(['--seed', '1', '--keys', keys, '--until', '20000', '--shot', `20000:${shot}`,
-    '--dump', `20000:${dump}`]);
-  assert.equal(JSON.parse(fs.readFileSync(dump, 'utf8')).phase, 'notice');
+// The headless machine's picture at a moment of a seeded run with the given
+// keys, checked to be in the phase the test means.
+function headlessShot(dir, { seed, keys, at, phase }) {
+  const script = path.join(dir, `${phase}.keys`);
+  const shot = path.join(dir, `${phase}.png`);
+  const dump = path.join(dir, `${phase}.json`);
+  fs.writeFileSync(script, keys);
+  web.replay(['--seed', String(seed), '--keys', script, '--until', String(at + 1), '--shot', `${at}:${shot}`,
+    '--dump', `${at}:${dump}`]);
+  assert.equal(JSON.parse(fs.readFileSync(dump, 'utf8')).phase, phase);
   return shot;
 }
 
@@ -77,7 +77,8 @@ test('the page plays the game from the title to its end', { timeout: 300000 }, a
   });
 
   await t.test('a key ends the title and the notice looks as the headless machine draws it', async () => {
-    const shot = headlessNotice(dir);
+    // A key ends the title as soon as it can, and the notice waits for the next one.
+    const shot = headlessShot(dir, { seed: 1, keys: '100 enter\n', at: 20000, phase: 'notice' });
     const wantLegend = await web.readPng(page, shot, kLegend);
     const wantScreen = await web.readPng(page, shot, kScreen);
     assert.ok(!isBlack(wantLegend), 'the legend region has a picture');
@@ -259,13 +260,8 @@ test('?seed=N gives the page the board the headless machine shows for N', { time
     fs.rmSync(dir, { recursive: true, force: true });
   });
   const kPlayArea = { x: 9, y: 27, w: 622, h: 417 };
-  const keys = path.join(dir, 'keys.txt');
-  const shot = path.join(dir, 'level.png');
-  const dump = path.join(dir, 'level.json');
-  fs.writeFileSync(keys, '11000 space\n14000 space\n17000 space\n');
-  web.replay(['--seed', '5', '--keys', keys, '--until', '25001', '--shot', `25000:${shot}`,
-    '--dump', `25000:${dump}`]);
-  assert.equal(JSON.parse(fs.readFileSync(dump, 'utf8')).phase, 'level');
+  const shot = headlessShot(dir, { seed: 5, keys: '11000 space\n14000 space\n17000 space\n', at: 25000,
+    phase: 'level' });
 
   const page = await web.openPage(browser);
   await page.goto(web.pageUrl + '?seed=5');
