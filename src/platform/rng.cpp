@@ -39,4 +39,8 @@ std::uint64_t SeedForRandomize(std::uint64_t seed, int call) {
   return derive.Next();
 }
 
+std::uint64_t SeedFromClocks(std::uint64_t wall, std::uint64_t fine) {
+  return wall ^ (fine * 0x9e3779b97f4a7c15ULL) ^ (fine >> 29);
+}
+
 }  // namespace pipelink

@@ -21,4 +21,8 @@ class Rng {
 // first time (call 0), a value derived from it each later time.
 std::uint64_t SeedForRandomize(std::uint64_t seed, int call);
 
+// A seed nobody chose: the wall clock's count, mixed with a finer clock's so
+// that two starts within one tick of the wall clock still differ.
+std::uint64_t SeedFromClocks(std::uint64_t wall, std::uint64_t fine);
+
 }  // namespace pipelink

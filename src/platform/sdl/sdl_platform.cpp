@@ -660,7 +660,7 @@ std::uint64_t SdlPlatform::RandomizeSeed() {
   if (options_.seeded) return SeedForRandomize(options_.seed, randomize_calls_++);
   const auto wall = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   const auto fine = static_cast<std::uint64_t>(Clock::now().time_since_epoch().count());
-  return wall ^ (fine * 0x9e3779b97f4a7c15ULL) ^ (fine >> 29);
+  return SeedFromClocks(wall, fine);
 }
 
 void SdlPlatform::ConsoleLine(std::string_view line) {

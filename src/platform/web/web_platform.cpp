@@ -350,7 +350,7 @@ std::uint64_t WebPlatform::RandomizeSeed() {
   if (options_.seeded) return SeedForRandomize(options_.seed, randomize_calls_++);
   const auto wall = static_cast<std::uint64_t>(WebWallClockMs());
   const auto fine = static_cast<std::uint64_t>(std::llround(emscripten_get_now() * 1000.0));
-  return wall ^ (fine * 0x9e3779b97f4a7c15ULL) ^ (fine >> 29);
+  return SeedFromClocks(wall, fine);
 }
 
 void WebPlatform::ConsoleLine(std::string_view line) { WebConsoleLine(std::string(line).c_str()); }
