@@ -1,9 +1,10 @@
 #include "flow/options.h"
 
-#include <charconv>
 #include <limits>
 #include <ostream>
 #include <string_view>
+
+#include "platform/numeric.h"
 
 #ifndef PIPELINK_VERSION
 #error "PIPELINK_VERSION comes from the project's version in CMakeLists.txt"
@@ -14,14 +15,6 @@ namespace pipelink {
 namespace {
 
 constexpr const char* kHint = "Try 'pipelink --help' for more information.";
-
-// A whole decimal number and nothing else: no sign, no blanks, no base prefix.
-template <typename T>
-bool ReadWhole(std::string_view s, T& v) {
-  if (s.empty()) return false;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  return ec == std::errc() && end == s.data() + s.size();
-}
 
 bool Fault(CommandLine& cl, std::string message) {
   cl.action = CommandLine::Action::kBadUsage;
@@ -69,7 +62,7 @@ bool ReadOption(const std::vector<std::string>& args, std::size_t& i, CommandLin
   } else if (name == "--scale") {
     if (!value(v)) return false;
     int n = 0;
-    if (!ReadWhole(v, n) || n < 1 || n > kLargestScale)
+    if (!ParseWhole(v, n) || n < 1 || n > kLargestScale)
       return Fault(cl, "invalid --scale '" + v + "': expected a whole number from 1 to " +
                            std::to_string(kLargestScale));
     cl.scale = n;
@@ -77,7 +70,7 @@ bool ReadOption(const std::vector<std::string>& args, std::size_t& i, CommandLin
   } else if (name == "--seed") {
     if (!value(v)) return false;
     std::uint64_t n = 0;
-    if (!ReadWhole(v, n))
+    if (!ParseWhole(v, n))
       return Fault(cl, "invalid --seed '" + v + "': expected a whole number from 0 to " +
                            std::to_string(std::numeric_limits<std::uint64_t>::max()));
     cl.seed = n;

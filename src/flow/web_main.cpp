@@ -2,13 +2,14 @@
 // page says so and offers another game.
 #include <emscripten.h>
 
-#include <charconv>
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "flow/flow.h"
 #include "game/game.h"
+#include "platform/numeric.h"
 #include "platform/web/web_platform.h"
 
 // clang-format off
@@ -67,8 +68,7 @@ pipelink::WebOptions OptionsFromAddress() {
   char text[32] = {};
   const int n = PageParameter("seed", text, sizeof text);
   if (n > 0 && n < static_cast<int>(sizeof text)) {
-    const auto [end, ec] = std::from_chars(text, text + n, o.seed);
-    o.seeded = ec == std::errc() && end == text + n;
+    o.seeded = pipelink::ParseWhole(std::string_view(text, static_cast<std::size_t>(n)), o.seed);
     if (!o.seeded)
       emscripten_log(EM_LOG_WARN, "Pipelink: ?seed=%s is not a whole number; the clock seeds it", text);
   }

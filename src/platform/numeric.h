@@ -1,8 +1,11 @@
 // Number conversions the whole game shares.
 #pragma once
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
+#include <system_error>
 
 namespace pipelink {
 
@@ -11,5 +14,14 @@ inline int Round(double v) { return static_cast<int>(std::round(v)); }
 
 // The game keeps most of its numbers in 16 bits; this narrows on purpose.
 constexpr std::int16_t I16(int v) { return static_cast<std::int16_t>(v); }
+
+// A decimal number that is the whole of s and fits in T: no blanks, no '+',
+// no base prefix.
+template <typename T>
+bool ParseWhole(std::string_view s, T& v) {
+  if (s.empty()) return false;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && end == s.data() + s.size();
+}
 
 }  // namespace pipelink

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <limits>
 
+#include "platform/numeric.h"
 #include "platform/pc_keys.h"
 #include "quoted.h"
 
@@ -35,15 +35,9 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-bool ParseInt(std::string_view s, std::int64_t& v) {
-  if (s.empty()) return false;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  return ec == std::errc() && end == s.data() + s.size();
-}
-
 std::optional<std::uint8_t> ParseCode(std::string_view s) {
   std::int64_t v;
-  if (!ParseInt(s, v) || v < 0 || v > 255) return std::nullopt;
+  if (!ParseWhole(s, v) || v < 0 || v > 255) return std::nullopt;
   return static_cast<std::uint8_t>(v);
 }
 
@@ -60,7 +54,7 @@ std::optional<Keystroke> ParseKeyName(std::string_view name) {
     if (n == k.name) return k.key;
   if (n.size() >= 2 && n[0] == 'f') {
     std::int64_t f;
-    if (ParseInt(std::string_view(n).substr(1), f) && f >= 1 && f <= 10)
+    if (ParseWhole(std::string_view(n).substr(1), f) && f >= 1 && f <= 10)
       return Keystroke::Extended(static_cast<std::uint8_t>(pc::kF1 + f - 1));
   }
   if (n.size() == 5 && n.starts_with("alt+")) {
@@ -110,7 +104,7 @@ bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error
     const bool relative = when.starts_with('+');
     if (relative) when.remove_prefix(1);
     std::int64_t ms;
-    if (!ParseInt(when, ms) || ms < 0) {
+    if (!ParseWhole(when, ms) || ms < 0) {
       error = where + "bad time " + Quoted(words[0]);
       return false;
     }

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <ostream>
 #include <string_view>
@@ -16,6 +15,7 @@
 #include "key_script.h"
 #include "output_file.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/numeric.h"
 #include "png_shot.h"
 #include "quoted.h"
 #include "state_dump.h"
@@ -24,17 +24,10 @@ namespace pipelink {
 
 namespace {
 
-template <typename T>
-bool ParseNumber(std::string_view s, T& v) {
-  if (s.empty()) return false;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  return ec == std::errc() && end == s.data() + s.size();
-}
-
 const std::string kRunLimit = "0 to " + std::to_string(kMaxRunMs) + " (30 days)";
 
 bool ParseMoment(std::string_view s, std::int64_t& ms) {
-  return ParseNumber(s, ms) && ms >= 0 && ms <= kMaxRunMs;
+  return ParseWhole(s, ms) && ms >= 0 && ms <= kMaxRunMs;
 }
 
 bool ParseOutput(std::string_view flag, const std::string& arg, std::vector<ReplayOptions::Output>& outputs,
@@ -64,7 +57,7 @@ struct Option {
 const Option kOptions[] = {
     {"--seed", "N", false, "the random seed (a whole number, 1 unless given)",
      [](std::string_view, const std::string& v, ReplayOptions& o, std::string& error) {
-       if (ParseNumber(v, o.seed)) return true;
+       if (ParseWhole(v, o.seed)) return true;
        error = "bad --seed " + Quoted(v) + ": expected a whole number from 0 to 18446744073709551615";
        return false;
      }},
