@@ -621,7 +621,6 @@ void Graphics::SetRGBPalette(int reg, int r, int g, int b) {
                    static_cast<std::uint8_t>(b & 63)};
   if (registers_[reg & 63] == value) return;
   registers_[reg & 63] = value;
-  changes_.registers = true;
   ++generation_;
 }
 
@@ -635,9 +634,14 @@ std::uint32_t Graphics::EntryRgb(int entry) const {
   return (std::uint32_t{Expand6(c.r)} << 16) | (std::uint32_t{Expand6(c.g)} << 8) | Expand6(c.b);
 }
 
+std::array<std::uint32_t, 16> Graphics::EntryColours() const {
+  std::array<std::uint32_t, 16> c;
+  for (int e = 0; e < 16; ++e) c[e] = EntryRgb(e);
+  return c;
+}
+
 void Graphics::ToRgb(std::uint32_t* out) const {
-  std::array<std::uint32_t, 16> lut;
-  for (int e = 0; e < 16; ++e) lut[e] = EntryRgb(e);
+  const std::array<std::uint32_t, 16> lut = EntryColours();
   for (int i = 0; i < kWidth * kHeight; ++i) out[i] = lut[pixels_[i] & 15];
 }
 

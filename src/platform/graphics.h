@@ -103,6 +103,9 @@ class Graphics {
 
   // Screen colour of an entry now, 8 bits per channel, as 0x00RRGGBB.
   std::uint32_t EntryRgb(int entry) const;
+  // All 16 entries' colours: what a presenter compares to tell whether a
+  // register's change shows.
+  std::array<std::uint32_t, 16> EntryColours() const;
   // The whole screen as 0x00RRGGBB words, through the current registers.
   void ToRgb(std::uint32_t* out) const;
 
@@ -113,12 +116,11 @@ class Graphics {
 
   // What changed since a presenter last took it: the smallest rectangle
   // holding every pixel whose entry changed (screen coordinates, inclusive;
-  // empty when x1 > x2), and whether any register's value changed, which can
-  // change the look of every pixel.
+  // empty when x1 > x2). A register's change moves only the generation: the
+  // presenter tells from EntryColours whether it shows.
   struct Changes {
     int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
-    bool registers = false;
-    bool Empty() const { return x1 > x2 && !registers; }
+    bool Empty() const { return x1 > x2; }
     bool operator==(const Changes&) const = default;
   };
   const Changes& PendingChanges() const { return changes_; }

@@ -744,7 +744,7 @@ Graphics::Changes DiffBox(const std::vector<std::uint8_t>& before, const Graphic
     if (before[i] == g.Pixels()[i]) continue;
     const int x = i % Graphics::kWidth, y = i / Graphics::kWidth;
     if (box.x1 > box.x2) {
-      box = {x, y, x, y, false};
+      box = {x, y, x, y};
     } else {
       box.x1 = std::min(box.x1, x), box.x2 = std::max(box.x2, x);
       box.y1 = std::min(box.y1, y), box.y2 = std::max(box.y2, y);
@@ -801,14 +801,14 @@ TEST(Changes, GenerationAndRectangleFollowOnlyRealChanges) {
   }
 }
 
-TEST(Changes, AccumulateUntilTakenAndCountRegistersApart) {
+TEST(Changes, AccumulateUntilTakenAndLeaveRegistersToTheEntryColours) {
   auto g = NewGraphics();
   g->TakeChanges();
   g->PutPixel(10, 20, 3);
   g->SetFillStyle(1, 4);
   g->Bar(100, 5, 101, 6);
-  EXPECT_EQ(g->PendingChanges(), (Graphics::Changes{10, 5, 101, 20, false}));
-  EXPECT_EQ(g->TakeChanges(), (Graphics::Changes{10, 5, 101, 20, false}));
+  EXPECT_EQ(g->PendingChanges(), (Graphics::Changes{10, 5, 101, 20}));
+  EXPECT_EQ(g->TakeChanges(), (Graphics::Changes{10, 5, 101, 20}));
   EXPECT_TRUE(g->TakeChanges().Empty());
 
   const std::uint64_t before = g->Generation();
@@ -817,12 +817,11 @@ TEST(Changes, AccumulateUntilTakenAndCountRegistersApart) {
   g->PutPixel(10, 20, 3);
   EXPECT_EQ(g->Generation(), before);
   EXPECT_TRUE(g->TakeChanges().Empty());
+  const auto colours = g->EntryColours();
   g->SetRGBPalette(3, 1, 2, 3);
   EXPECT_NE(g->Generation(), before);
-  const Graphics::Changes c = g->TakeChanges();
-  EXPECT_TRUE(c.registers);
-  EXPECT_GT(c.x1, c.x2);  // no pixel changed
-  EXPECT_FALSE(c.Empty());
+  EXPECT_TRUE(g->TakeChanges().Empty());  // no pixel changed...
+  EXPECT_NE(g->EntryColours(), colours);  // ...but how entry 3 looks did
 }
 
 // --- Drawing time ----------------------------------------------------------

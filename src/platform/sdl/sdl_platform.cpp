@@ -138,12 +138,6 @@ class GameClock {
   std::atomic<Clock::rep> behind_{0};
 };
 
-std::array<std::uint32_t, 16> EntryColours(const Graphics& gfx) {
-  std::array<std::uint32_t, 16> c{};
-  for (int e = 0; e < 16; ++e) c[e] = gfx.EntryRgb(e);
-  return c;
-}
-
 bool IsXrgb32(const SDL_PixelFormat* f) {
   return f->BytesPerPixel == 4 && f->Rmask == 0x00ff0000u && f->Gmask == 0x0000ff00u &&
          f->Bmask == 0x000000ffu;
@@ -406,7 +400,7 @@ struct SdlPlatform::Machine : DrawingClock {
   // empty when nothing does: what Graphics says its drawing changed since
   // the last frame, or everything when an entry's colour changed.
   PixelRect Changes(const Graphics& gfx) const {
-    if (EntryColours(gfx) != shown_colours) return kWholeScreen;
+    if (gfx.EntryColours() != shown_colours) return kWholeScreen;
     const Graphics::Changes& c = gfx.PendingChanges();
     if (c.x1 > c.x2) return {};
     return {c.x1, c.y1, c.x2 - c.x1 + 1, c.y2 - c.y1 + 1};
@@ -455,7 +449,7 @@ struct SdlPlatform::Machine : DrawingClock {
     if (!Surface()) return;
     const bool whole = whole_due;
     const PixelRect screen = whole ? kWholeScreen : Changes(gfx);
-    const std::array<std::uint32_t, 16> colours = EntryColours(gfx);
+    const std::array<std::uint32_t, 16> colours = gfx.EntryColours();
     PixelRect out = WindowRectOf(screen, place);
     if (whole) {
       SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));  // the letterbox bars

@@ -117,10 +117,10 @@ struct WebPlatform::Machine : DrawingClock {
 
   bool graphics_up = false;
   std::vector<std::uint32_t> frame = std::vector<std::uint32_t>(kWidth * kHeight);
-  // The picture's generation and the registers the canvas shows: a frame
-  // that looks the same is not worth sending again.
+  // The picture's generation and the entries' colours the canvas shows: a
+  // frame that looks the same is not worth sending again.
   std::uint64_t shown_generation = 0;
-  std::array<Rgb6, Graphics::kRegisters> shown_registers{};
+  std::array<std::uint32_t, 16> shown_colours{};
   // The game has read a key since the last frame: the frame that answers it
   // goes out without waiting for the 60-a-second pace.
   bool key_unanswered = false;
@@ -161,27 +161,33 @@ struct WebPlatform::Machine : DrawingClock {
 
   // The part of the screen that differs from what the canvas shows: what
   // Graphics says its drawing changed since the last frame, or everything
-  // when a register's value changed; empty when it looks the same.
+  // when an entry's colour changed; empty when it looks the same.
   struct Box {
     int x1 = kWidth, y1 = kHeight, x2 = -1, y2 = -1;
     bool Empty() const { return x2 < x1; }
   };
   Box Changed(const Graphics& gfx) const {
-    for (int r = 0; r < Graphics::kRegisters; ++r)
-      if (!(gfx.Register(r) == shown_registers[r])) return {0, 0, kWidth - 1, kHeight - 1};
+    if (gfx.EntryColours() != shown_colours) return {0, 0, kWidth - 1, kHeight - 1};
     const Graphics::Changes& c = gfx.PendingChanges();
     if (c.x1 > c.x2) return {};
     return {c.x1, c.y1, c.x2, c.y2};
   }
 
+  // The frame is what the canvas shows; only box is brought up to date.
   void Present(Graphics& gfx, Box box) {
-    gfx.ToRgb(frame.data());
+    const std::array<std::uint32_t, 16> colours = gfx.EntryColours();
     // 0x00RRGGBB to the canvas's bytes R, G, B, A (wasm is little-endian).
-    for (std::uint32_t& w : frame)
-      w = 0xff000000u | ((w & 0xffu) << 16) | (w & 0xff00u) | ((w >> 16) & 0xffu);
+    std::array<std::uint32_t, 16> rgba;
+    for (int e = 0; e < 16; ++e) {
+      const std::uint32_t c = colours[e];
+      rgba[e] = 0xff000000u | ((c & 0xffu) << 16) | (c & 0xff00u) | ((c >> 16) & 0xffu);
+    }
+    const std::uint8_t* pixels = gfx.Pixels();
+    for (int y = box.y1; y <= box.y2; ++y)
+      for (int x = box.x1; x <= box.x2; ++x) frame[y * kWidth + x] = rgba[pixels[y * kWidth + x] & 15];
     WebPresent(frame.data(), kWidth, kHeight, box.x1, box.y1, box.x2 - box.x1 + 1, box.y2 - box.y1 + 1);
     gfx.TakeChanges();
-    for (int r = 0; r < Graphics::kRegisters; ++r) shown_registers[r] = gfx.Register(r);
+    shown_colours = colours;
     shown_generation = gfx.Generation();
     last_present = clock.Now();
     key_unanswered = false;
