@@ -46,13 +46,19 @@ function headlessShot(dir, { seed, keys, at, phase }) {
   return shot;
 }
 
-test('the page plays the game from the title to its end', { timeout: 300000 }, async (t) => {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pipelink-web-'));
+// A browser and a scratch folder for one test, both gone after it.
+async function browserAndFolder(t, prefix) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
   const browser = await web.launch();
   t.after(async () => {
     await browser.close();
     fs.rmSync(dir, { recursive: true, force: true });
   });
+  return { browser, dir };
+}
+
+test('the page plays the game from the title to its end', { timeout: 300000 }, async (t) => {
+  const { browser, dir } = await browserAndFolder(t, 'pipelink-web-');
   const page = await web.openPage(browser);
   // Every keydown's fate, seen after the page's own handler.
   await page.evaluateOnNewDocument(() => {
@@ -253,12 +259,7 @@ test('a browser without WebAssembly gets a message, not a blank page', { timeout
 // watched for other lengths of time. Compared while the clock is nearly
 // full, before the pipe channel narrows.
 test('?seed=N gives the page the board the headless machine shows for N', { timeout: 180000 }, async (t) => {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pipelink-web-seed-'));
-  const browser = await web.launch();
-  t.after(async () => {
-    await browser.close();
-    fs.rmSync(dir, { recursive: true, force: true });
-  });
+  const { browser, dir } = await browserAndFolder(t, 'pipelink-web-seed-');
   const kPlayArea = { x: 9, y: 27, w: 622, h: 417 };
   const shot = headlessShot(dir, { seed: 5, keys: '11000 space\n14000 space\n17000 space\n', at: 25000,
     phase: 'level' });
