@@ -80,16 +80,17 @@ TEST_F(SdlMachine, DelayKeepsItsScheduleWithoutAWindow) {
   SdlPlatform p;  // before graphics start, as the start-up wait is
   // 400 waits of 1 ms with work between them last as long as one wait of
   // 400 ms: the work and each wake-up's lateness are absorbed. Set against
-  // the one wait measured alike, a loaded machine slows both.
-  p.Delay(0);
+  // the one wait measured alike, a loaded machine slows both. The clock is
+  // read before the schedule takes its start, so no wait can seem short.
   auto start = Clock::now();
+  p.Delay(0);
   for (int i = 0; i < 400; ++i) {
     Work();
     p.Delay(1);
   }
   const double many = MsSince(start);
-  p.Delay(0);
   start = Clock::now();
+  p.Delay(0);
   p.Delay(400);
   const double one = MsSince(start);
   EXPECT_GE(many, 400);
