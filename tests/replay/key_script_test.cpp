@@ -80,6 +80,8 @@ TEST(KeyScript, TimesAreBoundedWithoutOverflow) {
     std::int64_t lastMs;
   };
   const std::string day = std::to_string(kMaxKeyGapMs), dayAndOne = std::to_string(kMaxKeyGapMs + 1);
+  std::string month = day + " f\n";
+  for (int i = 1; i < 30; ++i) month += "+" + day + " f\n";
   const Case cases[] = {
       {"5 f\n+9223372036854775807 f\n", "line 2: time \"+9223372036854775807\" is more than 24 hours", 0},
       {"9223372036854775807 f\n", "line 1: time \"9223372036854775807\" is more than 24 hours", 0},
@@ -96,6 +98,10 @@ TEST(KeyScript, TimesAreBoundedWithoutOverflow) {
       // A long script may go on for many days, one day at a time.
       {day + " f\n+" + day + " f\n+" + day + " f\n", nullptr, 3 * kMaxKeyGapMs},
       {"-0 f\n+0005 d\n", nullptr, 5},
+      // ...up to the end of the longest run.
+      {month, nullptr, kMaxRunMs},
+      {month + "+1 f\n", "line 31: time \"+1\" is past 30 days (2592000000 ms)", 0},
+      {month + std::to_string(kMaxRunMs + 1) + " f\n", "line 31: time \"2592000001\" is past 30 days", 0},
   };
   for (const Case& c : cases) {
     KeyScript s;

@@ -151,6 +151,8 @@ TEST_F(ReplayTest, BadArgumentsExitTwoWithOneLineAndNoFile) {
       {{"--keys", dir.string()}, "cannot read key script"},
       // Opens, then fails to read, even for root.
       {{"--keys", "/proc/self/mem"}, "cannot read key script \"/proc/self/mem\": Input/output error"},
+      // A file that never ends is read only up to the limit.
+      {{"--keys", "/dev/zero"}, "key script \"/dev/zero\" is larger than 16 MiB"},
       {{"--until", "2592000001"}, "bad --until \"2592000001\""},
       {{"--until", "9223372036854775808"}, "bad --until"},
       {{"--shot", "2592000001:x.png"}, "bad --shot argument \"2592000001:x.png\""},
@@ -183,6 +185,19 @@ TEST_F(ReplayTest, LimitsThemselvesAreAccepted) {
   EXPECT_EQ(o.shots[0].ms, kMaxRunMs);
   EXPECT_EQ(o.dumps[0].path, "-");
   EXPECT_EQ(o.seed, 18446744073709551615u);
+}
+
+TEST_F(ReplayTest, AScriptOfTheLargestSizeIsRead) {
+  // Comment lines of a KiB each, then a key: exactly the limit, then a byte
+  // more.
+  std::string text;
+  const std::string key = "0 f\n", comment = "#" + std::string(1022, '-') + "\n";
+  while (text.size() + comment.size() <= kMaxKeyScriptBytes - key.size()) text += comment;
+  text += std::string(kMaxKeyScriptBytes - key.size() - text.size(), '\n') + key;
+  ASSERT_EQ(text.size(), kMaxKeyScriptBytes);
+  EXPECT_EQ(Run({"--keys", Write("largest.txt", text), "--until", "10"}), kReplayOk) << err.str();
+  EXPECT_EQ(Run({"--keys", Write("larger.txt", text + "\n"), "--until", "10"}), kReplayUsage);
+  EXPECT_NE(err.str().find("is larger than 16 MiB"), std::string::npos) << err.str();
 }
 
 TEST_F(ReplayTest, ScriptErrorsAreOneSafeLine) {

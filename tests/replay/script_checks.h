@@ -18,11 +18,12 @@ inline bool IsOneSafeLine(std::string_view message) {
   return true;
 }
 
-// Keys in order of time, from 0, none more than a day after the one before.
+// Keys in order of time, from 0, none more than a day after the one before
+// and none past the end of a run.
 inline bool IsWellFormed(const KeyScript& script) {
   std::int64_t previous = 0;
   for (const auto& k : script.keys) {
-    if (k.ms < previous || k.ms - previous > kMaxKeyGapMs) return false;
+    if (k.ms < previous || k.ms - previous > kMaxKeyGapMs || k.ms > kMaxRunMs) return false;
     previous = k.ms;
   }
   return true;

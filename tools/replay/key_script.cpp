@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <limits>
 
 #include "platform/numeric.h"
 #include "platform/pc_keys.h"
@@ -119,12 +118,10 @@ bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error
               " ms) after the previous key";
       return false;
     }
-    if (relative) {
-      if (previous > std::numeric_limits<std::int64_t>::max() - ms) {
-        error = where + "time " + Quoted(words[0]) + " is beyond the last representable millisecond";
-        return false;
-      }
-      ms += previous;
+    if (relative) ms += previous;  // a day at most onto at most 30 days
+    if (ms > kMaxRunMs) {
+      error = where + "time " + Quoted(words[0]) + " is past 30 days (" + std::to_string(kMaxRunMs) + " ms)";
+      return false;
     }
     const std::optional<Keystroke> key = ParseKeyName(words[1]);
     if (!key) {

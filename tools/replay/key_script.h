@@ -1,6 +1,7 @@
 // The replay tool's key scripts: one key a line, "MS KEY" or "+MS KEY".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +20,14 @@ std::optional<Keystroke> ParseKeyName(std::string_view name);
 // The longest wait a script may ask between one key and the next (the first
 // key counts from 0): a day of virtual time.
 inline constexpr std::int64_t kMaxKeyGapMs = 24LL * 60 * 60 * 1000;
+
+// The latest moment a run may reach, by --until, --shot, --dump or a key:
+// 30 days of virtual time (a day takes about a fifth of a second to replay).
+inline constexpr std::int64_t kMaxRunMs = 30LL * 24 * 60 * 60 * 1000;
+
+// The largest key script read: far more than a game of keys, and a bound on
+// what a file that never ends (/dev/zero) can cost.
+inline constexpr std::size_t kMaxKeyScriptBytes = 16u << 20;
 
 struct KeyScript {
   std::vector<HeadlessPlatform::ScriptedKey> keys;

@@ -61,7 +61,8 @@ const Option kOptions[] = {
        error = "bad --seed " + Quoted(v) + ": expected a whole number from 0 to 18446744073709551615";
        return false;
      }},
-    {"--keys", "FILE", false, "the key script: MS KEY or +MS KEY a line, keys at most 24 hours apart",
+    {"--keys", "FILE", false,
+     "the key script: MS KEY or +MS KEY a line, keys at most 24 hours apart and 30 days in all",
      [](std::string_view, const std::string& v, ReplayOptions& o, std::string&) {
        o.keys_file = v;
        return true;
@@ -120,8 +121,8 @@ std::string Help() {
   return h;
 }
 
-// The whole key script file; a folder, or a file that cannot be read to its
-// end, is an error.
+// The whole key script file; a folder, a file that cannot be read to its end
+// or one larger than kMaxKeyScriptBytes is an error.
 bool ReadKeyScriptFile(const std::string& path, std::string& text, std::string& error) {
   auto fail = [&](int err) {
     error = "cannot read key script " + Quoted(path) + ": " + std::strerror(err);
@@ -145,6 +146,12 @@ bool ReadKeyScriptFile(const std::string& path, std::string& text, std::string& 
       const int err = errno;
       close(fd);
       return fail(err);
+    }
+    if (static_cast<std::size_t>(n) > kMaxKeyScriptBytes - text.size()) {
+      close(fd);
+      error = "key script " + Quoted(path) + " is larger than " + std::to_string(kMaxKeyScriptBytes >> 20) +
+              " MiB";
+      return false;
     }
     text.append(buf, static_cast<std::size_t>(n));
   }

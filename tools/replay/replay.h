@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "key_script.h"
+
 namespace pipelink {
 
 struct ReplayOptions {
@@ -23,10 +25,6 @@ struct ReplayOptions {
   std::optional<std::string> tones_file;
   bool instant_drawing = false;  // drawing takes no virtual time
 };
-
-// The latest moment --until, --shot and --dump may name: 30 days of virtual
-// time (a day takes about a fifth of a second to replay).
-inline constexpr std::int64_t kMaxRunMs = 30LL * 24 * 60 * 60 * 1000;
 
 // Exit codes: 0 a normal end, 1 a failure while running, 2 bad arguments or
 // a bad key script.
