@@ -22,7 +22,8 @@ std::optional<Keystroke> ParseKeyName(std::string_view name);
 inline constexpr std::int64_t kMaxKeyGapMs = 24LL * 60 * 60 * 1000;
 
 // The latest moment a run may reach, by --until, --shot, --dump or a key:
-// 30 days of virtual time (a day takes about a fifth of a second to replay).
+// 30 days of virtual time (a day of the title's animation takes about 20 s
+// to replay).
 inline constexpr std::int64_t kMaxRunMs = 30LL * 24 * 60 * 60 * 1000;
 
 // The largest key script read: far more than a game of keys, and a bound on
