@@ -19,8 +19,8 @@
 
 #include "platform/schedule.h"
 #include "platform/sdl/keymap.h"
-#include "platform/sdl/picture.h"
-#include "platform/sdl/speaker.h"
+#include "platform/picture.h"
+#include "platform/speaker.h"
 #include "platform/sdl/x_display.h"
 
 namespace pipelink {
