@@ -35,7 +35,6 @@
 #include "game/game.h"
 #include "game/palette.h"
 #include "platform/sdl/sdl_platform.h"
-#include "platform/sdl/sdl_probe.h"
 #include "play/play_loop.h"
 #include "screens/title.h"
 #include "screens/transitions.h"
@@ -51,7 +50,7 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 // Every key-down read by the game, timed from its event to the first frame
 // after the read (a frame sent, or found to look as the window already
 // shows it).
-class KeyTimer : public SdlProbe {
+class KeyTimer : public MachineProbe {
  public:
   struct Timing {
     Clock::time_point event, shown;
@@ -106,6 +105,7 @@ class CountingPlatform : public Platform {
   TimeOfDay GetTime() override { return sdl_.GetTime(); }
   void Sound(int hz) override { sdl_.Sound(hz); }
   void NoSound() override { sdl_.NoSound(); }
+  void SoundSwitched(bool on) override { sdl_.SoundSwitched(on); }
   std::uint64_t RandomizeSeed() override { return sdl_.RandomizeSeed(); }
   void ConsoleLine(std::string_view line) override { sdl_.ConsoleLine(line); }
 

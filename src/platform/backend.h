@@ -59,7 +59,8 @@ class MachineBackend {
   virtual MachineTime Now() = 0;
   // Sleeps until Now() reaches deadline or until input arrives, whichever
   // comes first; MachineTime::max() sleeps until input. May return early
-  // for no reason: the core looks again.
+  // for no reason: the core looks again. A deadline already passed still
+  // hands the platform its turn (a page lets the browser run) and returns.
   virtual void SleepUntil(MachineTime deadline) = 0;
   // Appends what arrived since the last call, oldest first. Never blocks.
   virtual void TakeInput(std::vector<InputEvent>& events) = 0;

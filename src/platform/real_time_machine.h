@@ -13,6 +13,7 @@
 // its arrival.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -128,6 +129,7 @@ class RealTimeMachine : public Platform, private DrawingClock {
   struct Pending {
     MachineTime at;  // on the game's clock
     Keystroke key;
+    MachineTime real;  // on the backend's
   };
   enum class Until { Due, Drawn };
 
