@@ -29,8 +29,8 @@ void PlayLevels(std::uint64_t seed, int levels, const std::function<void(const B
   sys.AddPlainKey(20000, ' ');  // ends the title
   sys.AddPlainKey(40000, ' ');  // ends the letter
   sys.SetEndWhenScriptUsedUp(false);
-  // A level's start takes at least a second of virtual time; a minute each
-  // is far more than any run needs.
+  // Where a stuck run ends: a level needs a few seconds of virtual time to
+  // start, far less than a minute.
   sys.SetUntil(60000 + 60000LL * levels);
   int done = 0;
   bool clockReset = false;
