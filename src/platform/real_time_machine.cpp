@@ -48,7 +48,6 @@ RealTimeMachine::RealTimeMachine(std::unique_ptr<MachineBackend> backend, const 
   t_ = clock_.At(now);
   last_wake_ = last_take_ = now;
   last_look_ = now - kFrameInterval;
-  TakeInput();  // the page may open in a tab nobody looks at
 }
 
 RealTimeMachine::~RealTimeMachine() {
