@@ -159,6 +159,22 @@ TEST_F(Machine, PassesDueDuringASleepAllRunInOrderEachAtItsOwnTime) {
   for (const auto& s : fake_->slept) EXPECT_LE(s.woke - s.from, RealTimeMachine::kIdleWake + 8ms);
 }
 
+// The work between waits (here half a millisecond of real time each) is
+// part of the waits: 400 waits of 1 ms end as one of 400 ms would, the work
+// and each wake's lateness absorbed, and nothing falls behind for good.
+TEST_F(Machine, WorkBetweenWaitsIsAbsorbedByTheSchedule) {
+  std::vector<MachineTime> times;
+  for (int i = 0; i < 400; ++i) {
+    times.push_back(m_->PassTime());
+    fake_->Stall(500us);
+    m_->Delay(1);
+  }
+  for (std::size_t i = 0; i < times.size(); ++i) EXPECT_EQ(times[i], At(1ms * static_cast<int>(i))) << i;
+  EXPECT_EQ(m_->PassTime(), At(400ms));
+  // The last pass ran within a look of its time.
+  EXPECT_LE(fake_->Now() - At(400ms), RealTimeMachine::kIdleWake);
+}
+
 TEST_F(Machine, AKeyArrivingMidSleepIsReadByThePassAtItsArrival) {
   fake_->ArriveKey(250ms + 500us, 'f');
   const auto passes = RunPasses(1s);

@@ -43,6 +43,9 @@ constexpr auto kToggleGap = std::chrono::milliseconds(300);
 // No window side is drawn beyond this: the window's pixel buffer stays far
 // from sizes whose byte count overflows.
 constexpr int kMaxSide = 8192;
+// Frames of at most this many window pixels go to X as plain image data,
+// without waiting for the server; larger ones through SDL's shared memory.
+constexpr int kDirectPutMost = 64 * 1024;
 
 enum GraphError : int {
   kNoError = 0,
@@ -246,6 +249,7 @@ class SdlBackend : public MachineBackend {
   }
 
   void CloseWindow() {
+    direct_.reset();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     surface_ = nullptr;
@@ -411,6 +415,7 @@ class SdlBackend : public MachineBackend {
   bool filling_ = false;            // covering the screen without a window manager
   SDL_Rect windowed_{};             // where the window was before
   std::vector<std::uint32_t> row_;  // for a window of another pixel format
+  std::unique_ptr<x_display::DirectPut> direct_;
 
   SDL_AudioDeviceID audio_ = 0;
   const ToneClock* tone_clock_ = nullptr;
@@ -463,6 +468,7 @@ int SdlBackend::StartGraphics() {
   SDL_SetWindowMaximumSize(window_, kMaxSide, kMaxSide);
   x_display::EndAtOnceWhenLost(&SilenceSpeaker);
   window_manager_ = x_display::WindowManagerRuns(window_);
+  direct_ = x_display::DirectPut::For(window_);
   if (options_.fullscreen) SetFullscreen(true);
   SDL_ShowWindow(window_);
   SDL_StartTextInput();
@@ -481,7 +487,11 @@ void SdlBackend::Show(const Graphics& gfx, const PixelRect& rect) {
   if (!out.Empty()) Draw(gfx, gfx.EntryColours(), out);
   const SDL_Rect sent =
       whole ? SDL_Rect{0, 0, surface_->w, surface_->h} : SDL_Rect{out.x, out.y, out.w, out.h};
-  SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
+  if (!whole && direct_ && IsXrgb32(surface_->format) && out.w * out.h <= kDirectPutMost) {
+    direct_->Put(surface_->pixels, surface_->pitch, surface_->w, surface_->h, sent.x, sent.y, sent.w, sent.h);
+  } else {
+    SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
+  }
   whole_due_ = false;
 }
 

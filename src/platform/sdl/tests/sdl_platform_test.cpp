@@ -66,39 +66,6 @@ TEST_F(SdlMachine, ClickReachesTheDeviceAt176Samples) {
   for (std::size_t i = end; i < s.size(); ++i) ASSERT_EQ(s[i], 0) << i;
 }
 
-double MsSince(Clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
-// The cost of the drawing between waits, here a busy half millisecond.
-void Work() {
-  const auto end = Clock::now() + std::chrono::microseconds(500);
-  while (Clock::now() < end) {
-  }
-}
-
-TEST_F(SdlMachine, DelayKeepsItsScheduleWithoutAWindow) {
-  SdlPlatform p;  // before graphics start, as the start-up wait is
-  // 400 waits of 1 ms with work between them last as long as one wait of
-  // 400 ms: the work and each wake-up's lateness are absorbed. Set against
-  // the one wait measured alike, a loaded machine slows both. The clock is
-  // read before the schedule takes its start, so no wait can seem short.
-  auto start = Clock::now();
-  p.Delay(0);
-  for (int i = 0; i < 400; ++i) {
-    Work();
-    p.Delay(1);
-  }
-  const double many = MsSince(start);
-  start = Clock::now();
-  p.Delay(0);
-  p.Delay(400);
-  const double one = MsSince(start);
-  EXPECT_GE(many, 400);
-  // Sleeping 1 ms after each piece of work would take 1.5 times as long.
-  EXPECT_LT(many / one, 1.2) << many << " ms against " << one << " ms";
-}
-
 // Hundredths of the day, for times a few seconds apart on the same day.
 int Hundredths(const TimeOfDay& t) { return ((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths; }
 
