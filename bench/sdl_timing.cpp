@@ -121,9 +121,13 @@ class CountingPlatform : public Platform {
   long long asked_ms_ = 0;
 };
 
+// An animation's length: the waits it asked for, the real time from its
+// start to its last step, and the game's own time; and how often the machine
+// slept and showed a frame meanwhile.
 struct Figure {
   std::string name;
-  double nominal_ms, real_ms;
+  double nominal_ms, real_ms, game_ms;
+  std::int64_t sleeps, frames;
 };
 
 template <typename F>
@@ -131,9 +135,16 @@ Figure Time(const std::string& name, SdlPlatform& sdl, CountingPlatform& sys, F 
   sdl.Delay(20);  // start on the schedule, not behind it
   const long long asked = sys.AskedMs();
   const auto start = Clock::now();
+  const auto game_start = sdl.PassTime();
+  const RealTimeMachine::Counts before = sdl.Tally();
   run();
   const double real = Ms(Clock::now() - start);
-  return {name, static_cast<double>(sys.AskedMs() - asked), real};
+  return {name,
+          static_cast<double>(sys.AskedMs() - asked),
+          real,
+          Ms(sdl.PassTime() - game_start),
+          sdl.Tally().sleeps - before.sleeps,
+          sdl.Tally().frames - before.frames};
 }
 
 // As the game starts a level, without the title and the notice.
@@ -174,8 +185,8 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 void PrintDistribution(const char* what, const std::vector<double>& v) {
-  std::printf("  %-34s n=%zu  median %.2f ms  99%% %.2f ms  max %.2f ms\n", what, v.size(),
-              Percentile(v, 0.5), Percentile(v, 0.99), Percentile(v, 1.0));
+  std::printf("  %-34s n=%zu  median %.2f ms  95%% %.2f ms  99%% %.2f ms  max %.2f ms\n", what, v.size(),
+              Percentile(v, 0.5), Percentile(v, 0.95), Percentile(v, 0.99), Percentile(v, 1.0));
 }
 
 // Types through XTest on a connection of its own, with the pointer over the
@@ -249,10 +260,12 @@ int Run(bool instantDrawing) {
   figures.push_back(Time("PlaySolvedAnimation", sdl, sys, [&] { PlaySolvedAnimation(g); }));
 
   std::printf("Animations (real clock, window %s):\n", std::getenv("DISPLAY"));
-  std::printf("  %-40s %10s %10s %8s\n", "", "nominal ms", "real ms", "off");
+  std::printf("  %-40s %10s %10s %8s %10s %8s %7s\n", "", "nominal ms", "real ms", "off", "game ms", "sleeps",
+              "frames");
   for (const Figure& f : figures)
-    std::printf("  %-40s %10.0f %10.1f %+7.2f%%\n", f.name.c_str(), f.nominal_ms, f.real_ms,
-                100.0 * (f.real_ms - f.nominal_ms) / f.nominal_ms);
+    std::printf("  %-40s %10.0f %10.1f %+7.2f%% %10.1f %8lld %7lld\n", f.name.c_str(), f.nominal_ms,
+                f.real_ms, 100.0 * (f.real_ms - f.nominal_ms) / f.nominal_ms, f.game_ms,
+                static_cast<long long>(f.sleeps), static_cast<long long>(f.frames));
 
   // An idle level, then keys at random moments; Esc ends it.
   LevelScreen(g);

@@ -156,7 +156,6 @@ void RealTimeMachine::Delay(int ms) {
   gfx_.SettleDrawing();
   ++counts_.waits;
   if (ms > 0) waited_ms_ += ms;
-  if (on_wait_) on_wait_();
   picture_moving_ = gfx_.Generation() != generation_at_wait_;
   generation_at_wait_ = gfx_.Generation();
   const bool key_ends_it = polled_empty_;
@@ -205,8 +204,8 @@ MachineTime RealTimeMachine::NextWake(MachineTime due, Until why, MachineTime no
   if (clock_.Stopped()) return MachineTime::max();  // only being shown again moves anything
   const MachineTime slot = clock_.At(last_look_ + kFrameInterval);
   MachineTime wake;
-  if (why == Until::Drawn || tone_on_) {
-    wake = due;  // watched as it happens
+  if (why == Until::Drawn || tone_on_ || !pending_.empty()) {
+    wake = due;  // watched as it happens, or a key waits for the pass due then
   } else if (picture_moving_) {
     wake = std::max(due, slot);
   } else {
@@ -218,6 +217,7 @@ MachineTime RealTimeMachine::NextWake(MachineTime due, Until why, MachineTime no
 }
 
 void RealTimeMachine::Sleep(MachineTime wake) {
+  if (on_sleep_) on_sleep_();
   const MachineTime real = wake == MachineTime::max() ? MachineTime::max() : clock_.RealAt(wake);
   ++counts_.sleeps;
   backend_->SleepUntil(real);

@@ -109,8 +109,9 @@ class RealTimeMachine : public Platform, private DrawingClock {
   void ConsoleLine(std::string_view line) override;
 
   MachineBackend& Backend() { return *backend_; }
-  // Called at the start of every wait, where the page may look at the game.
-  void OnWait(std::function<void()> hook) { on_wait_ = std::move(hook); }
+  // Called before every sleep, where the page may look at the game: once
+  // for all the passes that came due since the last one.
+  void OnSleep(std::function<void()> hook) { on_sleep_ = std::move(hook); }
   // All the waits asked for so far, in ms: against the real clock, the pace
   // of the machine.
   double WaitedMs() const { return waited_ms_; }
@@ -188,7 +189,7 @@ class RealTimeMachine : public Platform, private DrawingClock {
   std::optional<MachineTime> audio_close_at_;  // game time
   MachineTime last_tone_{};                    // game time
 
-  std::function<void()> on_wait_;
+  std::function<void()> on_sleep_;
   double waited_ms_ = 0;
   Counts counts_;
 };

@@ -221,6 +221,20 @@ TEST_F(Machine, AKeyDoesNotCutShortAWaitTheGameDidNotPollForIt) {
   EXPECT_TRUE(m_->KeyPressed());
 }
 
+// A key that came during a wait nobody polled for is read when that wait
+// ends, and the machine wakes then for it, not at its next look.
+TEST_F(Machine, AKeyWaitingForTheNextPassWakesTheMachineWhenThatPassIsDue) {
+  fake_->ArriveKey(100ms, 'a');
+  fake_->ArriveKey(103ms, 'b');
+  const auto passes = RunPasses(300ms);
+  const auto b = std::find_if(passes.begin(), passes.end(), [](const Pass& p) { return p.key == 'b'; });
+  ASSERT_NE(b, passes.end());
+  EXPECT_EQ(b->at, At(112ms));
+  // The machine was awake at 112 ms to run it.
+  EXPECT_TRUE(std::any_of(fake_->slept.begin(), fake_->slept.end(),
+                          [](const FakeBackend::Slept& s) { return s.woke == At(112ms); }));
+}
+
 TEST_F(Machine, AFrameIsShownWhenThePictureChangedAndOnlyThen) {
   Graphics& gfx = m_->Gfx();
   ASSERT_EQ(m_->InitGraph(), 0);

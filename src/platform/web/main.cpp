@@ -83,7 +83,7 @@ int main() {
     auto sys = std::make_unique<pipelink::WebPlatform>(OptionsFromAddress());
     auto game = std::make_unique<pipelink::Game>(*sys);
     Published last;
-    sys->OnWait([&] { Publish(*game, *sys, last); });
+    sys->OnSleep([&] { Publish(*game, *sys, last); });
     try {
       pipelink::RunGame(*game);
     } catch (const pipelink::ProgramExit& e) {
