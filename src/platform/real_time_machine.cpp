@@ -47,6 +47,7 @@ RealTimeMachine::RealTimeMachine(std::unique_ptr<MachineBackend> backend, const 
   const MachineTime now = backend_->Now();
   t_ = clock_.At(now);
   last_wake_ = last_take_ = now;
+  wall_at_wake_ = backend_->WallClock();
   last_look_ = now - kFrameInterval;
 }
 
@@ -98,8 +99,8 @@ void RealTimeMachine::TakeInput() {
   DeliverDueKeys();
 }
 
-void RealTimeMachine::TakeInputSoon() {
-  if (backend_->Now() - last_take_ >= kInputGap) TakeInput();
+void RealTimeMachine::TakeInputSoon(MachineTime real) {
+  if (real - last_take_ >= kInputGap) TakeInput();
 }
 
 // Keys reach the keyboard buffer when the pass being run has come to their
@@ -122,7 +123,7 @@ std::uint8_t RealTimeMachine::PopKey() {
 
 bool RealTimeMachine::KeyPressed() {
   gfx_.SettleDrawing();
-  TakeInputSoon();
+  TakeInputSoon(backend_->Now());
   if (!keys_.Empty()) return true;
   polled_empty_ = true;
   return false;
@@ -132,7 +133,7 @@ std::uint8_t RealTimeMachine::ReadKey() {
   gfx_.SettleDrawing();
   polled_empty_ = false;
   for (;;) {
-    TakeInputSoon();
+    TakeInputSoon(backend_->Now());
     if (!keys_.Empty()) return PopKey();
     if (!pending_.empty()) {
       // The wait for a key ends at its arrival: the schedule goes on from there.
@@ -176,7 +177,8 @@ void RealTimeMachine::Spend(std::int64_t microseconds) {
 
 void RealTimeMachine::WaitUntil(MachineTime due, Until why, bool key_ends_it) {
   for (;;) {
-    TakeInputSoon();
+    const MachineTime real = backend_->Now();
+    TakeInputSoon(real);
     if (key_ends_it) {
       if (!keys_.Empty()) return;
       if (!pending_.empty() && pending_.front().at <= due) {
@@ -185,7 +187,6 @@ void RealTimeMachine::WaitUntil(MachineTime due, Until why, bool key_ends_it) {
         return;
       }
     }
-    const MachineTime real = backend_->Now();
     const MachineTime now = clock_.At(real);
     CloseAudioIfDue(now);
     if (now >= due) {
@@ -222,17 +223,27 @@ void RealTimeMachine::Sleep(MachineTime wake) {
   ++counts_.sleeps;
   backend_->SleepUntil(real);
   last_wake_ = backend_->Now();
+  wall_at_wake_ = backend_->WallClock();
   TakeInput();
 }
 
+// The wall clock as it read when the pass being run was due: less the time
+// since then, and less all the time spent hidden. The wall clock is read
+// at each wake (a change of it shows from the next); the local hour,
+// minute and second once for each second of it.
 TimeOfDay RealTimeMachine::GetTime() {
   gfx_.SettleDrawing();
-  TakeInputSoon();
-  // The wall clock as it read when the pass being run was due: less the
-  // time since then, and less all the time spent hidden.
-  const MachineTime real = backend_->Now();
-  const auto since = std::chrono::duration_cast<std::chrono::system_clock::duration>(real - t_);
-  return LocalTimeOfDay(backend_->WallClock() - since);
+  const auto since = std::chrono::duration_cast<std::chrono::system_clock::duration>(last_wake_ - t_);
+  const std::chrono::system_clock::time_point wall = wall_at_wake_ - since;
+  const auto second = std::chrono::floor<std::chrono::seconds>(wall);
+  if (!local_second_ || *local_second_ != second) {
+    local_second_ = second;
+    local_ = LocalTimeOfDay(second);
+  }
+  TimeOfDay t = local_;
+  t.hundredths =
+      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wall - second).count() / 10);
+  return t;
 }
 
 std::uint64_t RealTimeMachine::RandomizeSeed() {

@@ -137,7 +137,7 @@ class RealTimeMachine : public Platform, private DrawingClock {
   void Spend(std::int64_t microseconds) override;
   MachineTime GameNow();
   void TakeInput();
-  void TakeInputSoon();
+  void TakeInputSoon(MachineTime real);
   void DeliverDueKeys();
   std::uint8_t PopKey();
   void WaitUntil(MachineTime due, Until why, bool key_ends_it);
@@ -179,6 +179,9 @@ class RealTimeMachine : public Platform, private DrawingClock {
   bool key_unanswered_ = false;
   MachineTime last_look_{};  // real: the last frame sent, or found not needed
   MachineTime last_wake_{};  // real
+  std::chrono::system_clock::time_point wall_at_wake_{};
+  std::optional<std::chrono::system_clock::time_point> local_second_;  // of local_
+  TimeOfDay local_;
   std::uint64_t generation_at_wait_ = 0;
   bool picture_moving_ = false;  // the pass just run changed the picture
 

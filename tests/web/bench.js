@@ -117,8 +117,9 @@ async function main() {
     await new Promise((r) => setTimeout(r, kIdleMs));
     const blank = cpuShares(cpu2, treeCpuSeconds(pid), Number(process.hrtime.bigint() - wall2) / 1e9);
 
-    const realSeconds = (s1.now - s0.now) / 1000;
-    const machinePace = (s1.waitedMs - s0.waitedMs) / (s1.now - s0.now);
+    // Timed by when the game told its state, which it does once a sleep.
+    const realSeconds = (s1.atMs - s0.atMs) / 1000;
+    const machinePace = (s1.waitedMs - s0.waitedMs) / (s1.atMs - s0.atMs);
     const ticks = (s0.timeLeft - s1.timeLeft) / s0.timeRate;
     const pageRate = ticks / realSeconds;
     const size = fs.statSync(web.pagePath).size;
