@@ -38,7 +38,7 @@ void GenerateLevel(Game& g, Board& b) {
 
 namespace {
 
-void StartUp(Game& g) {
+void StartUp(Game& g, Intro intro) {
   g.Sys.Delay(1000);  // still in text mode
   g.Clock.TimeLeft = 100.0;
   g.Sound.SoundOn = false;
@@ -56,6 +56,11 @@ void StartUp(Game& g) {
   g.Gfx.ClearDevice();
   SetRedRamp(g);
   g.View.HighlightMovable = true;
+  if (intro == Intro::Skipped) {
+    DrawPanel(g, PanelDraw::Whole);
+    Pause(g, 100);
+    return;
+  }
 
   g.Flow.CurrentPhase = Phase::Title;
   RunTitle(g);
@@ -99,9 +104,9 @@ void PlayOneLevel(Game& g, bool firstLevel) {
 
 }  // namespace
 
-void RunGame(Game& g) {
+void RunGame(Game& g, Intro intro) {
   g.Flow.CurrentPhase = Phase::Start;
-  StartUp(g);
+  StartUp(g, intro);
   bool firstLevel = true;
   do {
     PlayOneLevel(g, firstLevel);

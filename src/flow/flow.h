@@ -9,7 +9,12 @@ struct Board;
 
 // Starts graphics; on failure prints one console line and ends the program.
 void StartGraphics(Game& g);
-void RunGame(Game& g);
+
+// Skipped: the first level follows the graphics' start at once, as if the
+// title and the letter had been watched to their end. The boards are the same
+// either way.
+enum class Intro { Shown, Skipped };
+void RunGame(Game& g, Intro intro = Intro::Shown);
 
 // A new level's board in b, as the level loop makes it: the view back to no
 // scroll, the board generated in the orientation b.Transposed gives, the view

@@ -20,12 +20,12 @@ int main(int argc, char** argv) {
   options.seeded = cl.seed.has_value();
   options.seed = cl.seed.value_or(0);
   options.instant_drawing = cl.instant_drawing;
-  int code = 0;
+  int code = pipelink::kExitOk;
   {
     auto sys = std::make_unique<pipelink::SdlPlatform>(options);
     auto game = std::make_unique<pipelink::Game>(*sys);
     try {
-      pipelink::RunGame(*game);
+      pipelink::RunGame(*game, cl.skip_intro ? pipelink::Intro::Skipped : pipelink::Intro::Shown);
     } catch (const pipelink::ProgramExit& e) {
       code = e.code;
     }

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <ostream>
 
-#include "quoted.h"
+#include "platform/quoted.h"
 
 namespace pipelink {
 
