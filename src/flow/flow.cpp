@@ -7,6 +7,7 @@
 #include "display/painter.h"
 #include "display/panel.h"
 #include "display/renderer.h"
+#include "flow/command_line.h"
 #include "game/game.h"
 #include "game/palette.h"
 #include "game/pauses.h"
@@ -22,7 +23,7 @@ void StartGraphics(Game& g) {
   const int result = g.Sys.InitGraph();
   if (result != 0) {
     g.Sys.ConsoleLine("Graphics error: " + g.Sys.GraphErrorMsg(result));
-    throw ProgramExit{0};
+    throw ProgramExit{kExitFailed};
   }
   g.Gfx.ClearDevice();
 }

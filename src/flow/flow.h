@@ -7,7 +7,8 @@ namespace pipelink {
 struct Game;
 struct Board;
 
-// Starts graphics; on failure prints one console line and ends the program.
+// Starts graphics; on failure prints one console line and ends the program
+// with exit code 1.
 void StartGraphics(Game& g);
 
 // Skipped: the first level follows the graphics' start at once, as if the

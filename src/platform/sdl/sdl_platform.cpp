@@ -658,8 +658,7 @@ std::uint64_t SdlPlatform::RandomizeSeed() {
 }
 
 void SdlPlatform::ConsoleLine(std::string_view line) {
-  std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
-  std::fflush(stdout);
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 }  // namespace pipelink
