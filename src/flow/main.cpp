@@ -6,6 +6,7 @@
 
 #include "flow/flow.h"
 #include "flow/options.h"
+#include "flow/window_icon.h"
 #include "game/game.h"
 #include "platform/sdl/sdl_platform.h"
 
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
   options.seeded = cl.seed.has_value();
   options.seed = cl.seed.value_or(0);
   options.instant_drawing = cl.instant_drawing;
+  options.icon_size = 64;
+  options.icon = pipelink::WindowIcon(options.icon_size);
   int code = pipelink::kExitOk;
   {
     auto sys = std::make_unique<pipelink::SdlPlatform>(options);

@@ -21,6 +21,7 @@
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/picture.h"
 #include "platform/sdl/speaker.h"
+#include "platform/sdl/window_icon.h"
 #include "platform/sdl/x_display.h"
 
 namespace pipelink {
@@ -582,6 +583,7 @@ int SdlPlatform::InitGraph() {
   // Smaller than 640x480 only on a desktop smaller than that.
   SDL_SetWindowMinimumSize(m_->window, std::min(kScreenW, size.w), std::min(kScreenH, size.h));
   SDL_SetWindowMaximumSize(m_->window, kMaxSide, kMaxSide);
+  SetWindowIcon(m_->window, options_.icon, options_.icon_size);
   x_display::EndAtOnceWhenLost(&SilenceSpeaker);
   m_->window_manager = x_display::WindowManagerRuns(m_->window);
   if (options_.fullscreen) m_->SetFullscreen(true);
