@@ -45,7 +45,10 @@ TEST(CommandLine, GoodCommandLinesSetTheOptions) {
     EXPECT_EQ(cl.scale, g.scale) << line;
     EXPECT_EQ(cl.seed, g.seed) << line;
     EXPECT_EQ(cl.instant_drawing, g.instant) << line;
+    EXPECT_FALSE(cl.skip_intro) << line;
   }
+  EXPECT_TRUE(ParseCommandLine({"--skip-intro"}).skip_intro);
+  EXPECT_TRUE(ParseCommandLine({"--seed=3", "--skip-intro", "--window"}).skip_intro);
 }
 
 struct Bad {
@@ -121,8 +124,8 @@ TEST(CommandLine, HelpAndVersionAnswerOnStdoutAndExitZero) {
     EXPECT_EQ(err.str(), "");
   }
   // Every option is told of in the help.
-  for (const char* option :
-       {"--fullscreen", "--window", "--scale N", "--seed N", "--instant-drawing", "--help", "--version"})
+  for (const char* option : {"--fullscreen", "--window", "--scale N", "--seed N", "--skip-intro",
+                             "--instant-drawing", "--help", "--version"})
     EXPECT_NE(HelpText().find(option), std::string::npos) << option;
   EXPECT_NE(VersionText().find("Copyright (c) 2026 the Pipelink developers"), std::string::npos);
 }
