@@ -43,11 +43,8 @@ struct Machine {
         std::uint8_t in = eastward ? West : East, out = eastward ? East : West;
         if (first) in = North;
         if (last) out = South;
-        PieceKind k = Horizontal;
-        for (int j = Horizontal; j <= CornerSE; ++j)
-          if (kJoins[j] == (in | out)) k = static_cast<PieceKind>(j);
         Cell& c = b.At(x, y);
-        c.Kind = c.SolutionKind = k;
+        c.Kind = c.SolutionKind = KindJoining(in | out);
         c.Shown = true;
         c.OnPath = true;
         c.LinkId = static_cast<std::int16_t>(1 + x * n + y);
