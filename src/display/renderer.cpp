@@ -124,17 +124,17 @@ void DrawCellSquare(Game& g, Point anchor, bool lit, std::int16_t linkId, PieceS
   }
 }
 
-void DrawPiece(Game& g, Point anchor, PieceKind kind, bool lit, std::int16_t linkId, bool shown,
-               PieceStyle style) {
+void DrawPiece(Game& g, Point anchor, const Cell& cell, PieceStyle style) {
   const Point a = anchor;
-  DrawCellSquare(g, a, lit, linkId, style);
+  const bool lit = cell.Lit;
+  DrawCellSquare(g, a, lit, cell.LinkId, style);
   // A piece hidden by the blackout or a hint shows again only while lit or highlighted.
-  if (!shown && !lit && style == PieceStyle::Plain) return;
-  if (kind == Wall) return;
+  if (!cell.Shown && !lit && style == PieceStyle::Plain) return;
+  if (cell.Kind == Wall) return;
 
   Graphics& gfx = g.Gfx;
-  const PipeColours& c = kPipeColours[PipeLookOf(g, lit, linkId, style)];
-  const PipeShape& shape = kPipeShapes[kind];
+  const PipeColours& c = kPipeColours[PipeLookOf(g, lit, cell.LinkId, style)];
+  const PipeShape& shape = kPipeShapes[cell.Kind];
   const bool doubled = WallsDoubled(g.View.CellSize);
   PipeVars v{g.View.ChannelNear, g.View.ChannelFar, g.View.CellSize, 0};
   const int h = (v.F - v.N) / 2;
@@ -160,16 +160,13 @@ void DrawPiece(Game& g, Point anchor, PieceKind kind, bool lit, std::int16_t lin
 }
 
 void DrawCell(Game& g, const Board& b, int x, int y) {
-  const Cell& c = b.At(x, y);
-  DrawPiece(g, CellAnchor(g, x, y), c.Kind, c.Lit, c.LinkId, c.Shown, PieceStyle::Plain);
+  DrawPiece(g, CellAnchor(g, x, y), b.At(x, y), PieceStyle::Plain);
 }
 
 void DrawCursorLink(Game& g, const Board& b, int x, int y, CursorLook look) {
   const std::int16_t link = b.At(x, y).LinkId;
   auto draw = [&](int cx, int cy, PieceStyle style) {
-    const Cell& c = b.At(cx, cy);
-    DrawPiece(g, CellAnchor(g, cx, cy), c.Kind, c.Lit, c.LinkId, c.Shown,
-              look == CursorLook::Plain ? PieceStyle::Plain : style);
+    DrawPiece(g, CellAnchor(g, cx, cy), b.At(cx, cy), look == CursorLook::Plain ? PieceStyle::Plain : style);
   };
   if (link > 0) {
     for (int cx = 1; cx <= b.Width; ++cx)
