@@ -86,14 +86,16 @@ PipeLook PipeLookOf(const Game& g, bool lit, std::int16_t linkId, PieceStyle sty
   return PipePlainFullUnlit;
 }
 
-void DrawLines(Graphics& gfx, Point a, const PipeSegments& segs, PipeVars v) {
+void DrawLines(Graphics& gfx, Point a, const PipeSegments& segs, PipeMeasures m) {
   for (const PipeSegment& s : segs)
-    gfx.Line(a.X + Eval(s.From.X, v), a.Y + Eval(s.From.Y, v), a.X + Eval(s.To.X, v), a.Y + Eval(s.To.Y, v));
+    gfx.Line(a.X + Resolve(s.From.X, m), a.Y + Resolve(s.From.Y, m), a.X + Resolve(s.To.X, m),
+             a.Y + Resolve(s.To.Y, m));
 }
 
-void DrawBars(Graphics& gfx, Point a, const PipeSegments& segs, PipeVars v) {
+void DrawBars(Graphics& gfx, Point a, const PipeSegments& segs, PipeMeasures m) {
   for (const PipeSegment& s : segs)
-    gfx.Bar(a.X + Eval(s.From.X, v), a.Y + Eval(s.From.Y, v), a.X + Eval(s.To.X, v), a.Y + Eval(s.To.Y, v));
+    gfx.Bar(a.X + Resolve(s.From.X, m), a.Y + Resolve(s.From.Y, m), a.X + Resolve(s.To.X, m),
+            a.Y + Resolve(s.To.Y, m));
 }
 
 }  // namespace
@@ -136,25 +138,25 @@ void DrawPiece(Game& g, Point anchor, const Cell& cell, PieceStyle style) {
   const PipeColours& c = kPipeColours[PipeLookOf(g, lit, cell.LinkId, style)];
   const PipeShape& shape = kPipeShapes[cell.Kind];
   const bool doubled = WallsDoubled(g.View.CellSize);
-  PipeVars v{g.View.ChannelNear, g.View.ChannelFar, g.View.CellSize, 0};
-  const int h = (v.F - v.N) / 2;
+  PipeMeasures m{g.View.ChannelNear, g.View.ChannelFar, g.View.CellSize, 0};
+  const int h = (m.ChannelFar - m.ChannelNear) / 2;
   const double step = h / 4.0;
 
   gfx.SetFillStyle(1, c.Channel);
-  if (!lit || style == PieceStyle::LinkMember) DrawBars(gfx, a, shape.ChannelBars, v);
+  if (!lit || style == PieceStyle::LinkMember) DrawBars(gfx, a, shape.ChannelBars, m);
 
   gfx.SetColor(c.BottomLeft);
-  DrawLines(gfx, a, shape.BottomLeftWalls, v);
-  if (doubled) DrawLines(gfx, a, shape.DoubledBottomLeft, v);
+  DrawLines(gfx, a, shape.BottomLeftWalls, m);
+  if (doubled) DrawLines(gfx, a, shape.DoubledBottomLeft, m);
   // Top-right last: it wins the pixels the two sets share.
   gfx.SetColor(c.TopRight);
-  DrawLines(gfx, a, shape.TopRightWalls, v);
-  if (doubled) DrawLines(gfx, a, shape.DoubledTopRight, v);
+  DrawLines(gfx, a, shape.TopRightWalls, m);
+  if (doubled) DrawLines(gfx, a, shape.DoubledTopRight, m);
 
   if (lit) {
-    for (v.i = 1; v.i <= h; ++v.i) {
-      gfx.SetColor(GradientColour(v.i, step));
-      DrawLines(gfx, a, shape.Gradient, v);
+    for (m.GradientLine = 1; m.GradientLine <= h; ++m.GradientLine) {
+      gfx.SetColor(GradientColour(m.GradientLine, step));
+      DrawLines(gfx, a, shape.Gradient, m);
     }
   }
 }
