@@ -14,7 +14,7 @@ struct Machine {
   Game g{sys};
   Machine() {
     sys.InitGraph();
-    g.Generator.Seed(1);
+    g.EffectsRandom.Seed(1);
   }
 };
 
@@ -23,9 +23,9 @@ void BM_GenerateBoard(benchmark::State& state) {
   Machine m;
   std::int64_t attempts = 0;
   for (auto _ : state) {
-    m.g.CurrentBoard.Transposed = m.g.Generator.Random(2) == 1;
+    m.g.CurrentBoard.Transposed = m.g.EffectsRandom.Random(2) == 1;
     GenerationCounts counts;
-    GenerateBoard(m.g.Generator, m.g.CurrentBoard, &counts);
+    GenerateBoard(m.g.EffectsRandom, m.g.CurrentBoard, &counts);
     attempts += counts.Attempts;
     benchmark::DoNotOptimize(m.g.CurrentBoard.Cells[1][1].Kind);
   }
@@ -45,8 +45,8 @@ void BM_GenerateShape(benchmark::State& state) {
     do {
       b.Width = static_cast<std::int16_t>(state.range(0));
       b.Height = static_cast<std::int16_t>(state.range(1));
-    } while (!LayOutLevel(m.g.Generator, b, &used));
-    FinishBoard(m.g.Generator, b);
+    } while (!LayOutLevel(m.g.EffectsRandom, b, &used));
+    FinishBoard(m.g.EffectsRandom, b);
     attempts += used;
     benchmark::DoNotOptimize(b.Cells[1][1].Kind);
   }

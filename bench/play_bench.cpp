@@ -58,7 +58,7 @@ struct Machine {
     g.Cursor.PrevCursorX = g.Cursor.PrevCursorY = 1;
     b.At(17, 17).LinkId = 1;
     for (int i = 1; i < 47;) {
-      Cell& c = b.At(1 + g.Generator.Random(n), 1 + g.Generator.Random(n));
+      Cell& c = b.At(1 + g.EffectsRandom.Random(n), 1 + g.EffectsRandom.Random(n));
       if (c.LinkId == 1) continue;
       c.LinkId = 1;
       ++i;
