@@ -28,10 +28,10 @@ void StartGraphics(Game& g) {
   g.Gfx.ClearDevice();
 }
 
-void GenerateLevel(Game& g, Board& b) {
+void GenerateLevel(Game& g, Board& b, GenerationCounts* counts) {
   g.View.ScrollX = g.View.ScrollY = g.View.HalfShiftX = g.View.HalfShiftY = 0;
   g.Cursor.PrevCursorX = g.Cursor.PrevCursorY = 1;
-  GenerateBoard(g.BoardRandom, b);
+  GenerateBoard(g.BoardRandom, b, counts);
   FitBoardView(g, b, CellSizeChoice::Fit);
   g.Cursor.CursorX = b.EntryX;
   g.Cursor.CursorY = b.EntryY;
