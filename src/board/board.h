@@ -29,6 +29,9 @@ constexpr std::uint8_t TurnSides(std::uint8_t sides, int quarterTurns) {
   const unsigned s = sides & 15u;
   return static_cast<std::uint8_t>(((s << q) | (s >> (4 - q))) & 15u);
 }
+static_assert(TurnSides(North | West, 1) == (North | East) && TurnSides(East, -1) == North &&
+                  TurnSides(South, 2) == North && TurnSides(West, 4) == West,
+              "a quarter turn clockwise takes north to east and west to north");
 
 // A cell's column and row; also any other place on a grid of cells.
 struct CellPos {
