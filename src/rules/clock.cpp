@@ -52,13 +52,13 @@ void Blackout(Game& g, Board& b) {
 void MoveWalls(Game& g, Board& b) {
   g.Clock.PrevPlayLeft = g.Layout.PlayLeft;
   g.Clock.PrevPlayTop = g.Layout.PlayTop;
-  // Each wall moves in by Overtime times half the screen (319 and 239), so they
-  // meet when Overtime is about 1. Kept as the game has it: just before the
-  // loss they pass each other, and the reversed play viewport clips
-  // everything away.
+  // Each wall moves in by Overtime times half the screen, so they meet when
+  // Overtime is about 1. Kept as the game has it: just before the loss they
+  // pass each other, and the reversed play viewport clips everything away.
   const int maxX = g.Gfx.GetMaxX(), maxY = g.Gfx.GetMaxY();
-  const int inY = Round(maxY / 2 * g.Clock.Overtime);
-  const int inX = Round(maxX / 2 * g.Clock.Overtime);
+  const int halfWidth = maxX / 2, halfHeight = maxY / 2;  // 319 and 239
+  const int inY = Round(halfHeight * g.Clock.Overtime);
+  const int inX = Round(halfWidth * g.Clock.Overtime);
   g.Layout.PlayTop = I16(std::max(inY, kPlayTop));
   g.Layout.PlayBottom = I16(std::min(maxY - inY, kPlayBottom));
   g.Layout.PlayLeft = I16(std::max(inX, kPlayLeft));
