@@ -120,7 +120,7 @@ TEST(GenerateBoard, EveryFreshBoardKeepsTheInvariants) {
       auto tg = test::MakeGame();
       Game& g = tg->g;
       for (int seed = 1 + t; seed <= kSeeds; seed += kThreads) {
-        g.EffectsRandom.Seed(static_cast<std::uint64_t>(seed));
+        g.BoardRandom.Seed(static_cast<std::uint64_t>(seed));
         g.CurrentBoard.Transposed = seed % 2 == 0;
         g.View.ScrollX = 3;
         g.View.HalfShiftY = 5;
