@@ -19,6 +19,7 @@
 #include "platform/numeric.h"
 #include "platform/quoted.h"
 #include "png_shot.h"
+#include "run_files.h"
 #include "state_dump.h"
 
 namespace pipelink {
@@ -103,15 +104,16 @@ const std::vector<Option>& Options() {
 
 const ProgramSpec& ReplayProgram() {
   static const ProgramSpec program = [] {
-    ProgramSpec p{"pipelink-replay",
-                  "Runs the whole game headless in virtual time, typing the keys of a key script, "
-                  "and writes what a player would have seen at chosen moments.",
-                  {},
-                  "An output FILE of - is standard output. A regular file, a new name or a symbolic "
-                  "link's target is replaced whole; a device, a FIFO or /dev/stdout is written straight "
-                  "through.\n"
-                  "Exit codes: 0 a normal end, 1 a failure while running, 2 a bad argument or key "
-                  "script."};
+    ProgramSpec p{
+        "pipelink-replay",
+        "Runs the whole game headless in virtual time, typing the keys of a key script, "
+        "and writes what a player would have seen at chosen moments.",
+        {},
+        "An output FILE of - is standard output. A regular file, a new name or a symbolic "
+        "link's target is replaced whole; a device, a FIFO or /dev/stdout is written straight "
+        "through. A replaced output may not be the key script, another output or standard output's file.\n"
+        "Exit codes: 0 a normal end, 1 a failure while running, 2 a bad argument or key "
+        "script."};
     for (const Option& o : Options()) p.options.push_back(o.spec);
     return p;
   }();
@@ -180,6 +182,10 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
   std::string error;
   ParseReplayArgs(args, o, error);
   if (const auto code = AnswerWithoutRunning(ReplayProgram(), {o.asked, error}, out, err)) return *code;
+  if (!RunFilesApart(o, error)) {
+    err << "pipelink-replay: " << error << "\n";
+    return kReplayUsage;
+  }
   KeyScript script;
   if (o.keys_file) {
     std::string text;
