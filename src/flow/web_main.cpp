@@ -59,27 +59,29 @@ void Publish(const pipelink::Game& g, const pipelink::WebPlatform& sys, Publishe
 }  // namespace
 
 // ?seed=N plays the boards of that seed, as --seed N does in the window;
-// ?instant-drawing draws every picture at once. What the page does not take
-// is said on the page, under the picture.
-pipelink::WebOptions OptionsFromAddress() {
+// ?instant-drawing draws every picture at once; ?skip-intro goes straight to
+// the first level, as --skip-intro does. What the page does not take is said
+// on the page, under the picture.
+pipelink::AddressReading ReadPageAddress() {
   const int n = PageAddressLength();
   std::string query(static_cast<std::size_t>(n), '\0');
   PageAddressCopy(query.data(), n + 1);
-  const pipelink::AddressReading r = pipelink::ReadAddress(query);
+  pipelink::AddressReading r = pipelink::ReadAddress(query);
   for (const std::string& note : r.notes) PageNote(note.c_str());
-  return r.options;
+  return r;
 }
 
 int main() {
   int code = 0;
   const char* why = "";
   {
-    auto sys = std::make_unique<pipelink::WebPlatform>(OptionsFromAddress());
+    const pipelink::AddressReading address = ReadPageAddress();
+    auto sys = std::make_unique<pipelink::WebPlatform>(address.options);
     auto game = std::make_unique<pipelink::Game>(*sys);
     Published last;
     sys->OnWait([&] { Publish(*game, *sys, last); });
     try {
-      pipelink::RunGame(*game);
+      pipelink::RunGame(*game, address.skip_intro ? pipelink::Intro::Skipped : pipelink::Intro::Shown);
     } catch (const pipelink::ProgramExit& e) {
       code = e.code;
     } catch (const std::exception& e) {

@@ -60,7 +60,7 @@ AddressReading ReadAddress(std::string_view query) {
     } else if (name == "instant-drawing") {
       r.options.instant_drawing = true;
     } else if (name == "skip-intro") {
-      // The game's own option; the page only has to know its name.
+      r.skip_intro = true;
     } else {
       r.notes.push_back("The page takes ?seed=N, ?instant-drawing and ?skip-intro, not " + Quoted(part));
     }

@@ -12,6 +12,7 @@ namespace pipelink {
 
 struct AddressReading {
   WebOptions options;
+  bool skip_intro = false;  // straight to the first level
   // One line for each part of the address the page did not take, naming it
   // as it stands in the address.
   std::vector<std::string> notes;

@@ -14,6 +14,7 @@ struct AddressCase {
   bool seeded;
   std::uint64_t seed;
   bool instant_drawing;
+  bool skip_intro;
   std::vector<std::string> notes;
 };
 
@@ -23,40 +24,41 @@ const std::string kUnknown = "The page takes ?seed=N, ?instant-drawing and ?skip
 
 TEST(WebAddress, ReadsSeedsFlagsAndNamesWhatItRefusesAsGiven) {
   const std::vector<AddressCase> cases = {
-      {"", false, 0, false, {}},
-      {"?", false, 0, false, {}},
-      {"?seed=5", true, 5, false, {}},
-      {"seed=5", true, 5, false, {}},
+      {"", false, 0, false, false, {}},
+      {"?", false, 0, false, false, {}},
+      {"?seed=5", true, 5, false, false, {}},
+      {"seed=5", true, 5, false, false, {}},
       // Any length: the zeros lead, the number is 1.
-      {"?seed=00000000000000000000000000000000001", true, 1, false, {}},
-      {"?seed=18446744073709551615", true, 18446744073709551615u, false, {}},
-      {"?seed=%31%32", true, 12, false, {}},
-      {"?seed=18446744073709551616", false, 0, false, {kBadSeed + "\"18446744073709551616\""}},
+      {"?seed=00000000000000000000000000000000001", true, 1, false, false, {}},
+      {"?seed=18446744073709551615", true, 18446744073709551615u, false, false, {}},
+      {"?seed=%31%32", true, 12, false, false, {}},
+      {"?seed=18446744073709551616", false, 0, false, false, {kBadSeed + "\"18446744073709551616\""}},
       // The byte after the number is not dropped, and the value is shown as
       // the address has it.
-      {"?seed=1%00", false, 0, false, {kBadSeed + "\"1%00\""}},
-      {"?seed=12x", false, 0, false, {kBadSeed + "\"12x\""}},
-      {"?seed=+1", false, 0, false, {kBadSeed + "\"+1\""}},
-      {"?seed=-1", false, 0, false, {kBadSeed + "\"-1\""}},
-      {"?seed=0x10", false, 0, false, {kBadSeed + "\"0x10\""}},
-      {"?seed=", false, 0, false, {kBadSeed + "\"\""}},
-      {"?seed", false, 0, false, {kBadSeed + "\"\""}},
-      {"?seed=%", false, 0, false, {kBadSeed + "\"%\""}},
-      {"?seed=1%2", false, 0, false, {kBadSeed + "\"1%2\""}},
+      {"?seed=1%00", false, 0, false, false, {kBadSeed + "\"1%00\""}},
+      {"?seed=12x", false, 0, false, false, {kBadSeed + "\"12x\""}},
+      {"?seed=+1", false, 0, false, false, {kBadSeed + "\"+1\""}},
+      {"?seed=-1", false, 0, false, false, {kBadSeed + "\"-1\""}},
+      {"?seed=0x10", false, 0, false, false, {kBadSeed + "\"0x10\""}},
+      {"?seed=", false, 0, false, false, {kBadSeed + "\"\""}},
+      {"?seed", false, 0, false, false, {kBadSeed + "\"\""}},
+      {"?seed=%", false, 0, false, false, {kBadSeed + "\"%\""}},
+      {"?seed=1%2", false, 0, false, false, {kBadSeed + "\"1%2\""}},
       // The first seed counts, as a browser's own reading of an address has it.
-      {"?seed=3&seed=4", true, 3, false, {}},
-      {"?instant-drawing", false, 0, true, {}},
-      {"?instant-drawing=", false, 0, true, {}},
-      {"?skip-intro", false, 0, false, {}},
-      {"?skip-intro&instant-drawing&seed=7", true, 7, true, {}},
-      {"?%73eed=9", true, 9, false, {}},
-      {"?&&seed=2&", true, 2, false, {}},
-      {"?speed=2", false, 0, false, {kUnknown + "\"speed=2\""}},
-      {"?Seed=2", false, 0, false, {kUnknown + "\"Seed=2\""}},
+      {"?seed=3&seed=4", true, 3, false, false, {}},
+      {"?instant-drawing", false, 0, true, false, {}},
+      {"?instant-drawing=", false, 0, true, false, {}},
+      {"?skip-intro", false, 0, false, true, {}},
+      {"?skip-intro&instant-drawing&seed=7", true, 7, true, true, {}},
+      {"?%73eed=9", true, 9, false, false, {}},
+      {"?&&seed=2&", true, 2, false, false, {}},
+      {"?speed=2", false, 0, false, false, {kUnknown + "\"speed=2\""}},
+      {"?Seed=2", false, 0, false, false, {kUnknown + "\"Seed=2\""}},
       {"?seed=abc&x&skip-intro&y=%00",
        false,
        0,
        false,
+       true,
        {kBadSeed + "\"abc\"", kUnknown + "\"x\"", kUnknown + "\"y=%00\""}},
   };
   for (const AddressCase& c : cases) {
@@ -64,6 +66,7 @@ TEST(WebAddress, ReadsSeedsFlagsAndNamesWhatItRefusesAsGiven) {
     EXPECT_EQ(r.options.seeded, c.seeded) << c.query;
     EXPECT_EQ(r.options.seed, c.seed) << c.query;
     EXPECT_EQ(r.options.instant_drawing, c.instant_drawing) << c.query;
+    EXPECT_EQ(r.skip_intro, c.skip_intro) << c.query;
     EXPECT_EQ(r.notes, c.notes) << c.query;
   }
 }
