@@ -1,7 +1,7 @@
 #include "platform/web/web_address.h"
 
-
 #include "platform/numeric.h"
+#include "platform/quoted.h"
 
 namespace pipelink {
 
@@ -31,8 +31,6 @@ std::string Decoded(std::string_view s) {
   return out;
 }
 
-std::string Quoted(std::string_view raw) { return "\"" + std::string(raw) + "\""; }
-
 }  // namespace
 
 AddressReading ReadAddress(std::string_view query) {
@@ -46,16 +44,18 @@ AddressReading ReadAddress(std::string_view query) {
     if (part.empty()) continue;
     const std::size_t eq = part.find('=');
     const std::string name = Decoded(part.substr(0, eq));
-    const std::string_view raw_value = eq == std::string_view::npos ? std::string_view() : part.substr(eq + 1);
+    const std::string_view raw_value =
+        eq == std::string_view::npos ? std::string_view() : part.substr(eq + 1);
     if (name == "seed") {
       if (seed_seen) continue;
       seed_seen = true;
       r.options.seeded = ParseWhole(Decoded(raw_value), r.options.seed);
       if (!r.options.seeded) {
         r.options.seed = 0;
-        r.notes.push_back("?seed takes a whole number from 0 to 18446744073709551615, so the clock chose these "
-                          "boards, not " +
-                          Quoted(raw_value));
+        r.notes.push_back(
+            "?seed takes a whole number from 0 to 18446744073709551615, so the clock chose these "
+            "boards, not " +
+            Quoted(raw_value));
       }
     } else if (name == "instant-drawing") {
       r.options.instant_drawing = true;

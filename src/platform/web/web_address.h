@@ -14,7 +14,7 @@ struct AddressReading {
   WebOptions options;
   bool skip_intro = false;  // straight to the first level
   // One line for each part of the address the page did not take, naming it
-  // as it stands in the address.
+  // as it stands in the address, quoted as the programs quote what was typed.
   std::vector<std::string> notes;
 };
 

@@ -44,6 +44,13 @@ TEST(WebAddress, ReadsSeedsFlagsAndNamesWhatItRefusesAsGiven) {
       {"?seed", false, 0, false, false, {kBadSeed + "\"\""}},
       {"?seed=%", false, 0, false, false, {kBadSeed + "\"%\""}},
       {"?seed=1%2", false, 0, false, false, {kBadSeed + "\"1%2\""}},
+      // A value too long for a line is cut where the programs cut one.
+      {"?seed=0000000000000000000000000000000000000000000000000000000000001x",
+       false,
+       0,
+       false,
+       false,
+       {kBadSeed + "\"000000000000000000000000000000000000000000000000000000000000\"..."}},
       // The first seed counts, as a browser's own reading of an address has it.
       {"?seed=3&seed=4", true, 3, false, false, {}},
       {"?instant-drawing", false, 0, true, false, {}},
