@@ -137,7 +137,8 @@ test('what the address asks and the page does not take is said under the picture
   const { browser } = await web.browserAndFolder(t, 'pipelink-web-address-');
   const page = await web.openPage(browser, { width: 1000, height: 800 });
   await page.goto(web.pageUrl + '?seed=1%00&skip-intro&instant-drawing&colour=red');
-  await web.waitForPhase(page, 'title');
+  // What it took it does: straight to the first level.
+  await web.waitForFrameIn(page, 'level');
   const seen = await page.evaluate(() => {
     const notes = document.getElementById('notes');
     const canvas = document.getElementById('canvas').getBoundingClientRect();
