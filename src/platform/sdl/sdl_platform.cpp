@@ -20,6 +20,8 @@
 
 #include "platform/picture.h"
 #include "platform/sdl/keymap.h"
+#include "platform/sdl/window_colours.h"
+#include "platform/sdl/window_icon.h"
 #include "platform/sdl/x_display.h"
 #include "platform/speaker.h"
 
@@ -52,6 +54,7 @@ enum GraphError : int {
   kVideoFailed = 1,
   kNoDisplay = 2,
   kWindowFailed = 3,
+  kTooFewColours = 4,
 };
 
 // SDL falls back to these when there is no display at all; they show
@@ -212,8 +215,7 @@ class SdlBackend : public MachineBackend {
   }
 
   void ConsoleLine(std::string_view line) override {
-    std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
-    std::fflush(stdout);
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
   }
 
  private:
@@ -463,9 +465,14 @@ int SdlBackend::StartGraphics() {
     error_ = std::string("cannot open a window (") + SDL_GetError() + ")";
     return kWindowFailed;
   }
+  if (error_ = TooFewColours(window_); !error_.empty()) {
+    CloseWindow();
+    return kTooFewColours;
+  }
   // Smaller than 640x480 only on a desktop smaller than that.
   SDL_SetWindowMinimumSize(window_, std::min(kScreenW, size.w), std::min(kScreenH, size.h));
   SDL_SetWindowMaximumSize(window_, kMaxSide, kMaxSide);
+  SetWindowIcon(window_, options_.icon, options_.icon_size);
   x_display::EndAtOnceWhenLost(&SilenceSpeaker);
   window_manager_ = x_display::WindowManagerRuns(window_);
   direct_ = x_display::DirectPut::For(window_);

@@ -1,8 +1,10 @@
 # The page: the game in a web browser, for emcmake, linked into one
-# self-contained build-web/pipelink.html. Natively only its key table, which
-# needs no browser, is built, for its tests.
+# self-contained build-web/pipelink.html. Natively only what needs no
+# browser is built, for its tests: its key table and its reading of the
+# page's address.
 if(NOT EMSCRIPTEN)
-  add_library(pipelink_web_keys STATIC ${CMAKE_CURRENT_LIST_DIR}/web_keys.cpp)
+  add_library(pipelink_web_keys STATIC ${CMAKE_CURRENT_LIST_DIR}/web_keys.cpp
+                                       ${CMAKE_CURRENT_LIST_DIR}/web_address.cpp)
   target_link_libraries(pipelink_web_keys PUBLIC pipelink_platform)
   # Its tests hold the table up against the window's (pipelink_sdl).
   if(PIPELINK_TESTS AND TARGET pipelink_sdl)
