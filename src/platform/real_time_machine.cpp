@@ -293,15 +293,19 @@ bool RealTimeMachine::FramePending() const {
   return graphics_up_ && !hidden_ && (whole_due_ || gfx_.Generation() != shown_generation_);
 }
 
+// The pace counts from when a frame starts to go out, so that the next one
+// is due a whole frame later however long this one takes.
 void RealTimeMachine::Present(const PixelRect& rect) {
+  last_look_ = backend_->Now();
   backend_->Show(gfx_, rect);
   ++counts_.frames;
   gfx_.TakeChanges();
   shown_colours_ = gfx_.EntryColours();
   shown_generation_ = gfx_.Generation();
   whole_due_ = false;
-  last_look_ = backend_->Now();
-  KeysShown(last_look_);
+  const MachineTime shown = backend_->Now();
+  if (probe_) probe_->FrameShown(shown);
+  KeysShown(shown);
 }
 
 // At most once a frame the picture is brought up to date, except that the

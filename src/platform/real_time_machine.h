@@ -48,6 +48,8 @@ class MachineProbe {
   // The picture as it is now is shown, after a key was read: a frame went
   // out, or the picture looked as what is shown already.
   virtual void KeysAnswered(MachineTime when) = 0;
+  // A frame went out.
+  virtual void FrameShown(MachineTime) {}
 };
 
 // The steady clock less all the time spent hidden, during which it stands
