@@ -25,8 +25,10 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 using DesktopTest = LevelWindowTest;
+// A bound on the real clock, so it runs alone (see CMakeLists.txt).
+using ExitTiming = WindowTest;
 
-TEST_F(DesktopTest, ALostDisplayEndsTheGameAtOnceWithExitCodeZero) {
+TEST_F(ExitTiming, ALostDisplayEndsTheGameAtOnceWithExitCodeZero) {
   StartGame();
   const std::string win = WaitForWindow(20s);
   ASSERT_FALSE(win.empty()) << "no window: " << Describe(game_->Wait(0s));
