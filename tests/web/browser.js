@@ -98,6 +98,6 @@ function replay(args) {
 }
 
 module.exports = {
-  root, pagePath, pageUrl, replayPath, launch, openPage, waitUntil, waitForPhase, waitForFrameIn,
+  root, pagePath, pageUrl, replayPath, kWaitMs, launch, openPage, waitUntil, waitForPhase, waitForFrameIn,
   readCanvas, readPng, replay,
 };
