@@ -49,9 +49,9 @@ inline constexpr bool kSanitized = false;
 inline constexpr bool kSanitized = false;
 #endif
 // "At once": the program's own shutdown takes tens of milliseconds, even on
-// a loaded machine; a sanitizer's exit-time leak scan takes longer. Well short of the
-// start-up wait and of any animation, which a game that ended only after them
-// would take.
+// a loaded machine; a sanitizer's exit-time leak scan takes longer. Both are
+// well short of the start-up wait and of any animation, which a game that
+// ended only after them would add.
 inline constexpr auto kPromptExit = kSanitized ? 2000ms : 500ms;
 
 inline const std::string kGame = std::string(PIPELINK_BINARY_DIR) + "/pipelink";
