@@ -4,17 +4,17 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
+#include "support/scratch_folder.h"
 
 namespace pipelink {
 namespace {
@@ -24,13 +24,10 @@ using Clock = std::chrono::steady_clock;
 class SdlMachine : public testing::Test {
  protected:
   void SetUp() override {
-    audio_file_ =
-        std::filesystem::temp_directory_path() / ("pipelink-audio-" + std::to_string(getpid()) + ".raw");
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", audio_file_.c_str(), 1);
   }
-  void TearDown() override { std::filesystem::remove(audio_file_); }
 
   std::vector<std::int16_t> Played() const {
     std::ifstream in(audio_file_, std::ios::binary);
@@ -40,7 +37,8 @@ class SdlMachine : public testing::Test {
     return samples;
   }
 
-  std::filesystem::path audio_file_;
+  test::ScratchFolder scratch_{"pipelink-sdl"};
+  std::string audio_file_ = scratch_ / "audio.raw";
 };
 
 TEST_F(SdlMachine, ClickReachesTheDeviceAt176Samples) {
@@ -64,6 +62,39 @@ TEST_F(SdlMachine, ClickReachesTheDeviceAt176Samples) {
   while (end < s.size() && s[end] != 0) ++end;
   EXPECT_NEAR(static_cast<double>(end - first), 176, 1);
   for (std::size_t i = end; i < s.size(); ++i) ASSERT_EQ(s[i], 0) << i;
+}
+
+double MsSince(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// The drawing between waits, here busy time on the real clock.
+void Work(Clock::duration d) {
+  const auto end = Clock::now() + d;
+  while (Clock::now() < end) {
+  }
+}
+
+// The machine's waits on the real clock. The schedule's rules, and the
+// machine core's, are their own tests', exact in virtual time; here only
+// what a loaded machine cannot break: it makes waits end late, never early.
+// These run alone (see CMakeLists.txt).
+using SdlMachineTiming = SdlMachine;
+
+TEST_F(SdlMachineTiming, NoWaitEndsBeforeTheScheduleSays) {
+  SdlPlatform p;  // before graphics start, as the start-up wait is
+  // The clock is read before the schedule takes its start, so the k-th wait
+  // of 1 ms is due no sooner than k ms after it, whatever the work between
+  // waits and however late each wake-up.
+  const auto start = Clock::now();
+  p.Delay(0);
+  for (int k = 1; k <= 200; ++k) {
+    Work(std::chrono::microseconds(500));
+    p.Delay(1);
+    ASSERT_GE(MsSince(start), k) << "wait " << k;
+  }
+  p.Delay(300);
+  EXPECT_GE(MsSince(start), 500);
 }
 
 // Hundredths of the day, for times a few seconds apart on the same day.
