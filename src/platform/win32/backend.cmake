@@ -1,0 +1,23 @@
+# The Windows machine. Cross-built with MinGW-w64 (cmake/mingw-w64-x86_64.cmake)
+# it is the program; in a native build only its key table is built, for its
+# tests.
+if(WIN32)
+  # MinGW's C library declares localtime_r, which the machine's time of day
+  # uses, only when asked to.
+  add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS)
+  add_executable(pipelink WIN32 ${PROJECT_SOURCE_DIR}/src/platform/win32/main.cpp)
+  target_link_libraries(pipelink PRIVATE pipelink_flow)
+  target_link_options(pipelink PRIVATE -static)
+  set_target_properties(pipelink PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endif()
+
+if(NOT WIN32 AND NOT EMSCRIPTEN)
+  add_library(pipelink_win32_keys STATIC ${PROJECT_SOURCE_DIR}/src/platform/win32/win32_keys.cpp)
+  target_link_libraries(pipelink_win32_keys PUBLIC pipelink_platform)
+  if(PIPELINK_TESTS)
+    # Checked against the window's table and the page's.
+    add_executable(test_win32 ${PROJECT_SOURCE_DIR}/src/platform/win32/tests/win32_keys_test.cpp)
+    target_link_libraries(test_win32 PRIVATE pipelink_win32_keys pipelink_sdl pipelink_web_keys GTest::gtest_main)
+    gtest_discover_tests(test_win32 DISCOVERY_TIMEOUT 60 PROPERTIES LABELS win32)
+  endif()
+endif()
