@@ -5,9 +5,11 @@ if(WIN32)
   # MinGW's C library declares localtime_r, which the machine's time of day
   # uses, only when asked to.
   add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS)
-  add_executable(pipelink WIN32 ${PROJECT_SOURCE_DIR}/src/platform/win32/main.cpp)
-  target_link_libraries(pipelink PRIVATE pipelink_flow)
-  target_link_options(pipelink PRIVATE -static)
+  file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/win32/*.cpp)
+  add_executable(pipelink WIN32 ${WIN32_SOURCES} ${PROJECT_SOURCE_DIR}/src/platform/sdl/picture.cpp)
+  target_link_libraries(pipelink PRIVATE pipelink_flow user32 gdi32 winmm shell32)
+  # The C++ runtime inside the program: nothing to ship beside it.
+  target_link_options(pipelink PRIVATE -static $<$<CONFIG:Release>:-s>)
   set_target_properties(pipelink PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endif()
 
