@@ -5,8 +5,24 @@ if(WIN32)
   # MinGW's C library declares localtime_r, which the machine's time of day
   # uses, only when asked to.
   add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS)
-  file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/win32/*.cpp)
-  add_executable(pipelink WIN32 ${WIN32_SOURCES} ${PROJECT_SOURCE_DIR}/src/platform/sdl/picture.cpp)
+  enable_language(RC)
+  set(WIN32_DIR ${PROJECT_SOURCE_DIR}/src/platform/win32)
+  file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS ${WIN32_DIR}/*.cpp)
+  # Its icon: the menu icons' sizes in one file.
+  set(PIPELINK_ICO ${CMAKE_BINARY_DIR}/pipelink.ico)
+  set(PIPELINK_MANIFEST ${WIN32_DIR}/pipelink.manifest)
+  set(ICON_PNGS)
+  foreach(n 16 32 48 64 128 256)
+    list(APPEND ICON_PNGS ${PROJECT_SOURCE_DIR}/data/icons/hicolor/${n}x${n}/apps/pipelink.png)
+  endforeach()
+  add_custom_command(OUTPUT ${PIPELINK_ICO}
+                     COMMAND bash ${WIN32_DIR}/make-ico.sh ${PIPELINK_ICO} ${ICON_PNGS}
+                     DEPENDS ${WIN32_DIR}/make-ico.sh ${ICON_PNGS} VERBATIM)
+  configure_file(${WIN32_DIR}/pipelink.rc.in ${CMAKE_BINARY_DIR}/pipelink.rc @ONLY)
+  set_source_files_properties(${CMAKE_BINARY_DIR}/pipelink.rc PROPERTIES
+                              OBJECT_DEPENDS "${PIPELINK_ICO};${PIPELINK_MANIFEST}")
+  add_executable(pipelink WIN32 ${WIN32_SOURCES} ${CMAKE_BINARY_DIR}/pipelink.rc
+                 ${PROJECT_SOURCE_DIR}/src/platform/sdl/picture.cpp)
   target_link_libraries(pipelink PRIVATE pipelink_flow user32 gdi32 winmm shell32)
   # The C++ runtime inside the program: nothing to ship beside it.
   target_link_options(pipelink PRIVATE -static $<$<CONFIG:Release>:-s>)

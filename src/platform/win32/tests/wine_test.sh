@@ -138,6 +138,7 @@ key() {
 
 geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/ *Geometry: //p')
 [ "$geometry" = 1280x960 ] || fail "the window is $geometry, not 640x480 scaled by 2"
+xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (' || fail "the window has no icon"
 wait_for "the title's word" 240 word_left word_right
 echo "the title's word shows"
 
