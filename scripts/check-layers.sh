@@ -1,54 +1,111 @@
 #!/usr/bin/env bash
-# Fails when a file of src/ or tools/ includes a folder above its own. The
-# layers, lowest first; the machine's backends sit beside each other, above the
-# machine itself and below the game.
+# Fails when a file of src/ or tools/ includes a folder above its own, or when
+# one backend includes another; names the file and line. The layers, lowest
+# first: the machine (src/platform), its backends (every folder under
+# src/platform, each beside the others), then the game's folders, then tools/.
+# A backend's main.cpp and its tests/ folder are its program, which stands
+# above the whole game as tools/ does.
+#
+# An include is followed the way the compiler finds it: a quoted name beside
+# the including file first, else (and an angle-bracket name always) under
+# src/; "../" is resolved. Names that lead nowhere in src/ or tools/ (the
+# standard library, SDL, ...) are not the layers' business.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-layer_of() {
-  case "$1" in
-    platform/sdl/* | platform/headless/* | platform/web/*) echo 1 ;;
-    platform/*) echo 0 ;;
-    board/*) echo 2 ;;
-    game/*) echo 3 ;;
-    display/*) echo 4 ;;
-    rules/*) echo 5 ;;
-    screens/*) echo 6 ;;
-    play/*) echo 7 ;;
-    flow/*) echo 8 ;;
-    tools/*) echo 9 ;;
-    *) echo "" ;;
-  esac
+# Sets path to $1 with "." and "dir/.." taken out.
+normalize() {
+  local part
+  local -a parts out=()
+  IFS=/ read -ra parts <<<"$1"
+  for part in "${parts[@]}"; do
+    case $part in
+      '' | .) ;;
+      ..)
+        if [ ${#out[@]} -gt 0 ] && [ "${out[-1]}" != .. ]; then
+          unset 'out[-1]'
+        else
+          out+=(..)
+        fi
+        ;;
+      *) out+=("$part") ;;
+    esac
+  done
+  path=
+  for part in "${out[@]}"; do path+=${path:+/}$part; done
 }
-# The part of a path that names its unit: a backend's folder, or the top folder.
-unit_of() {
-  case "$1" in
-    platform/sdl/* | platform/headless/* | platform/web/*) echo "${1%/*}" ;;
-    *) echo "${1%%/*}" ;;
+
+# Sets layer and unit for a path of the tree; layer is empty outside the layers.
+classify() {
+  local p=$1 rest backend
+  layer=
+  unit=
+  case $p in
+    tools/*)
+      layer=9
+      unit=tools
+      return
+      ;;
+    src/*) p=${p#src/} ;;
+    *) return ;;
+  esac
+  case $p in
+    platform/*/*)
+      rest=${p#platform/}
+      backend=${rest%%/*}
+      rest=${rest#*/}
+      case $rest in
+        main.cpp | tests/*)
+          layer=9
+          unit="the program of platform/$backend"
+          ;;
+        *)
+          layer=1
+          unit=platform/$backend
+          ;;
+      esac
+      ;;
+    platform/*) layer=0 unit=platform ;;
+    board/*) layer=2 unit=board ;;
+    game/*) layer=3 unit=game ;;
+    display/*) layer=4 unit=display ;;
+    rules/*) layer=5 unit=rules ;;
+    screens/*) layer=6 unit=screens ;;
+    play/*) layer=7 unit=play ;;
+    flow/*) layer=8 unit=flow ;;
   esac
 }
 
 status=0
+include_line='^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^>"]*)[>"]'
 while IFS= read -r file; do
-  rel=${file#src/}
-  own_layer=$(layer_of "$rel")
-  own_unit=$(unit_of "$rel")
-  [ -n "$own_layer" ] || continue
-  while IFS=: read -r line target; do
-    [ -n "$target" ] || continue
-    [ "$target" = "${target#*/}" ] && continue  # a file beside it
-    their_layer=$(layer_of "$target")
-    [ -n "$their_layer" ] || continue
-    their_unit=$(unit_of "$target")
-    [ "$their_unit" = "$own_unit" ] && continue
-    if [ "$their_layer" -gt "$own_layer" ]; then
-      echo "$file:$line: includes \"$target\", a layer above $own_unit" >&2
+  classify "$file"
+  [ -n "$layer" ] || continue
+  own_layer=$layer
+  own_unit=$unit
+  dir=${file%/*}
+  while IFS=: read -r line text; do
+    [[ $text =~ $include_line ]] || continue
+    quote=${BASH_REMATCH[1]}
+    name=${BASH_REMATCH[2]}
+    if [ "$quote" = '"' ] && { [ -e "$dir/$name" ] || [[ $name == ./* || $name == ../* ]]; }; then
+      normalize "$dir/$name"
+    else
+      normalize "src/$name"
+    fi
+    classify "$path"
+    [ -n "$layer" ] || continue
+    [ "$unit" = "$own_unit" ] && continue
+    [ "$quote" = '"' ] && shown="\"$name\"" || shown="<$name>"
+    if [ "$layer" -gt "$own_layer" ]; then
+      echo "$file:$line: includes $shown ($path), a layer above $own_unit" >&2
       status=1
-    elif [ "$their_layer" -eq "$own_layer" ]; then
-      echo "$file:$line: includes \"$target\", beside $own_unit: backends do not include each other" >&2
+    elif [ "$layer" -eq "$own_layer" ]; then
+      [ "$layer" -eq 1 ] && why="backends do not include each other" || why="neither includes the other"
+      echo "$file:$line: includes $shown ($path), beside $own_unit: $why" >&2
       status=1
     fi
-  done < <(grep -n '^#include "' "$file" | sed -E 's/^([0-9]+):#include "([^"]*)".*/\1:\2/')
-done < <(find src tools \( -name '*.h' -o -name '*.cpp' \) | sort)
+  done < <(grep -nE "$include_line" "$file" || true)
+done < <(find src tools -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' \) | sort)
 [ $status -eq 0 ] && echo "layers: every include points down"
 exit $status

@@ -6,5 +6,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build-web.sh
-[ -x build/pipelink-replay ] || scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+[ -x build/pipelink-replay ] || scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIPELINK_REPLAY=ON
 node --test tests/web/

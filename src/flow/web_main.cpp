@@ -76,6 +76,13 @@ pipelink::WebOptions OptionsFromAddress() {
   return o;
 }
 
+// ?skip-intro goes straight to the first level, as --skip-intro does.
+pipelink::Intro IntroFromAddress() {
+  char text[2] = {};
+  return PageParameter("skip-intro", text, sizeof text) >= 0 ? pipelink::Intro::Skipped
+                                                             : pipelink::Intro::Shown;
+}
+
 int main() {
   int code = 0;
   const char* why = "";
@@ -85,7 +92,7 @@ int main() {
     Published last;
     sys->OnWait([&] { Publish(*game, *sys, last); });
     try {
-      pipelink::RunGame(*game);
+      pipelink::RunGame(*game, IntroFromAddress());
     } catch (const pipelink::ProgramExit& e) {
       code = e.code;
     } catch (const std::exception& e) {

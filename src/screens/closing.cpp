@@ -11,6 +11,8 @@ namespace pipelink {
 
 namespace {
 
+constexpr int kBeforeLinesMs = 100;
+
 using namespace colour;
 constexpr ClosingText kClosing[] = {
     {kYellow, 8, 0, "4 Wenna"},
@@ -38,7 +40,7 @@ void ClosingLine(Game& g, const ClosingText& line) {
 void ShowClosing(Game& g) {
   DissolvePlayArea(g);
   ResetPlayArea(g);
-  Pause(g, 100);
+  Pause(g, kBeforeLinesMs);
   for (const ClosingText& line : kClosing) ClosingLine(g, line);
   Randomize(g);
   ClosingWalk walk;

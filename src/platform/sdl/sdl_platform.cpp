@@ -21,6 +21,8 @@
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/picture.h"
 #include "platform/sdl/speaker.h"
+#include "platform/sdl/window_colours.h"
+#include "platform/sdl/window_icon.h"
 #include "platform/sdl/x_display.h"
 
 namespace pipelink {
@@ -55,6 +57,7 @@ enum GraphError : int {
   kVideoFailed = 1,
   kNoDisplay = 2,
   kWindowFailed = 3,
+  kTooFewColours = 4,
 };
 
 // SDL falls back to these when there is no display at all; they show
@@ -579,9 +582,14 @@ int SdlPlatform::InitGraph() {
     m_->error = std::string("cannot open a window (") + SDL_GetError() + ")";
     return kWindowFailed;
   }
+  if (m_->error = TooFewColours(m_->window); !m_->error.empty()) {
+    m_->CloseWindow();
+    return kTooFewColours;
+  }
   // Smaller than 640x480 only on a desktop smaller than that.
   SDL_SetWindowMinimumSize(m_->window, std::min(kScreenW, size.w), std::min(kScreenH, size.h));
   SDL_SetWindowMaximumSize(m_->window, kMaxSide, kMaxSide);
+  SetWindowIcon(m_->window, options_.icon, options_.icon_size);
   x_display::EndAtOnceWhenLost(&SilenceSpeaker);
   m_->window_manager = x_display::WindowManagerRuns(m_->window);
   if (options_.fullscreen) m_->SetFullscreen(true);
@@ -658,8 +666,7 @@ std::uint64_t SdlPlatform::RandomizeSeed() {
 }
 
 void SdlPlatform::ConsoleLine(std::string_view line) {
-  std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
-  std::fflush(stdout);
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 }  // namespace pipelink
