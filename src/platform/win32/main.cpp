@@ -75,7 +75,7 @@ int main() {
     auto sys = std::make_unique<pipelink::Win32Platform>(options);
     auto game = std::make_unique<pipelink::Game>(*sys);
     try {
-      pipelink::RunGame(*game);
+      pipelink::RunGame(*game, cl.skip_intro ? pipelink::Intro::Skipped : pipelink::Intro::Shown);
     } catch (const pipelink::ProgramExit& e) {
       code = e.code;
     }
