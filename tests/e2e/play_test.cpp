@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -189,9 +190,11 @@ TEST_F(PlayTest, ANewPlayersFirstGame) {
   ShowMessage(message.t->g, "Sound ON", 5);
   message.Take();
   const auto& m = message.t->g;
+  // Sound is off until now, so no sound device has been open: the disk
+  // driver has not made its file.
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/audio.raw")) << "a sound device open before F8";
   // A read-back on a loaded machine can miss so short a message; then sound
   // goes off and on again (F8 twice), which shows "Sound ON" once more.
-  const auto f8 = Clock::now();
   bool seen = false;
   for (int attempt = 0; attempt < 3 && !seen; ++attempt) {
     if (attempt == 0) {
@@ -277,14 +280,11 @@ TEST_F(PlayTest, ANewPlayersFirstGame) {
   EXPECT_EQ(GameStdout(), "");
   EXPECT_EQ(GameStderr(), "");
 
-  // The speaker: silent until F8, then 400 Hz clicks of 4 ms (176 samples)
-  // and perhaps a refusal's 25 ms buzz at 100 Hz.
+  // The speaker, its file begun when F8 opened the device: 400 Hz clicks of
+  // 4 ms (176 samples) and perhaps a refusal's 25 ms buzz at 100 Hz.
   const auto s = Played();
   const auto tones = Tones(s);
   ASSERT_FALSE(tones.empty()) << "nothing sounded";
-  const double f8_at =
-      std::chrono::duration<double>(f8 - started).count() - 1.0;  // the file starts with graphics
-  EXPECT_GT(tones.front().first / 44100.0, f8_at - 1.0) << "a sound before F8";
   EXPECT_LE(tones.size(), 5u);
   int clicks = 0;
   for (auto [from, to] : tones) {

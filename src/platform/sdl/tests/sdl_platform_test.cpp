@@ -4,17 +4,17 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
+#include "support/scratch_folder.h"
 
 namespace pipelink {
 namespace {
@@ -24,13 +24,10 @@ using Clock = std::chrono::steady_clock;
 class SdlMachine : public testing::Test {
  protected:
   void SetUp() override {
-    audio_file_ =
-        std::filesystem::temp_directory_path() / ("pipelink-audio-" + std::to_string(getpid()) + ".raw");
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", audio_file_.c_str(), 1);
   }
-  void TearDown() override { std::filesystem::remove(audio_file_); }
 
   std::vector<std::int16_t> Played() const {
     std::ifstream in(audio_file_, std::ios::binary);
@@ -40,13 +37,15 @@ class SdlMachine : public testing::Test {
     return samples;
   }
 
-  std::filesystem::path audio_file_;
+  test::ScratchFolder scratch_{"pipelink-sdl"};
+  std::string audio_file_ = scratch_ / "audio.raw";
 };
 
 TEST_F(SdlMachine, ClickReachesTheDeviceAt176Samples) {
   {
     SdlPlatform p;
     ASSERT_EQ(p.InitGraph(), 0) << p.GraphErrorMsg(1);
+    p.SoundSwitched(true);
     p.Delay(100);
     p.Sound(400);
     p.Delay(4);
@@ -69,33 +68,33 @@ double MsSince(Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-// The cost of the drawing between waits, here a busy half millisecond.
-void Work() {
-  const auto end = Clock::now() + std::chrono::microseconds(500);
+// The drawing between waits, here busy time on the real clock.
+void Work(Clock::duration d) {
+  const auto end = Clock::now() + d;
   while (Clock::now() < end) {
   }
 }
 
-TEST_F(SdlMachine, DelayKeepsItsScheduleWithoutAWindow) {
+// The machine's waits on the real clock. The schedule's rules, and the
+// machine core's, are their own tests', exact in virtual time; here only
+// what a loaded machine cannot break: it makes waits end late, never early.
+// These run alone (see CMakeLists.txt).
+using SdlMachineTiming = SdlMachine;
+
+TEST_F(SdlMachineTiming, NoWaitEndsBeforeTheScheduleSays) {
   SdlPlatform p;  // before graphics start, as the start-up wait is
-  // 400 waits of 1 ms with work between them last as long as one wait of
-  // 400 ms: the work and each wake-up's lateness are absorbed. Set against
-  // the one wait measured alike, a loaded machine slows both. The clock is
-  // read before the schedule takes its start, so no wait can seem short.
-  auto start = Clock::now();
+  // The clock is read before the schedule takes its start, so the k-th wait
+  // of 1 ms is due no sooner than k ms after it, whatever the work between
+  // waits and however late each wake-up.
+  const auto start = Clock::now();
   p.Delay(0);
-  for (int i = 0; i < 400; ++i) {
-    Work();
+  for (int k = 1; k <= 200; ++k) {
+    Work(std::chrono::microseconds(500));
     p.Delay(1);
+    ASSERT_GE(MsSince(start), k) << "wait " << k;
   }
-  const double many = MsSince(start);
-  start = Clock::now();
-  p.Delay(0);
-  p.Delay(400);
-  const double one = MsSince(start);
-  EXPECT_GE(many, 400);
-  // Sleeping 1 ms after each piece of work would take 1.5 times as long.
-  EXPECT_LT(many / one, 1.2) << many << " ms against " << one << " ms";
+  p.Delay(300);
+  EXPECT_GE(MsSince(start), 500);
 }
 
 // Hundredths of the day, for times a few seconds apart on the same day.
@@ -103,17 +102,47 @@ int Hundredths(const TimeOfDay& t) { return ((t.hour * 60 + t.minute) * 60 + t.s
 
 TimeOfDay WallClock() { return LocalTimeOfDay(std::chrono::system_clock::now()); }
 
-TEST_F(SdlMachine, TimeOfDayIsTheLocalWallClock) {
+// The time of day is the wall clock's as it read when the pass being run
+// was due: never ahead of it, and not before the waits so far have passed.
+TEST_F(SdlMachine, TimeOfDayIsTheLocalWallClockWhenThePassWasDue) {
+  const int start = Hundredths(WallClock());
   SdlPlatform p;
-  for (int i = 0; i < 5; ++i) {
-    const int before = Hundredths(WallClock());
+  for (int i = 1; i <= 5; ++i) {
+    p.Delay(37);
     const int got = Hundredths(p.GetTime());
     const int after = Hundredths(WallClock());
-    if (after < before) continue;  // midnight in between
-    EXPECT_GE(got, before);
-    EXPECT_LE(got, after);
-    p.Delay(37);
+    if (after < start) return;  // midnight in between
+    EXPECT_GE(got, start + (37 * i) / 10) << "wait " << i;
+    EXPECT_LE(got, after) << "wait " << i;
   }
+}
+
+// The sound device is open only while the game's sound is on: the disk
+// driver makes its file when the device opens and stops writing when it
+// closes, once the last tone has had its time.
+TEST_F(SdlMachine, TheSoundDeviceIsOpenOnlyWhileSoundIsOn) {
+  SdlPlatform p;
+  ASSERT_EQ(p.InitGraph(), 0) << p.GraphErrorMsg(1);
+  p.Delay(200);
+  EXPECT_FALSE(std::filesystem::exists(audio_file_)) << "open before sound went on";
+  p.SoundSwitched(true);
+  p.Sound(400);
+  p.Delay(4);
+  p.NoSound();
+  p.Delay(200);
+  ASSERT_TRUE(std::filesystem::exists(audio_file_));
+  p.SoundSwitched(false);
+  p.Delay(400);
+  const auto closed = std::filesystem::file_size(audio_file_);
+  p.Delay(300);
+  EXPECT_EQ(std::filesystem::file_size(audio_file_), closed) << "still playing after sound went off";
+  // The click was heard to its end before the device closed.
+  const auto s = Played();
+  std::size_t first = 0;
+  while (first < s.size() && s[first] == 0) ++first;
+  std::size_t end = first;
+  while (end < s.size() && s[end] != 0) ++end;
+  EXPECT_NEAR(static_cast<double>(end - first), 176, 1);
 }
 
 TEST_F(SdlMachine, ASeededRunTakesItsSeedFirstAndTheSameValuesAfter) {
