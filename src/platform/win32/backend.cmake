@@ -6,7 +6,7 @@ if(WIN32)
   # uses, only when asked to.
   add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS)
   enable_language(RC)
-  set(WIN32_DIR ${PROJECT_SOURCE_DIR}/src/platform/win32)
+  set(WIN32_DIR ${CMAKE_CURRENT_LIST_DIR})
   file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS ${WIN32_DIR}/*.cpp)
   # Its icon: the menu icons' sizes in one file.
   set(PIPELINK_ICO ${CMAKE_BINARY_DIR}/pipelink.ico)
@@ -21,8 +21,7 @@ if(WIN32)
   configure_file(${WIN32_DIR}/pipelink.rc.in ${CMAKE_BINARY_DIR}/pipelink.rc @ONLY)
   set_source_files_properties(${CMAKE_BINARY_DIR}/pipelink.rc PROPERTIES
                               OBJECT_DEPENDS "${PIPELINK_ICO};${PIPELINK_MANIFEST}")
-  add_executable(pipelink WIN32 ${WIN32_SOURCES} ${CMAKE_BINARY_DIR}/pipelink.rc
-                 ${PROJECT_SOURCE_DIR}/src/platform/sdl/picture.cpp)
+  add_executable(pipelink WIN32 ${WIN32_SOURCES} ${CMAKE_BINARY_DIR}/pipelink.rc)
   target_link_libraries(pipelink PRIVATE pipelink_flow user32 gdi32 winmm shell32)
   # The C++ runtime inside the program: nothing to ship beside it.
   target_link_options(pipelink PRIVATE -static $<$<CONFIG:Release>:-s>)
@@ -30,12 +29,10 @@ if(WIN32)
 endif()
 
 if(NOT WIN32 AND NOT EMSCRIPTEN)
-  add_library(pipelink_win32_keys STATIC ${PROJECT_SOURCE_DIR}/src/platform/win32/win32_keys.cpp)
+  add_library(pipelink_win32_keys STATIC ${CMAKE_CURRENT_LIST_DIR}/win32_keys.cpp)
   target_link_libraries(pipelink_win32_keys PUBLIC pipelink_platform)
-  if(PIPELINK_TESTS)
-    # Checked against the window's table and the page's.
-    add_executable(test_win32 ${PROJECT_SOURCE_DIR}/src/platform/win32/tests/win32_keys_test.cpp)
-    target_link_libraries(test_win32 PRIVATE pipelink_win32_keys pipelink_sdl pipelink_web_keys GTest::gtest_main)
-    gtest_discover_tests(test_win32 DISCOVERY_TIMEOUT 60 PROPERTIES LABELS win32)
+  # Its tests hold the table up against the window's and the page's.
+  if(PIPELINK_TESTS AND TARGET pipelink_sdl AND TARGET pipelink_web_keys)
+    pipelink_test_binary(win32 ${CMAKE_CURRENT_LIST_DIR}/tests pipelink_win32_keys pipelink_sdl pipelink_web_keys)
   endif()
 endif()

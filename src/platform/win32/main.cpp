@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/command_line.h"
 #include "flow/flow.h"
 #include "flow/options.h"
 #include "game/game.h"
@@ -70,7 +71,7 @@ int main() {
   options.seeded = cl.seed.has_value();
   options.seed = cl.seed.value_or(0);
   options.instant_drawing = cl.instant_drawing;
-  int code = 0;
+  int code = pipelink::kExitOk;
   {
     auto sys = std::make_unique<pipelink::Win32Platform>(options);
     auto game = std::make_unique<pipelink::Game>(*sys);

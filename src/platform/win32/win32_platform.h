@@ -1,13 +1,12 @@
 // The machine on Windows: a window of its own drawn with GDI, the keyboard's
-// messages, waveOut for the speaker, the performance counter for the clock.
-// Windows itself stays behind this header, so the program entry needs none
-// of its headers.
+// messages, waveOut for the speaker, the performance counter for the clock,
+// as a backend of the machine core. Windows itself stays behind this header,
+// so the program entry needs none of its headers.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
-#include "platform/platform.h"
+#include "platform/real_time_machine.h"
 
 namespace pipelink {
 
@@ -20,32 +19,10 @@ struct Win32Options {
   bool instant_drawing = false;  // drawing takes no time
 };
 
-class Win32Platform : public Platform {
+// The game's machine in a Windows window: the core on Win32's primitives.
+class Win32Platform : public RealTimeMachine {
  public:
   explicit Win32Platform(const Win32Options& options = {});
-  ~Win32Platform() override;
-  Win32Platform(const Win32Platform&) = delete;
-  Win32Platform& operator=(const Win32Platform&) = delete;
-
-  Graphics& Gfx() override { return gfx_; }
-  int InitGraph() override;
-  std::string GraphErrorMsg(int code) override;
-  void CloseGraph() override;
-  bool KeyPressed() override;
-  std::uint8_t ReadKey() override;
-  void Delay(int ms) override;
-  TimeOfDay GetTime() override;
-  void Sound(int hz) override;
-  void NoSound() override;
-  std::uint64_t RandomizeSeed() override;
-  void ConsoleLine(std::string_view line) override;
-
- private:
-  struct Machine;  // everything Windows
-  Win32Options options_;
-  int randomize_calls_ = 0;
-  Graphics gfx_;
-  std::unique_ptr<Machine> m_;
 };
 
 }  // namespace pipelink

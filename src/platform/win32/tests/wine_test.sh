@@ -2,8 +2,8 @@
 # The Windows program as a player meets it, under Wine in an X server of its
 # own: --version and a bad option answer on the console; with --seed the
 # title's word shows, two keys later the level's key legend is the headless
-# machine's to the pixel (scaled by two, whole pixels), and Esc then a key end
-# it with exit code 0.
+# machine's to the pixel (scaled by two, whole pixels), with sound on a turn
+# clicks for 4 ms to the sample, and Esc then a key end it with exit code 0.
 #   wine_test.sh PIPELINK_EXE PIPELINK_REPLAY
 set -euo pipefail
 exe=$(realpath "$1")
@@ -62,7 +62,7 @@ err=$(timeout 60 wine "$exe" --scale 0 2>&1 >/dev/null)
 code=$?
 set -e
 [ "$code" = 2 ] || fail "--scale 0 exits $code"
-grep -q "^pipelink: invalid --scale '0'" <<<"$err" || fail "--scale 0 says: $err"
+grep -q '^pipelink: invalid --scale "0"' <<<"$err" || fail "--scale 0 says: $err"
 
 step "the pictures the headless machine shows for seed $seed"
 # With no key the title's last loop goes on for ever; a key at 11 s ends it,
@@ -84,7 +84,19 @@ convert "$work/level.png" -crop "$legend" +repage "$work/want-legend.png"
 
 step "the game in the virtual X display"
 
-wine "$exe" --seed "$seed" >"$work/game.out" 2>"$work/game.err" &
+# Wine plays its sound through ALSA: here into a file, as it comes.
+cat >"$work/asound.conf" <<EOF
+pcm.!default {
+  type file
+  slave.pcm "silent"
+  file "$work/audio.raw"
+  format "raw"
+}
+pcm.silent {
+  type null
+}
+EOF
+ALSA_CONFIG_PATH=$work/asound.conf wine "$exe" --seed "$seed" >"$work/game.out" 2>"$work/game.err" &
 game=$!
 win=
 for _ in $(seq 600); do
@@ -104,7 +116,7 @@ differs() {
   local h=${rest%%+*} x=${rest#*+}
   local y=${x#*+}
   x=${x%%+*}
-  convert "xwd:$work/window.xwd" -crop "$((2 * w))x$((2 * h))+$((2 * x))+$((2 * y))" +repage \
+  convert "xwd:$work/window.xwd" -crop "$((2 * w))x$((2 * h))+$((ox + 2 * x))+$((oy + 2 * y))" +repage \
     "$work/got.png" 2>/dev/null || {
     echo unreadable
     return
@@ -112,6 +124,9 @@ differs() {
   convert "$want" -sample 200% "$work/want2.png"
   compare -metric AE "$work/got.png" "$work/want2.png" null: 2>&1 || true
 }
+# Where the picture starts in the window.
+ox=0
+oy=0
 # Waits until every named part of the window matches its picture.
 wait_for() {
   local what=$1 tries=$2
@@ -150,6 +165,64 @@ wait_for "the notice's letter" 240 notice
 key space
 wait_for "the level's key legend" 240 legend
 echo "the level's key legend is the headless machine's"
+
+step "Alt+Enter: full screen, letterboxed in black, and back"
+window_is() {
+  for _ in $(seq 40); do
+    [ "$(xdotool getwindowgeometry "$win" | sed -n 's/ *Geometry: //p')" = "$1" ] && return 0
+    sleep 0.25
+  done
+  fail "the window never became $1"
+}
+key alt+Return
+window_is 1600x1200
+ox=160
+oy=120
+wait_for "the legend in full screen" 40 legend
+convert -size 1600x1200 xc:black "$work/black.png"
+for bar in 160x1200+0+0 160x1200+1440+0 1280x120+160+0 1280x120+160+1080; do
+  convert "xwd:$work/window.xwd" -crop "$bar" +repage "$work/bar.png"
+  convert "$work/black.png" -crop "$bar" +repage "$work/black-bar.png"
+  [ "$(compare -metric AE "$work/bar.png" "$work/black-bar.png" null: 2>&1 || true)" = 0 ] ||
+    fail "the bar $bar is not black"
+done
+sleep 0.5
+key alt+Return
+window_is 1280x960
+ox=0
+oy=0
+wait_for "the legend back in the window" 40 legend
+echo "full screen and back"
+
+step "with sound on, F turns the link and clicks"
+# Keys typed while the board is revealed are dropped: wait until the play
+# area holds still (only the time bar above it moves).
+before=
+for _ in $(seq 60); do
+  if look && convert "xwd:$work/window.xwd" -crop 1244x834+18+54 +repage "$work/area.png" 2>/dev/null; then
+    now=$(md5sum <"$work/area.png")
+    [ "$now" = "$before" ] && break
+    before=$now
+  fi
+  sleep 1
+done
+key F8
+sleep 0.5
+key f
+# Runs of 16-bit samples that are not silence: the click is one, 4 ms of a
+# 400 Hz square wave at 44.1 kHz, 176 samples (177 when its start falls
+# between two).
+click=
+for _ in $(seq 20); do
+  sleep 0.5
+  click=$(od -An -v -td2 -w2 "$work/audio.raw" 2>/dev/null | awk '
+    { if ($1 != 0) { n++ } else if (n) { print n; n = 0 } }
+    END { if (n) print n }' | head -n 1)
+  [ -n "$click" ] && break
+done
+[ -n "$click" ] || fail "no sound came from F with sound on"
+[ "$click" -ge 176 ] && [ "$click" -le 177 ] || fail "the click is $click samples, not 176"
+echo "the click is $click samples"
 
 step "Esc, then a key"
 # Keys pressed while a screen is still being drawn (the level's reveal, the
