@@ -14,7 +14,6 @@
 #include "flow/command_line.h"
 #include "flow/flow.h"
 #include "flow/options.h"
-#include "game/game.h"
 #include "platform/win32/win32_platform.h"
 
 namespace {
@@ -71,15 +70,6 @@ int main() {
   options.seeded = cl.seed.has_value();
   options.seed = cl.seed.value_or(0);
   options.instant_drawing = cl.instant_drawing;
-  int code = pipelink::kExitOk;
-  {
-    auto sys = std::make_unique<pipelink::Win32Platform>(options);
-    auto game = std::make_unique<pipelink::Game>(*sys);
-    try {
-      pipelink::RunGame(*game, cl.skip_intro ? pipelink::Intro::Skipped : pipelink::Intro::Shown);
-    } catch (const pipelink::ProgramExit& e) {
-      code = e.code;
-    }
-  }
-  return code;
+  auto sys = std::make_unique<pipelink::Win32Platform>(options);
+  return pipelink::PlayGame(*sys, cl.skip_intro ? pipelink::Intro::Skipped : pipelink::Intro::Shown);
 }
