@@ -62,7 +62,8 @@ const Option kOptions[] = {
        return false;
      }},
     {"--keys", "FILE", false,
-     "the key script: MS KEY or +MS KEY a line, keys at most 24 hours apart and 30 days in all",
+     "the key script: MS KEY or +MS KEY a line, KEY a key or a gesture (click:X,Y, tap:X,Y, ...),\n"
+     "                        keys at most 24 hours apart and 30 days in all",
      [](std::string_view, const std::string& v, ReplayOptions& o, std::string&) {
        o.keys_file = v;
        return true;
@@ -218,7 +219,12 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
   Game& g = *game;
   sys->SetEchoConsole(true);
   sys->SetInstantDrawing(o.instant_drawing);
-  for (const auto& k : script.keys) sys->AddKey(k.ms, k.key);
+  for (const auto& k : script.keys) {
+    if (k.pointer)
+      sys->AddPointer(k.ms, *k.pointer);
+    else
+      sys->AddKey(k.ms, k.key);
+  }
   if (o.until_ms) {
     sys->SetUntil(*o.until_ms);
     // With an end time the run goes on after the last key; without one, the
