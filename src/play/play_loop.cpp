@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "display/layout.h"
 #include "display/painter.h"
 #include "display/panel.h"
 #include "display/renderer.h"
 #include "game/game.h"
+#include "game/input.h"
 #include "game/palette.h"
 #include "game/pauses.h"
 #include "game/sound.h"
@@ -134,13 +136,17 @@ constexpr std::array<ExtendedKey, 12> kExtendedKeys = {{
     {pc::kAltF, ZoomInAllowed, kZoomIn, true},
 }};
 
+void CarryOutPlain(Game& g, Board& b, std::uint8_t key) {
+  for (const PlainKey& k : kPlainKeys) {
+    if (k.Key != key) continue;
+    if (k.Command && (!k.Guard || k.Guard(g, b))) k.Command(g, b);
+    return;
+  }
+}
+
 void CarryOut(Game& g, Board& b, std::uint8_t& key) {
   if (key != 0) {
-    for (const PlainKey& k : kPlainKeys) {
-      if (k.Key != key) continue;
-      if (k.Command && (!k.Guard || k.Guard(g, b))) k.Command(g, b);
-      return;
-    }
+    CarryOutPlain(g, b, key);
     return;
   }
   key = g.Sys.ReadKey();
@@ -152,6 +158,80 @@ void CarryOut(Game& g, Board& b, std::uint8_t& key) {
       DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
     }
     return;
+  }
+}
+
+// A gesture on a cell moves the cursor there as the arrow keys would, with
+// their redraw, and then gives the key it stands for.
+void MoveCursorToCell(Game& g, const Board& b, CellPos cell) {
+  if (cell.X == g.Cursor.CursorX && cell.Y == g.Cursor.CursorY) return;
+  MoveCursorTo(g, b, cell.X, cell.Y);
+  DrawCursorLink(g, b, g.Cursor.PrevCursorX, g.Cursor.PrevCursorY, CursorLook::Plain);
+  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
+}
+
+bool OnCursorLink(const Game& g, const Board& b, CellPos cell) {
+  if (cell.X == g.Cursor.CursorX && cell.Y == g.Cursor.CursorY) return true;
+  const std::int16_t link = b.At(g.Cursor.CursorX, g.Cursor.CursorY).LinkId;
+  return link != 0 && b.At(cell.X, cell.Y).LinkId == link;
+}
+
+// A drag scrolls the board by the steps of keypad 8, 2, 4 and 6, one a pass,
+// as far as it moved: a step for every two cells of it, the longer way first.
+// A step refused by its guard is used up all the same.
+void TakeDragStep(Game& g, Board& b) {
+  const int step = kScrollStep * g.View.CellSize;
+  int& dx = g.Pointer.DragX;
+  int& dy = g.Pointer.DragY;
+  if (step <= 0) return;
+  const int ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+  if (ax >= step && ax >= ay) {
+    const bool right = dx > 0;
+    dx += right ? -step : step;
+    CarryOutPlain(g, b, right ? '4' : '6');
+  } else if (ay >= step) {
+    const bool down = dy > 0;
+    dy += down ? -step : step;
+    CarryOutPlain(g, b, down ? '8' : '2');
+  }
+}
+
+void CarryOutGesture(Game& g, Board& b, const PointerCommand& p) {
+  using K = PointerCommand::Kind;
+  switch (p.kind) {
+    case K::Click:
+    case K::RightClick:
+    case K::MiddleClick:
+    case K::Tap:
+    case K::LongPress: {
+      const std::optional<CellPos> cell = CellAtScreenPixel(g, b, p.x, p.y);
+      if (!cell) return;
+      // A touch turns only the link the cursor is on, so that the player sees
+      // the whole link highlighted first.
+      const bool touch = p.kind == K::Tap || p.kind == K::LongPress;
+      const bool turns = !touch || OnCursorLink(g, b, *cell);
+      MoveCursorToCell(g, b, *cell);
+      if (!turns) return;
+      const std::uint8_t key = p.kind == K::Click || p.kind == K::Tap ? 'f'
+                               : p.kind == K::MiddleClick             ? 's'
+                                                                      : 'd';
+      CarryOutPlain(g, b, key);
+      return;
+    }
+    case K::WheelUp:
+    case K::PinchOut:
+      CarryOutPlain(g, b, '+');
+      return;
+    case K::WheelDown:
+    case K::PinchIn:
+      CarryOutPlain(g, b, '-');
+      return;
+    case K::Drag:
+      if (p.begins) g.Pointer = {};
+      g.Pointer.DragX += p.x - p.from_x;
+      g.Pointer.DragY += p.y - p.from_y;
+      TakeDragStep(g, b);
+      return;
   }
 }
 
@@ -204,7 +284,13 @@ bool PlayPass(Game& g, Board& b, int& reference) {
   const int r = reference;
   reference = g.Sys.GetTime().hundredths;
   if (PassTicks(r, h)) ClockTick(g, b);
-  if (g.Sys.KeyPressed()) key = g.Sys.ReadKey();
+  if (g.Sys.KeyPressed()) {
+    key = g.Sys.ReadKey();
+  } else if (const std::optional<PointerCommand> p = g.Sys.ReadPointer()) {
+    CarryOutGesture(g, b, *p);
+  } else {
+    TakeDragStep(g, b);
+  }
   CarryOut(g, b, key);
   // Kept as the game has it: the test follows the extended keys' dispatch, so
   // an extended key whose second code is 27 quits as well.
@@ -224,6 +310,8 @@ void PlayLevel(Game& g, Board& b) {
   // Keys typed during the reveal are dropped.
   for (int i = 0; i < 50; ++i)
     if (g.Sys.KeyPressed()) g.Sys.ReadKey();
+  DropGestures(g);
+  g.Pointer = {};
   int reference = g.Sys.GetTime().hundredths;
   g.Clock.LevelLost = false;
 
