@@ -31,7 +31,7 @@ struct Machine {
   // litEvery: every n-th cell (by x + y) lit; 1 lights them all.
   Machine(int width, int height, int cellSize, int litEvery = 3) {
     g.View.PipeInsetPercent = 30;
-    b = test::PatternBoard(g.Generator, width, height, litEvery);
+    b = test::PatternBoard(g.EffectsRandom, width, height, litEvery);
     FitBoardView(g, b, CellSizeChoice::Fit);
     if (cellSize > 0) {
       g.View.CellSize = static_cast<std::int16_t>(cellSize);

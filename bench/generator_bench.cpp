@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "board/generator.h"
+#include "flow/flow.h"
 #include "game/game.h"
 #include "platform/headless/headless_platform.h"
 
@@ -14,18 +15,19 @@ struct Machine {
   Game g{sys};
   Machine() {
     sys.InitGraph();
-    g.Generator.Seed(1);
+    Randomize(g);
   }
 };
 
-// GenerateBoard as the game calls it: every shape, half the levels transposed.
+// A level's board as the level loop makes it: every shape, about half the
+// levels transposed, the view fitted.
 void BM_GenerateBoard(benchmark::State& state) {
   Machine m;
   std::int64_t attempts = 0;
   for (auto _ : state) {
-    m.g.CurrentBoard.Transposed = m.g.Generator.Random(2) == 1;
+    m.g.CurrentBoard.Transposed = m.g.BoardRandom.Random(2) == 1;
     GenerationCounts counts;
-    GenerateBoard(m.g.Generator, m.g.CurrentBoard, &counts);
+    GenerateLevel(m.g, m.g.CurrentBoard, &counts);
     attempts += counts.Attempts;
     benchmark::DoNotOptimize(m.g.CurrentBoard.Cells[1][1].Kind);
   }
@@ -40,13 +42,12 @@ void BM_GenerateShape(benchmark::State& state) {
   Board& b = m.g.CurrentBoard;
   std::int64_t attempts = 0;
   for (auto _ : state) {
-    m.g.View.ScrollX = m.g.View.ScrollY = m.g.View.HalfShiftX = m.g.View.HalfShiftY = 0;
     int used = 0;
     do {
       b.Width = static_cast<std::int16_t>(state.range(0));
       b.Height = static_cast<std::int16_t>(state.range(1));
-    } while (!LayOutLevel(m.g.Generator, b, &used));
-    FinishBoard(m.g.Generator, b);
+    } while (!LayOutLevel(m.g.BoardRandom, b, &used));
+    FinishBoard(m.g.BoardRandom, b);
     attempts += used;
     benchmark::DoNotOptimize(b.Cells[1][1].Kind);
   }

@@ -56,10 +56,10 @@ void Survey(std::uint64_t first, std::uint64_t step, std::int64_t boards, Tally&
   Board& b = g.CurrentBoard;
   std::vector<int> sizes(2 * 34 * 34 + 2);
   for (std::uint64_t seed = first; seed <= static_cast<std::uint64_t>(boards); seed += step) {
-    g.Generator.Seed(seed);
+    g.EffectsRandom.Seed(seed);
     g.CurrentBoard.Transposed = seed % 2 == 0;
     GenerationCounts counts;
-    GenerateBoard(g.Generator, b, &counts);
+    GenerateBoard(g.EffectsRandom, b, &counts);
     // Upright size and entry/exit columns, whichever way the board lies now.
     const int w = g.CurrentBoard.Transposed ? b.Height : b.Width,
               h = g.CurrentBoard.Transposed ? b.Width : b.Height;
@@ -156,11 +156,11 @@ void Timing(int boards) {
   std::uint64_t worstSeed = 0;
   int worstW = 0, worstH = 0, worstAttempts = 0;
   for (int seed = 1; seed <= boards; ++seed) {
-    g.Generator.Seed(static_cast<std::uint64_t>(seed));
+    g.EffectsRandom.Seed(static_cast<std::uint64_t>(seed));
     g.CurrentBoard.Transposed = seed % 2 == 0;
     GenerationCounts counts;
     const auto start = std::chrono::steady_clock::now();
-    GenerateBoard(g.Generator, g.CurrentBoard, &counts);
+    GenerateBoard(g.EffectsRandom, g.CurrentBoard, &counts);
     const double t =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     us.push_back(t);

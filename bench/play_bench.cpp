@@ -43,11 +43,8 @@ struct Machine {
         std::uint8_t in = eastward ? West : East, out = eastward ? East : West;
         if (first) in = North;
         if (last) out = South;
-        PieceKind k = Horizontal;
-        for (int j = Horizontal; j <= CornerSE; ++j)
-          if (kJoins[j] == (in | out)) k = static_cast<PieceKind>(j);
         Cell& c = b.At(x, y);
-        c.Kind = c.SolutionKind = k;
+        c.Kind = c.SolutionKind = KindJoining(in | out);
         c.Shown = true;
         c.OnPath = true;
         c.LinkId = static_cast<std::int16_t>(1 + x * n + y);
@@ -61,7 +58,7 @@ struct Machine {
     g.Cursor.PrevCursorX = g.Cursor.PrevCursorY = 1;
     b.At(17, 17).LinkId = 1;
     for (int i = 1; i < 47;) {
-      Cell& c = b.At(1 + g.Generator.Random(n), 1 + g.Generator.Random(n));
+      Cell& c = b.At(1 + g.EffectsRandom.Random(n), 1 + g.EffectsRandom.Random(n));
       if (c.LinkId == 1) continue;
       c.LinkId = 1;
       ++i;

@@ -153,8 +153,8 @@ void LevelScreen(Game& g) {
 // A level of the given size, found by trying seeds in turn.
 void BoardOfSize(Game& g, int w, int h) {
   for (std::uint64_t seed = 1;; ++seed) {
-    g.Generator.Seed(seed);
-    GenerateBoard(g.Generator, g.CurrentBoard);
+    g.EffectsRandom.Seed(seed);
+    GenerateBoard(g.EffectsRandom, g.CurrentBoard);
     if (g.CurrentBoard.Width == w && g.CurrentBoard.Height == h) return;
   }
 }
@@ -256,8 +256,8 @@ int Run(bool instantDrawing) {
 
   // An idle level, then keys at random moments; Esc ends it.
   LevelScreen(g);
-  g.Generator.Seed(7);
-  GenerateBoard(g.Generator, g.CurrentBoard);
+  g.EffectsRandom.Seed(7);
+  GenerateBoard(g.EffectsRandom, g.CurrentBoard);
   SetRedRamp(g);
   PaintBoard(g, g.CurrentBoard, Reveal::AtOnce, EndPipes::Drawn);
   DrawCursorLink(g, g.CurrentBoard, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);

@@ -5,21 +5,38 @@
 namespace pipelink {
 
 namespace {
-// The three rotation rules, old kind to new kind. Walls (and 0) map to
-// themselves, so a stray call can never make a wall turnable.
+// The three rotation rules, old kind to new kind: a turned piece joins the
+// turned sides. Walls (and 0) join nothing and map to themselves, so a stray
+// call can never make a wall turnable.
 struct Turns {
   PieceKind Clockwise, Anticlockwise, Half;
 };
-constexpr std::array<Turns, 8> kTurns = {{
-    {PieceKind(0), PieceKind(0), PieceKind(0)},
-    {Vertical, Vertical, Horizontal},    // Horizontal
-    {Horizontal, Horizontal, Vertical},  // Vertical
-    {CornerNW, CornerSE, CornerNE},      // CornerSW
-    {CornerNE, CornerSW, CornerSE},      // CornerNW
-    {CornerSE, CornerNW, CornerSW},      // CornerNE
-    {CornerSW, CornerNE, CornerNW},      // CornerSE
-    {Wall, Wall, Wall},                  // Wall
-}};
+
+constexpr PieceKind Turned(int kind, int quarterTurns) {
+  if (kJoins[kind] == 0) return static_cast<PieceKind>(kind);
+  return KindJoining(TurnSides(kJoins[kind], quarterTurns));
+}
+
+constexpr std::array<Turns, 8> kTurns = [] {
+  std::array<Turns, 8> t{};
+  for (int k = 0; k < 8; ++k) t[k] = {Turned(k, 1), Turned(k, 3), Turned(k, 2)};
+  return t;
+}();
+
+static_assert(kTurns[CornerSW].Clockwise == CornerNW && kTurns[CornerSW].Anticlockwise == CornerSE,
+              "clockwise as seen on screen: west and south become north and west");
+static_assert(kTurns[Horizontal].Clockwise == Vertical && kTurns[Vertical].Half == Vertical);
+static_assert(kTurns[Wall].Clockwise == Wall && kTurns[Wall].Half == Wall);
+static_assert(
+    [] {
+      for (int k = Horizontal; k <= CornerSE; ++k) {
+        const Turns& t = kTurns[k];
+        if (t.Clockwise == Wall || kTurns[t.Clockwise].Anticlockwise != k) return false;
+        if (kTurns[t.Clockwise].Clockwise != t.Half) return false;
+      }
+      return true;
+    }(),
+    "every piece turns into a piece, and back");
 
 const Turns* TurnsOf(PieceKind k) {
   const int i = static_cast<int>(k);

@@ -19,23 +19,19 @@ enum PieceKind : std::int8_t {
   Wall = 7,        // the border ring; joins nothing
 };
 
-// Sides a piece joins, as a bit set.
+// Sides a piece joins, as a bit set, clockwise from north.
 enum Side : std::uint8_t { North = 1, East = 2, South = 4, West = 8 };
 
-// The side a neighbour sees from across the shared edge.
-constexpr Side OppositeSide(Side s) {
-  switch (s) {
-    case North:
-      return South;
-    case South:
-      return North;
-    case East:
-      return West;
-    case West:
-      return East;
-  }
-  return North;
+// A set of sides after the given number of quarter turns clockwise, as seen
+// on screen: north becomes east, west becomes north.
+constexpr std::uint8_t TurnSides(std::uint8_t sides, int quarterTurns) {
+  const int q = (quarterTurns % 4 + 4) % 4;
+  const unsigned s = sides & 15u;
+  return static_cast<std::uint8_t>(((s << q) | (s >> (4 - q))) & 15u);
 }
+static_assert(TurnSides(North | West, 1) == (North | East) && TurnSides(East, -1) == North &&
+                  TurnSides(South, 2) == North && TurnSides(West, 4) == West,
+              "a quarter turn clockwise takes north to east and west to north");
 
 // A cell's column and row; also any other place on a grid of cells.
 struct CellPos {
@@ -75,7 +71,9 @@ struct Board {
   bool InPlayingArea(int x, int y) const { return x >= 1 && x <= Width && y >= 1 && y <= Height; }
 };
 
-// Which sides each kind joins, indexed by kind (0 and 7 join nothing).
+// Which sides each kind joins, indexed by kind (0 and 7 join nothing). The
+// rotation rules, the hidden path's pieces and the tracer's turns are all
+// worked out from this one table.
 inline constexpr std::array<std::uint8_t, 8> kJoins = {
     0,              // unused
     West | East,    // Horizontal
@@ -86,6 +84,20 @@ inline constexpr std::array<std::uint8_t, 8> kJoins = {
     East | South,   // CornerSE
     0,              // Wall
 };
+
+// The piece that joins exactly these sides; Wall for a set no piece joins.
+constexpr PieceKind KindJoining(std::uint8_t sides) {
+  for (int k = Horizontal; k <= CornerSE; ++k)
+    if (kJoins[k] == sides) return static_cast<PieceKind>(k);
+  return Wall;
+}
+static_assert(
+    [] {
+      for (int k = Horizontal; k <= CornerSE; ++k)
+        if (KindJoining(kJoins[k]) != k) return false;
+      return true;
+    }(),
+    "no two pieces join the same sides");
 
 // Boards drawn as text (the title's picture, hand-made boards in tests):
 //   '-' Horizontal  '|' Vertical  '7' CornerSW  'J' CornerNW  'L' CornerNE  'r' CornerSE

@@ -19,25 +19,9 @@ Side SideFacing(int x, int y, int nx, int ny) {
   return East;
 }
 
-struct PathPiece {
-  Side Previous;
-  Side Next;
-  PieceKind Kind;
-};
-constexpr PathPiece kPathPieces[] = {
-    {North, South, Vertical}, {South, North, Vertical},  //
-    {West, East, Horizontal}, {East, West, Horizontal},  //
-    {West, South, CornerSW},  {West, North, CornerNW},   //
-    {East, South, CornerSE},  {East, North, CornerNE},   //
-    {North, East, CornerNE},  {North, West, CornerNW},   //
-    {South, East, CornerSE},  {South, West, CornerSW},   //
-};
-
-PieceKind PathPieceFor(Side previous, Side next) {
-  for (const PathPiece& p : kPathPieces)
-    if (p.Previous == previous && p.Next == next) return p.Kind;
-  return Wall;  // a chain never doubles back, so this is never reached
-}
+// The piece that joins the side the path came in by to the side it leaves by.
+// A chain never doubles back, so the two always differ.
+PieceKind PathPieceFor(Side previous, Side next) { return KindJoining(previous | next); }
 }  // namespace
 
 bool GeneratePath(Rng& rng, Board& b, int* attempts) {

@@ -1,15 +1,21 @@
 #include "display/layout.h"
 
+#include "game/colours.h"
 #include "game/game.h"
 #include "platform/numeric.h"
 
 namespace pipelink {
 
+namespace {
+// The cell sizes a fitted board may get.
+constexpr int kSmallestFittedCell = 8, kLargestFittedCell = 34;
+}  // namespace
+
 void ResetLayout(Game& g) {
-  g.Layout.PlayTop = 26;
-  g.Layout.PlayBottom = 445;
-  g.Layout.PlayLeft = 8;
-  g.Layout.PlayRight = I16(640 - g.Layout.PlayLeft);
+  g.Layout.PlayTop = kPlayTop;
+  g.Layout.PlayBottom = kPlayBottom;
+  g.Layout.PlayLeft = kPlayLeft;
+  g.Layout.PlayRight = I16(Graphics::kWidth - g.Layout.PlayLeft);
   // The time-bar box takes half the band above the play area, centred in it.
   g.Layout.TimeBarTop = I16(Round((g.Layout.PlayTop - g.Layout.PlayTop * 50 / 100.0) / 2) + 1);
   g.Layout.TimeBarBottom = I16(Round(g.Layout.TimeBarTop + g.Layout.PlayTop * 50 / 100.0) - 1);
@@ -33,8 +39,8 @@ void FitBoardView(Game& g, const Board& b, CellSizeChoice size) {
     const int fitX = playWidth / (b.Width + 1);
     const int fitY = playHeight / (b.Height + 1);
     int fitted = fitY < fitX ? fitY - 1 : fitX;
-    if (fitted > 34) fitted = 34;
-    if (fitted < 8) fitted = 8;
+    if (fitted > kLargestFittedCell) fitted = kLargestFittedCell;
+    if (fitted < kSmallestFittedCell) fitted = kSmallestFittedCell;
     g.View.CellSize = I16(fitted);
   }
   g.View.BoardOriginY =
@@ -82,7 +88,7 @@ void ErasePipeStrips(Game& g, const Board& b) {
   Graphics& gfx = g.Gfx;
   const int n = g.View.ChannelNear, f = g.View.ChannelFar, s = g.View.CellSize;
   const int left = BoardLeft(g), top = BoardTop(g);
-  gfx.SetFillStyle(1, 0);
+  gfx.SetFillStyle(1, colour::kBlack);
   if (b.Transposed) {
     gfx.Bar(0, top + (b.EntryY - 1) * s + n - 15, left - 1, top + (b.EntryY - 1) * s + f + 15);
     gfx.Bar(left + b.Width * s, top + (b.ExitY - 1) * s + n - 15, gfx.GetMaxX() - 1,
@@ -98,7 +104,7 @@ void EraseBoardArea(Game& g, const Board& b) {
   const int maxX = g.Gfx.GetMaxX();
   auto c = [maxX](int v) { return v < 0 ? 0 : (v > maxX ? maxX : v); };
   const int left = BoardLeft(g), top = BoardTop(g);
-  g.Gfx.SetFillStyle(1, 0);
+  g.Gfx.SetFillStyle(1, colour::kBlack);
   g.Gfx.Bar(c(left - 6), c(top - 6), c(left + b.Width * g.View.CellSize + 6),
             c(top + b.Height * g.View.CellSize + 6));
 }

@@ -13,6 +13,11 @@ namespace pipelink {
 
 struct Game;
 
+// The play area's top, bottom and left edges after ResetLayout, in screen
+// pixels (the right edge lies as far in from the screen's right side as the
+// left one from its left). The closing walls start from them.
+inline constexpr int kPlayTop = 26, kPlayBottom = 445, kPlayLeft = 8;
+
 void ResetLayout(Game& g);
 void UsePlayViewport(Game& g);
 void UseScreenViewport(Game& g);

@@ -34,7 +34,7 @@ struct TimeBarGeometry {
 
 TimeBarGeometry TimeBarGeometryOf(const Game& g) {
   const int width = g.Layout.TimeBarRight - g.Layout.TimeBarLeft;
-  const double full = width * (g.Clock.TimeLeft / 100);
+  const double full = width * (g.Clock.TimeLeft / kFullTimeLeft);
   TimeBarGeometry t{};
   t.FillEnd = g.Layout.TimeBarLeft + Round(full);
   if (t.FillEnd < g.Layout.TimeBarLeft + 3) t.FillEnd = g.Layout.TimeBarLeft + 3;

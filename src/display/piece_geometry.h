@@ -1,6 +1,6 @@
 // The pipe of every piece kind as line and bar end points, offsets from the
 // cell's drawing anchor, written in the channel's near wall N, far wall F, the
-// cell size S and the gradient step i.
+// cell size S and the gradient line i.
 #pragma once
 
 #include <array>
@@ -24,22 +24,40 @@ inline int GradientColour(int i, double step) {
   return colour::kRamp1 - 1 + shade;
 }
 
-// n*N + f*F + s*S + di*i + c
-struct Term {
-  int n = 0, f = 0, s = 0, di = 0, c = 0;
-  constexpr Term(int k = 0) : c(k) {}  // a plain number
-  constexpr Term(int n_, int f_, int s_, int di_, int c_) : n(n_), f(f_), s(s_), di(di_), c(c_) {}
+// What every pipe coordinate is measured in: the channel's walls N and F, the
+// cell size S and, for the lit gradient, the line i counted in from a wall.
+struct PipeMeasures {
+  int ChannelNear, ChannelFar, CellSize, GradientLine;
 };
-constexpr Term operator+(Term a, Term b) { return {a.n + b.n, a.f + b.f, a.s + b.s, a.di + b.di, a.c + b.c}; }
-constexpr Term operator-(Term a, Term b) { return {a.n - b.n, a.f - b.f, a.s - b.s, a.di - b.di, a.c - b.c}; }
 
-struct PipeVars {
-  int N, F, S, i;
+// One coordinate as a sum of the measures:
+// TimesNear * N + TimesFar * F + TimesCellSize * S + TimesLine * i + Pixels.
+struct PipeOffset {
+  int TimesNear = 0, TimesFar = 0, TimesCellSize = 0, TimesLine = 0, Pixels = 0;
+  constexpr PipeOffset(int pixels = 0) : Pixels(pixels) {}  // a plain number
+  constexpr PipeOffset(int timesNear, int timesFar, int timesCellSize, int timesLine, int pixels)
+      : TimesNear(timesNear),
+        TimesFar(timesFar),
+        TimesCellSize(timesCellSize),
+        TimesLine(timesLine),
+        Pixels(pixels) {}
 };
-constexpr int Eval(Term t, PipeVars v) { return t.n * v.N + t.f * v.F + t.s * v.S + t.di * v.i + t.c; }
+constexpr PipeOffset operator+(PipeOffset a, PipeOffset b) {
+  return {a.TimesNear + b.TimesNear, a.TimesFar + b.TimesFar, a.TimesCellSize + b.TimesCellSize,
+          a.TimesLine + b.TimesLine, a.Pixels + b.Pixels};
+}
+constexpr PipeOffset operator-(PipeOffset a, PipeOffset b) {
+  return {a.TimesNear - b.TimesNear, a.TimesFar - b.TimesFar, a.TimesCellSize - b.TimesCellSize,
+          a.TimesLine - b.TimesLine, a.Pixels - b.Pixels};
+}
+
+constexpr int Resolve(PipeOffset o, PipeMeasures m) {
+  return o.TimesNear * m.ChannelNear + o.TimesFar * m.ChannelFar + o.TimesCellSize * m.CellSize +
+         o.TimesLine * m.GradientLine + o.Pixels;
+}
 
 struct PipePoint {
-  Term X, Y;
+  PipeOffset X, Y;
 };
 struct PipeSegment {
   PipePoint From, To;
@@ -60,19 +78,20 @@ struct PipeShape {
   PipeSegments ChannelBars, BottomLeftWalls, TopRightWalls, DoubledBottomLeft, DoubledTopRight, Gradient;
 };
 
-namespace pipe_terms {
-inline constexpr Term N{1, 0, 0, 0, 0};
-inline constexpr Term F{0, 1, 0, 0, 0};
-inline constexpr Term S{0, 0, 1, 0, 0};
-inline constexpr Term i{0, 0, 0, 1, 0};
-}  // namespace pipe_terms
+// The table's letters, one measure each.
+namespace pipe_letters {
+inline constexpr PipeOffset N{1, 0, 0, 0, 0};
+inline constexpr PipeOffset F{0, 1, 0, 0, 0};
+inline constexpr PipeOffset S{0, 0, 1, 0, 0};
+inline constexpr PipeOffset i{0, 0, 0, 1, 0};
+}  // namespace pipe_letters
 
 // Indexed by PieceKind; 0 is unused and a Wall has no pipe. Each kind lists,
 // as (x, y)-(x, y) pairs: its channel bars; bottom-left walls; top-right
-// walls; doubled bottom-left walls; doubled top-right walls; gradient lines
-// for step i.
+// walls; doubled bottom-left walls; doubled top-right walls; the gradient's
+// lines i in from the walls.
 inline constexpr std::array<PipeShape, 8> kPipeShapes = [] {
-  using namespace pipe_terms;
+  using namespace pipe_letters;
   return std::array<PipeShape, 8>{{
       {},
       // Horizontal

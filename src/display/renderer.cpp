@@ -86,14 +86,16 @@ PipeLook PipeLookOf(const Game& g, bool lit, std::int16_t linkId, PieceStyle sty
   return PipePlainFullUnlit;
 }
 
-void DrawLines(Graphics& gfx, Point a, const PipeSegments& segs, PipeVars v) {
+void DrawLines(Graphics& gfx, Point a, const PipeSegments& segs, PipeMeasures m) {
   for (const PipeSegment& s : segs)
-    gfx.Line(a.X + Eval(s.From.X, v), a.Y + Eval(s.From.Y, v), a.X + Eval(s.To.X, v), a.Y + Eval(s.To.Y, v));
+    gfx.Line(a.X + Resolve(s.From.X, m), a.Y + Resolve(s.From.Y, m), a.X + Resolve(s.To.X, m),
+             a.Y + Resolve(s.To.Y, m));
 }
 
-void DrawBars(Graphics& gfx, Point a, const PipeSegments& segs, PipeVars v) {
+void DrawBars(Graphics& gfx, Point a, const PipeSegments& segs, PipeMeasures m) {
   for (const PipeSegment& s : segs)
-    gfx.Bar(a.X + Eval(s.From.X, v), a.Y + Eval(s.From.Y, v), a.X + Eval(s.To.X, v), a.Y + Eval(s.To.Y, v));
+    gfx.Bar(a.X + Resolve(s.From.X, m), a.Y + Resolve(s.From.Y, m), a.X + Resolve(s.To.X, m),
+            a.Y + Resolve(s.To.Y, m));
 }
 
 }  // namespace
@@ -124,52 +126,49 @@ void DrawCellSquare(Game& g, Point anchor, bool lit, std::int16_t linkId, PieceS
   }
 }
 
-void DrawPiece(Game& g, Point anchor, PieceKind kind, bool lit, std::int16_t linkId, bool shown,
-               PieceStyle style) {
+void DrawPiece(Game& g, Point anchor, const Cell& cell, PieceStyle style) {
   const Point a = anchor;
-  DrawCellSquare(g, a, lit, linkId, style);
+  const bool lit = cell.Lit;
+  DrawCellSquare(g, a, lit, cell.LinkId, style);
   // A piece hidden by the blackout or a hint shows again only while lit or highlighted.
-  if (!shown && !lit && style == PieceStyle::Plain) return;
-  if (kind == Wall) return;
+  if (!cell.Shown && !lit && style == PieceStyle::Plain) return;
+  if (cell.Kind == Wall) return;
 
   Graphics& gfx = g.Gfx;
-  const PipeColours& c = kPipeColours[PipeLookOf(g, lit, linkId, style)];
-  const PipeShape& shape = kPipeShapes[kind];
+  const PipeColours& c = kPipeColours[PipeLookOf(g, lit, cell.LinkId, style)];
+  const PipeShape& shape = kPipeShapes[cell.Kind];
   const bool doubled = WallsDoubled(g.View.CellSize);
-  PipeVars v{g.View.ChannelNear, g.View.ChannelFar, g.View.CellSize, 0};
-  const int h = (v.F - v.N) / 2;
+  PipeMeasures m{g.View.ChannelNear, g.View.ChannelFar, g.View.CellSize, 0};
+  const int h = (m.ChannelFar - m.ChannelNear) / 2;
   const double step = h / 4.0;
 
   gfx.SetFillStyle(1, c.Channel);
-  if (!lit || style == PieceStyle::LinkMember) DrawBars(gfx, a, shape.ChannelBars, v);
+  if (!lit || style == PieceStyle::LinkMember) DrawBars(gfx, a, shape.ChannelBars, m);
 
   gfx.SetColor(c.BottomLeft);
-  DrawLines(gfx, a, shape.BottomLeftWalls, v);
-  if (doubled) DrawLines(gfx, a, shape.DoubledBottomLeft, v);
+  DrawLines(gfx, a, shape.BottomLeftWalls, m);
+  if (doubled) DrawLines(gfx, a, shape.DoubledBottomLeft, m);
   // Top-right last: it wins the pixels the two sets share.
   gfx.SetColor(c.TopRight);
-  DrawLines(gfx, a, shape.TopRightWalls, v);
-  if (doubled) DrawLines(gfx, a, shape.DoubledTopRight, v);
+  DrawLines(gfx, a, shape.TopRightWalls, m);
+  if (doubled) DrawLines(gfx, a, shape.DoubledTopRight, m);
 
   if (lit) {
-    for (v.i = 1; v.i <= h; ++v.i) {
-      gfx.SetColor(GradientColour(v.i, step));
-      DrawLines(gfx, a, shape.Gradient, v);
+    for (m.GradientLine = 1; m.GradientLine <= h; ++m.GradientLine) {
+      gfx.SetColor(GradientColour(m.GradientLine, step));
+      DrawLines(gfx, a, shape.Gradient, m);
     }
   }
 }
 
 void DrawCell(Game& g, const Board& b, int x, int y) {
-  const Cell& c = b.At(x, y);
-  DrawPiece(g, CellAnchor(g, x, y), c.Kind, c.Lit, c.LinkId, c.Shown, PieceStyle::Plain);
+  DrawPiece(g, CellAnchor(g, x, y), b.At(x, y), PieceStyle::Plain);
 }
 
 void DrawCursorLink(Game& g, const Board& b, int x, int y, CursorLook look) {
   const std::int16_t link = b.At(x, y).LinkId;
   auto draw = [&](int cx, int cy, PieceStyle style) {
-    const Cell& c = b.At(cx, cy);
-    DrawPiece(g, CellAnchor(g, cx, cy), c.Kind, c.Lit, c.LinkId, c.Shown,
-              look == CursorLook::Plain ? PieceStyle::Plain : style);
+    DrawPiece(g, CellAnchor(g, cx, cy), b.At(cx, cy), look == CursorLook::Plain ? PieceStyle::Plain : style);
   };
   if (link > 0) {
     for (int cx = 1; cx <= b.Width; ++cx)

@@ -17,8 +17,9 @@ void DrawCell(Game& g, const Board& b, int x, int y);
 // cursor's looks; Plain draws the same cells as DrawCell does.
 enum class CursorLook { Highlighted, Plain };
 void DrawCursorLink(Game& g, const Board& b, int x, int y, CursorLook look);
-void DrawPiece(Game& g, Point anchor, PieceKind kind, bool lit, std::int16_t linkId, bool shown,
-               PieceStyle style);
+// The square and the pipe of a cell's piece at anchor, from its Kind, Lit,
+// LinkId and Shown.
+void DrawPiece(Game& g, Point anchor, const Cell& cell, PieceStyle style);
 void DrawCellSquare(Game& g, Point anchor, bool lit, std::int16_t linkId, PieceStyle style);
 
 }  // namespace pipelink

@@ -7,6 +7,7 @@
 #include "display/painter.h"
 #include "display/panel.h"
 #include "display/renderer.h"
+#include "game/colours.h"
 #include "game/game.h"
 #include "game/palette.h"
 #include "game/pauses.h"
@@ -27,10 +28,10 @@ void StartGraphics(Game& g) {
   g.Gfx.ClearDevice();
 }
 
-void GenerateLevel(Game& g, Board& b) {
+void GenerateLevel(Game& g, Board& b, GenerationCounts* counts) {
   g.View.ScrollX = g.View.ScrollY = g.View.HalfShiftX = g.View.HalfShiftY = 0;
   g.Cursor.PrevCursorX = g.Cursor.PrevCursorY = 1;
-  GenerateBoard(g.BoardRandom, b);
+  GenerateBoard(g.BoardRandom, b, counts);
   FitBoardView(g, b, CellSizeChoice::Fit);
   g.Cursor.CursorX = b.EntryX;
   g.Cursor.CursorY = b.EntryY;
@@ -38,9 +39,20 @@ void GenerateLevel(Game& g, Board& b) {
 
 namespace {
 
+constexpr int kStartUpWaitMs = 1000;
+constexpr int kAfterNoticeMs = 100;
+// The reveal draws the pipes with an inset of 40 at full time; the play
+// loop's first inset update makes it 45 at once.
+constexpr int kRevealInsetSpan = 30, kRevealInsetBase = 10;
+
+// The first level follows the notice's dissolve and only erases the board's
+// area; every later one dissolves the level before it.
+enum class WhichLevel { First, Later };
+
+// The machine and the screen made ready, before the title.
 void StartUp(Game& g) {
-  g.Sys.Delay(1000);  // still in text mode
-  g.Clock.TimeLeft = 100.0;
+  g.Sys.Delay(kStartUpWaitMs);  // still in text mode
+  g.Clock.TimeLeft = kFullTimeLeft;
   g.Sound.SoundOn = false;
   Randomize(g);
   g.Flow.QuitRequested = false;
@@ -52,11 +64,13 @@ void StartUp(Game& g) {
   g.Clock.BlackoutDone = false;
   SetLevelPalette(g);
   ResetLayout(g);
-  g.Gfx.SetBkColor(0);
+  g.Gfx.SetBkColor(colour::kBlack);
   g.Gfx.ClearDevice();
   SetRedRamp(g);
   g.View.HighlightMovable = true;
+}
 
+void ShowTitleAndNotice(Game& g) {
   g.Flow.CurrentPhase = Phase::Title;
   RunTitle(g);
   DissolvePlayArea(g);
@@ -65,23 +79,23 @@ void StartUp(Game& g) {
   ShowNotice(g);
   g.Clock.BlackoutDone = false;
   DissolvePlayArea(g);
-  Pause(g, 100);
+  Pause(g, kAfterNoticeMs);
   g.View.HighlightMovable = true;
 }
 
-void PlayOneLevel(Game& g, bool firstLevel) {
+void PlayOneLevel(Game& g, WhichLevel which) {
   g.Flow.CurrentPhase = Phase::Level;
   ++g.Flow.LevelsStarted;
   g.CurrentBoard.Transposed = g.BoardRandom.Random(2) == 1;
   g.Clock.BlackoutDone = false;
   ResetLayout(g);
   UsePlayViewport(g);
-  g.Clock.TimeLeft = 100.0;
+  g.Clock.TimeLeft = kFullTimeLeft;
   g.Clock.Overtime = 0.0;
   g.Clock.Solved = false;
-  // 40 here; the play loop's first inset update makes it 45 at once.
-  g.View.PipeInsetPercent = static_cast<std::int8_t>(Round(g.Clock.TimeLeft * 30 / 100) + 10);
-  if (firstLevel) {
+  g.View.PipeInsetPercent =
+      static_cast<std::int8_t>(Round(g.Clock.TimeLeft * kRevealInsetSpan / kFullTimeLeft) + kRevealInsetBase);
+  if (which == WhichLevel::First) {
     EraseBoardArea(g, g.CurrentBoard);
   } else {
     DissolvePlayArea(g);
@@ -102,10 +116,11 @@ void PlayOneLevel(Game& g, bool firstLevel) {
 void RunGame(Game& g) {
   g.Flow.CurrentPhase = Phase::Start;
   StartUp(g);
-  bool firstLevel = true;
+  ShowTitleAndNotice(g);
+  WhichLevel which = WhichLevel::First;
   do {
-    PlayOneLevel(g, firstLevel);
-    firstLevel = false;
+    PlayOneLevel(g, which);
+    which = WhichLevel::Later;
   } while (!g.Flow.QuitRequested);
   g.Flow.CurrentPhase = Phase::Closing;
   ShowClosing(g);

@@ -6,14 +6,16 @@ namespace pipelink {
 
 struct Game;
 struct Board;
+struct GenerationCounts;
 
 // Starts graphics; on failure prints one console line and ends the program.
 void StartGraphics(Game& g);
 void RunGame(Game& g);
 
 // A new level's board in b, as the level loop makes it: the view back to no
-// scroll, the board generated in the orientation b.Transposed gives, the view
-// fitted to it and the cursor on the entry.
-void GenerateLevel(Game& g, Board& b);
+// scroll, the board generated from the boards' stream in the orientation
+// b.Transposed gives, the view fitted to it and the cursor on the entry.
+// counts, when given, says what the generator went through.
+void GenerateLevel(Game& g, Board& b, GenerationCounts* counts = nullptr);
 
 }  // namespace pipelink

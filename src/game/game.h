@@ -13,6 +13,9 @@ namespace pipelink {
 enum class Phase { Start, Title, Notice, Level, Closing, Ended };
 const char* PhaseName(Phase p);
 
+// TimeLeft is a percentage of the full clock.
+inline constexpr double kFullTimeLeft = 100.0;
+
 struct Game {
   explicit Game(Platform& platform) : Sys(platform), Gfx(platform.Gfx()) {}
   Game(const Game&) = delete;
@@ -25,7 +28,7 @@ struct Game {
   // repainted: one for the boards and whether each level is transposed, one
   // for everything else (flicker, paint and dissolve orders, the closing walk).
   Rng BoardRandom;
-  Rng Generator;
+  Rng EffectsRandom;
 
   // Where the run is, for dumps and diagnostics; the rules never read it.
   struct FlowState {
@@ -84,11 +87,11 @@ struct Game {
 };
 
 // The random service as the game calls it.
-inline int Random(Game& g, int n) { return g.Generator.Random(n); }
+inline int Random(Game& g, int n) { return g.EffectsRandom.Random(n); }
 inline void Randomize(Game& g) {
   const std::uint64_t seed = g.Sys.RandomizeSeed();
   g.BoardRandom.Seed(seed);
-  g.Generator.Seed(seed ^ 0x6a09e667f3bcc909ULL);
+  g.EffectsRandom.Seed(seed ^ 0x6a09e667f3bcc909ULL);
 }
 
 }  // namespace pipelink

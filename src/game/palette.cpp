@@ -16,6 +16,8 @@ constexpr Load kLevelRegisters[] = {
 // lighter (+6) companion.
 constexpr Load kGreyBase{7, 34, 36, 44};
 constexpr Load kBlueBase{58, 18, 22, 34};
+// Each step of the closing walk waits 4 to 47 ms, at random.
+constexpr int kWalkPauseMinMs = 4, kWalkPauseSpreadMs = 44;
 }  // namespace
 
 std::int16_t ClampColour(std::int16_t v) {
@@ -77,7 +79,7 @@ int ClosingWalkStep(Game& g, ClosingWalk& w) {
   WalkComponent(g, w.Green);
   WalkComponent(g, w.Blue);
   SetRegister(g, 4, w.Red.Value, w.Green.Value, w.Blue.Value);
-  return Random(g, 44) + 4;
+  return Random(g, kWalkPauseSpreadMs) + kWalkPauseMinMs;
 }
 
 }  // namespace pipelink

@@ -5,16 +5,21 @@
 
 namespace pipelink {
 
+namespace {
+constexpr int kClickHz = 400, kClickMs = 4;
+constexpr int kBuzzHz = 100;
+}  // namespace
+
 void Click(Game& g) {
   if (!g.Sound.SoundOn) return;
-  g.Sys.Sound(400);
-  Pause(g, 4);
+  g.Sys.Sound(kClickHz);
+  Pause(g, kClickMs);
   g.Sys.NoSound();
 }
 
 void RefusalBuzz(Game& g, int ms) {
   if (!g.Sound.SoundOn) return;
-  g.Sys.Sound(100);
+  g.Sys.Sound(kBuzzHz);
   Pause(g, ms);
   g.Sys.NoSound();
 }

@@ -1,5 +1,5 @@
 // The 640x480 sixteen-entry palette framebuffer the game draws on, with the
-// BGI-style operations it uses. Both backends share this one implementation;
+// BGI-style operations it uses. Every backend shares this one implementation;
 // only presenting a frame differs between them.
 #pragma once
 

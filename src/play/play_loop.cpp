@@ -8,6 +8,7 @@
 #include "display/painter.h"
 #include "display/panel.h"
 #include "display/renderer.h"
+#include "game/colours.h"
 #include "game/game.h"
 #include "game/input.h"
 #include "game/palette.h"
@@ -37,6 +38,16 @@ using CommandFn = void (*)(Game&, Board&);
 constexpr int kShortBuzzMs = 25, kLongBuzzMs = 250;
 constexpr int kScrollStep = 2;
 
+// The time bar's messages, and how long the sound switch's stays.
+constexpr int kMessageColour = colour::kYellowLight;
+constexpr int kSoundMessageTenths = 2;
+// How long the solved board stays before the animation, and the lost one
+// before the play area is cleared.
+constexpr int kSolvedBoardMs = 3400;
+constexpr int kLostBoardMs = 2000;
+// Keys typed during the reveal are dropped, up to this many.
+constexpr int kDroppedKeys = 50;
+
 bool ZoomOutAllowed(const Game& g, const Board&) { return CanZoomOut(g); }
 bool ZoomInAllowed(const Game& g, const Board&) { return CanZoomIn(g); }
 bool NotCentred(const Game& g, const Board& b) { return !ViewIsCentredOnCursor(g, b); }
@@ -51,22 +62,22 @@ void ToggleColourMode(Game& g, Board& b) {
 // F6 waives the blackout of the time-out, or brings it back.
 void ToggleBlackoutLatch(Game& g, Board& b) {
   if (g.Clock.BlackoutDone) {
-    ShowMessage(g, "LUCKY I tell you!", 5);
+    ShowMessage(g, "LUCKY I tell you!", kMessageColour);
     g.Clock.BlackoutDone = false;
   } else {
     g.Clock.BlackoutDone = true;
-    ShowMessage(g, "You're lucky this is just a beta release...", 5);
+    ShowMessage(g, "You're lucky this is just a beta release...", kMessageColour);
   }
-  Pause(g, 444);
+  Pause(g, kBeforeSlowRepaintMs);
   PaintPlayBoard(g, b, Reveal::Paced);
   DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
-  Pause(g, 1444);
+  Pause(g, kAfterSlowRepaintMs);
   RestoreTimeBar(g);
 }
 
 void ToggleSound(Game& g, Board&) {
   g.Sound.SoundOn = !g.Sound.SoundOn;
-  ShowTimedMessage(g, g.Sound.SoundOn ? "Sound ON" : "Sound OFF", 5, 2);
+  ShowTimedMessage(g, g.Sound.SoundOn ? "Sound ON" : "Sound OFF", kMessageColour, kSoundMessageTenths);
 }
 
 struct PlainKey {
@@ -246,7 +257,7 @@ void SolvedSequence(Game& g, Board& b) {
     FitBoardView(g, b, CellSizeChoice::Fit);
     PaintPlayBoard(g, b, Reveal::AtOnce);
   }
-  Pause(g, 3400);
+  Pause(g, kSolvedBoardMs);
   PlaySolvedAnimation(g);
 }
 
@@ -307,8 +318,7 @@ void PlayLevel(Game& g, Board& b) {
   UpdatePipeInset(g, b);
   EraseSpentTime(g);
   TracePipes(g, b);
-  // Keys typed during the reveal are dropped.
-  for (int i = 0; i < 50; ++i)
+  for (int i = 0; i < kDroppedKeys; ++i)
     if (g.Sys.KeyPressed()) g.Sys.ReadKey();
   DropGestures(g);
   g.Pointer = {};
@@ -318,7 +328,7 @@ void PlayLevel(Game& g, Board& b) {
   while (PlayPass(g, b, reference)) {
   }
   if (g.Clock.LevelLost) {
-    g.Sys.Delay(2000);
+    g.Sys.Delay(kLostBoardMs);
     ResetPlayArea(g);
   }
 }

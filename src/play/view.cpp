@@ -10,6 +10,10 @@ namespace pipelink {
 
 namespace {
 constexpr double kZoomFactor = 1.14;
+// Zooming in stops above 34 (one more step gives 39), zooming out at 8.
+constexpr int kZoomInUpTo = 34, kZoomOutAbove = 8;
+// How far the board may be scrolled, in its own widths or heights.
+constexpr int kScrollReach = 6;
 
 void KeepCursor(Game& g) {
   g.Cursor.PrevCursorX = g.Cursor.CursorX;
@@ -50,8 +54,8 @@ void MoveCursorTo(Game& g, const Board&, int x, int y) {
   g.Cursor.CursorY = I16(y);
 }
 
-bool CanZoomIn(const Game& g) { return g.View.CellSize <= 34; }
-bool CanZoomOut(const Game& g) { return g.View.CellSize > 8; }
+bool CanZoomIn(const Game& g) { return g.View.CellSize <= kZoomInUpTo; }
+bool CanZoomOut(const Game& g) { return g.View.CellSize > kZoomOutAbove; }
 
 // The scroll and the half shifts stay as they are. Kept as the game has it:
 // after a centring the shift is half the old cell size until the next
@@ -70,7 +74,7 @@ void ZoomOut(Game& g, const Board& b) {
 bool CanScroll(const Game& g, const Board& b, ScrollAxis axis, int delta) {
   const int scroll = axis == ScrollAxis::X ? g.View.ScrollX : g.View.ScrollY;
   const int size = axis == ScrollAxis::X ? b.Width : b.Height;
-  return (delta > 0 ? scroll : -scroll) <= 6 * size;
+  return (delta > 0 ? scroll : -scroll) <= kScrollReach * size;
 }
 
 void ScrollView(Game& g, const Board& b, ScrollAxis axis, int delta) {

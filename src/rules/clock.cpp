@@ -17,6 +17,25 @@ namespace pipelink {
 
 namespace {
 
+// Overtime grows this many times slower than the clock runs down: reaching 1
+// takes 4.44 times the ticks of the full clock.
+constexpr double kOvertimeSlowdown = 444;
+// The level is lost once Overtime passes this, just after the walls have met.
+constexpr double kOvertimeLimit = 1.004;
+// The closing walls start from the play area's edges after a layout reset,
+// except the right one, which starts two pixels further in.
+constexpr int kWallsStartRight = 630;
+
+// A right hint pays time back, a wrong one costs time; in overtime they scale
+// the overtime instead, a wrong one raising it at most to 1.
+constexpr double kRightHintTime = 1.24, kWrongHintTime = 0.54;
+constexpr double kRightHintOvertime = 0.84, kWrongHintOvertime = 1.54;
+constexpr double kWrongHintOvertimeCap = 1.0;
+
+// PipeInsetPercent follows the clock: thin pipes at full time, wide ones when
+// it is spent.
+constexpr int kInsetAtFullTime = 45, kInsetWhenSpent = 17;
+
 // The time is spent: the board goes dark, and the pipe of a piece shows only
 // while it is lit or belongs to the cursor's link.
 void Blackout(Game& g, Board& b) {
@@ -24,24 +43,26 @@ void Blackout(Game& g, Board& b) {
   g.Clock.BlackoutDone = true;
   for (int x = 1; x <= b.Width; ++x)
     for (int y = 1; y <= b.Height; ++y) b.At(x, y).Shown = false;
-  Pause(g, 444);
+  Pause(g, kBeforeSlowRepaintMs);
   PaintPlayBoard(g, b, Reveal::Paced);
   DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
-  Pause(g, 1444);
+  Pause(g, kAfterSlowRepaintMs);
 }
 
 void MoveWalls(Game& g, Board& b) {
   g.Clock.PrevPlayLeft = g.Layout.PlayLeft;
   g.Clock.PrevPlayTop = g.Layout.PlayTop;
-  // Half the screen, 639 div 2 and 479 div 2: the walls meet when Overtime is
-  // about 1. Kept as the game has it: just before the loss they pass each
-  // other, and the reversed play viewport clips everything away.
-  const int inY = Round(239 * g.Clock.Overtime);
-  const int inX = Round(319 * g.Clock.Overtime);
-  g.Layout.PlayTop = I16(std::max(inY, 26));
-  g.Layout.PlayBottom = I16(std::min(479 - inY, 445));
-  g.Layout.PlayLeft = I16(std::max(inX, 8));
-  g.Layout.PlayRight = I16(std::min(639 - inX, 630));
+  // Each wall moves in by Overtime times half the screen, so they meet when
+  // Overtime is about 1. Kept as the game has it: just before the loss they
+  // pass each other, and the reversed play viewport clips everything away.
+  const int maxX = g.Gfx.GetMaxX(), maxY = g.Gfx.GetMaxY();
+  const int halfWidth = maxX / 2, halfHeight = maxY / 2;  // 319 and 239
+  const int inY = Round(halfHeight * g.Clock.Overtime);
+  const int inX = Round(halfWidth * g.Clock.Overtime);
+  g.Layout.PlayTop = I16(std::max(inY, kPlayTop));
+  g.Layout.PlayBottom = I16(std::min(maxY - inY, kPlayBottom));
+  g.Layout.PlayLeft = I16(std::max(inX, kPlayLeft));
+  g.Layout.PlayRight = I16(std::min(maxX - inX, kWallsStartRight));
   if (g.Layout.PlayLeft == g.Clock.PrevPlayLeft && g.Layout.PlayTop == g.Clock.PrevPlayTop) return;
 
   DrawPanel(g, PanelDraw::AfterWallsMoved);
@@ -91,14 +112,14 @@ void ClockTick(Game& g, Board& b) {
   UsePlayViewport(g);
   g.Clock.TimeLeft = 0.0;
   if (!g.Clock.BlackoutDone) Blackout(g, b);
-  g.Clock.Overtime += b.TimeRate / 444;
-  if (g.Clock.Overtime > 1.004) g.Clock.LevelLost = true;
+  g.Clock.Overtime += b.TimeRate / kOvertimeSlowdown;
+  if (g.Clock.Overtime > kOvertimeLimit) g.Clock.LevelLost = true;
   MoveWalls(g, b);
 }
 
 void UpdatePipeInset(Game& g, Board& b) {
-  // 45 at full time, 17 when it is spent: the pipes widen as the clock runs down.
-  const int w = Round(g.Clock.TimeLeft * 28 / 100) + 17;
+  const int w =
+      Round(g.Clock.TimeLeft * (kInsetAtFullTime - kInsetWhenSpent) / kFullTimeLeft) + kInsetWhenSpent;
   if (w == g.View.PipeInsetPercent) return;
   g.View.PipeInsetPercent = static_cast<std::int8_t>(w);
   const std::int16_t near = g.View.ChannelNear;
@@ -121,16 +142,16 @@ void GiveHint(Game& g, Board& b, HintKind kind) {
   const std::int16_t link = hint.LinkId;
   if (hint.Kind == hint.SolutionKind) {
     if (g.Clock.TimeLeft == 0) {
-      g.Clock.Overtime *= 0.84;
+      g.Clock.Overtime *= kRightHintOvertime;
     } else {
-      g.Clock.TimeLeft = std::min(g.Clock.TimeLeft * 1.24, 100.0);
+      g.Clock.TimeLeft = std::min(g.Clock.TimeLeft * kRightHintTime, kFullTimeLeft);
       DrawTimeBar(g);
     }
   } else {
     if (g.Clock.TimeLeft == 0) {
-      g.Clock.Overtime = std::min(g.Clock.Overtime * 1.54, 1.0);
+      g.Clock.Overtime = std::min(g.Clock.Overtime * kWrongHintOvertime, kWrongHintOvertimeCap);
     } else {
-      g.Clock.TimeLeft *= 0.54;
+      g.Clock.TimeLeft *= kWrongHintTime;
     }
     // The cursor moves on along the path, but never off the playing area: a
     // wrong hint on the exit cell leaves it there.

@@ -12,19 +12,46 @@ namespace {
 enum Next : std::int8_t { S, N, E, W, Stop };
 static_assert(S == static_cast<int>(Heading::South) && W == static_cast<int>(Heading::West));
 
-constexpr std::array<std::array<Next, 4>, 8> kNewHeading = {{
-    //  South North East  West
-    {{Stop, Stop, Stop, Stop}},  // (no kind)
-    {{Stop, Stop, E, W}},        // Horizontal
-    {{S, N, Stop, Stop}},        // Vertical
-    {{Stop, W, S, Stop}},        // CornerSW
-    {{W, Stop, N, Stop}},        // CornerNW
-    {{E, Stop, Stop, N}},        // CornerNE
-    {{Stop, E, Stop, S}},        // CornerSE
-    {{Stop, Stop, Stop, Stop}},  // Wall
-}};
+// The side each heading moves toward, and the step it takes.
+constexpr std::array<Side, 4> kToward = {South, North, East, West};
+constexpr std::array<CellPos, 4> kStep = {{{0, 1}, {0, -1}, {1, 0}, {-1, 0}}};
 
-constexpr std::array<CellPos, 4> kStep = {{{0, 1}, {0, -1}, {1, 0}, {-1, 0}}};  // S, N, E, W
+// A walk moving south enters a piece by its north side and leaves by the
+// other side the piece joins.
+constexpr Next NextHeading(int kind, int heading) {
+  const std::uint8_t joins = kJoins[kind];
+  const std::uint8_t entered = TurnSides(kToward[heading], 2);
+  if (!(joins & entered)) return Stop;
+  const std::uint8_t leaves = joins & ~entered;
+  for (int h = 0; h < 4; ++h)
+    if (kToward[h] == leaves) return static_cast<Next>(h);
+  return Stop;
+}
+
+constexpr std::array<std::array<Next, 4>, 8> kNewHeading = [] {
+  std::array<std::array<Next, 4>, 8> t{};
+  for (int k = 0; k < 8; ++k)
+    for (int h = 0; h < 4; ++h) t[k][h] = NextHeading(k, h);
+  return t;
+}();
+
+static_assert(kNewHeading[Vertical][S] == S && kNewHeading[Horizontal][W] == W,
+              "a straight keeps the heading");
+static_assert(kNewHeading[Horizontal][S] == Stop && kNewHeading[Wall][E] == Stop, "no way in, no way on");
+static_assert(kNewHeading[CornerSW][E] == S && kNewHeading[CornerSW][N] == W &&
+                  kNewHeading[CornerNE][S] == E && kNewHeading[CornerSE][W] == S,
+              "a corner turns the walk toward its other side");
+static_assert(
+    [] {
+      constexpr Next kBack[4] = {N, S, W, E};
+      for (int k = 0; k < 8; ++k)
+        for (int h = 0; h < 4; ++h) {
+          const Next t = kNewHeading[k][h];
+          if (t != Stop && kNewHeading[k][kBack[t]] != kBack[h]) return false;
+        }
+      return true;
+    }(),
+    "every pipe can be walked both ways");
 
 }  // namespace
 

@@ -12,6 +12,8 @@ namespace pipelink {
 
 namespace {
 
+constexpr int kBeforeLinesMs = 100;
+
 using namespace colour;
 constexpr ClosingText kClosing[] = {
     {kYellow, 8, 0, "4 Wenna"},
@@ -39,7 +41,7 @@ void ClosingLine(Game& g, const ClosingText& line) {
 void ShowClosing(Game& g) {
   DissolvePlayArea(g);
   ResetPlayArea(g);
-  Pause(g, 100);
+  Pause(g, kBeforeLinesMs);
   for (const ClosingText& line : kClosing) ClosingLine(g, line);
   Randomize(g);
   ClosingWalk walk;

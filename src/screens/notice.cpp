@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/colours.h"
 #include "game/game.h"
 #include "game/input.h"
 #include "game/pauses.h"
@@ -12,6 +13,7 @@ namespace {
 
 constexpr int kLeft = 90;
 constexpr int kIndent = 115;
+constexpr int kAfterKeyMs = 300;
 
 constexpr NoticeLine kNotice[] = {
     {kLeft, 15, "Subject: What it is..."},
@@ -46,18 +48,18 @@ constexpr NoticeLine kNotice[] = {
     {kLeft, 390, "KipP"},
 };
 
-// The letter's lines walk up and down the four shades 12..15.
+// The letter's lines walk up and down the ramp's four shades, colours 12..15.
 struct ShadeStep {
-  std::int16_t C = 15;
+  std::int16_t C = colour::kRamp4;
   bool Falling = true;
   void Step(Game& g) {
     if (Falling) {
-      if (--C < 12) {
-        C = 13;
+      if (--C < colour::kRamp1) {
+        C = colour::kRamp2;
         Falling = false;
       }
-    } else if (++C > 15) {
-      C = 14;
+    } else if (++C > colour::kRamp4) {
+      C = colour::kRamp3;
       Falling = true;
     }
     g.Gfx.SetColor(C);
@@ -82,7 +84,7 @@ void ShowNotice(Game& g) {
   }
 
   while (!KeyOrPressWaiting(g)) PassWait(g);
-  Pause(g, 300);
+  Pause(g, kAfterKeyMs);
 }
 
 }  // namespace pipelink

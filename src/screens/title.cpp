@@ -42,6 +42,12 @@ constexpr std::array<std::string_view, kTitleHeight> kTitlePicture = {
 constexpr int kTurningX = 8;
 constexpr int kTurningY = 3;
 
+// Each step of the swell waits 1200 ms divided by the new cell size.
+constexpr double kSwellPauseMsTimesCell = 1200.0;
+constexpr int kBeforeTurnBackMs = 1444;
+constexpr int kBeforeRevealMs = 2;
+constexpr int kAfterYellowMs = 100;
+
 struct Credit {
   int Colour, X, Y;
   std::string_view Text;
@@ -90,7 +96,7 @@ void SlideAndSwell(Game& g) {
       FitBoardView(g, b, CellSizeChoice::Keep);
       g.View.BoardOriginY = static_cast<std::int16_t>(364 - Round(rise));
       PaintTitleBoard(g, Reveal::AtOnce);
-      Pause(g, Round(1200.0 / g.View.CellSize));
+      Pause(g, Round(kSwellPauseMsTimesCell / g.View.CellSize));
     }
   } while (g.View.CellSize <= 24);
 }
@@ -117,18 +123,21 @@ void DrawCredits(Game& g) {
   g.Gfx.PutPixel(305, 318, colour::kGreyDark);
 }
 
-// The year and the mark pulse 6, 7, 8, 7, 6, ...
+// The year and the mark pulse through the three greys by their colour
+// numbers: 6, 7, 8, 7, 6, ...
 struct Shimmer {
-  std::int16_t C = 6;
+  static constexpr int kDarkest = colour::kGreyDark, kMiddle = colour::kGrey,
+                       kLightest = colour::kGreyDark + 2;
+  std::int16_t C = kDarkest;
   bool Rising = true;
   void Step() {
     if (Rising) {
-      if (++C == 9) {
-        C = 7;
+      if (++C > kLightest) {
+        C = kMiddle;
         Rising = false;
       }
-    } else if (--C == 5) {
-      C = 7;
+    } else if (--C < kDarkest) {
+      C = kMiddle;
       Rising = true;
     }
   }
@@ -195,14 +204,14 @@ void RunTitle(Game& g) {
   ForEachPiece(b, [](Cell& c) { c.Kind = TurnClockwise(c.Kind); });
 
   SlideAndSwell(g);
-  Pause(g, 1444);
+  Pause(g, kBeforeTurnBackMs);
 
   ForEachPiece(b, [](Cell& c) { c.Kind = TurnAnticlockwise(c.Kind); });
-  Pause(g, 2);
+  Pause(g, kBeforeRevealMs);
   PaintTitleBoard(g, Reveal::Paced);
 
   SetYellowRamp(g);
-  Pause(g, 100);
+  Pause(g, kAfterYellowMs);
   DrawCreditsPanel(g);
   DrawCredits(g);
   WaitWithFlicker(g);

@@ -14,7 +14,7 @@ namespace {
 void LayOut(Game& g, Board& b, int w, int h) {
   b.Width = static_cast<std::int16_t>(w);
   b.Height = static_cast<std::int16_t>(h);
-  while (!LayOutLevel(g.Generator, b)) {
+  while (!LayOutLevel(g.EffectsRandom, b)) {
   }
 }
 
@@ -26,7 +26,7 @@ TEST(TransposeBoard, ASixByTwentyBoardTurnsOnItsSide) {
   WallBorder(b);
   const Board before = b;
   b.Transposed = true;
-  FinishBoard(g.Generator, b);
+  FinishBoard(g.EffectsRandom, b);
 
   EXPECT_EQ(b.Width, 20);
   EXPECT_EQ(b.Height, 6);
@@ -67,7 +67,7 @@ TEST(FinishBoard, CentreCellRoundsUpOnOddSides) {
     auto tg = test::MakeGame();
     Board& b = tg->g.CurrentBoard;
     LayOut(tg->g, b, c.w, c.h);
-    FinishBoard(tg->g.Generator, b);
+    FinishBoard(tg->g.EffectsRandom, b);
     EXPECT_EQ(b.CentreX, c.cx) << c.w << "x" << c.h;
     EXPECT_EQ(b.CentreY, c.cy) << c.w << "x" << c.h;
   }
@@ -79,7 +79,7 @@ TEST(FinishBoard, LeavesABoardTheViewFitsWithTheCursorOnTheEntry) {
   Board& b = g.CurrentBoard;
   LayOut(g, b, 20, 15);
   b.Transposed = false;
-  FinishBoard(g.Generator, b);
+  FinishBoard(g.EffectsRandom, b);
   EXPECT_EQ(b.CentreX, 10);
   EXPECT_EQ(b.CentreY, 8);
   // What the level loop does next.
@@ -97,7 +97,7 @@ TEST(FinishBoard, LeavesABoardTheViewFitsWithTheCursorOnTheEntry) {
 // The draws ScrambleLinks will make on a board of `cells` cells, read from a
 // copy of the generator.
 std::vector<int> PeekDraws(const Game& g, int cells) {
-  Rng peek = g.Generator;
+  Rng peek = g.EffectsRandom;
   std::vector<int> draws;
   for (int i = 0; i < cells; ++i) draws.push_back(peek.Random(4));
   return draws;
@@ -111,10 +111,10 @@ TEST(ScrambleLinks, AOneCellLinkDrawingZeroAndATwoCellLinkDrawingOneAndThreeStay
   Game& g = tg->g;
   std::uint64_t seed = 1;
   for (;; ++seed) {
-    g.Generator.Seed(seed);
+    g.EffectsRandom.Seed(seed);
     if (PeekDraws(g, 3) == std::vector<int>{0, 1, 3}) break;
   }
-  ScrambleLinks(g.Generator, b);
+  ScrambleLinks(g.EffectsRandom, b);
   EXPECT_EQ(test::RowsOf(b), std::vector<std::string>{"-7r"}) << "seed " << seed;
 }
 
@@ -130,7 +130,7 @@ TEST(ScrambleLinks, ALinkTurnsClockwiseByTheSumOfItsCellsDraws) {
   int i = 0;
   for (int x = 1; x <= b.Width; ++x)
     for (int y = 1; y <= b.Height; ++y) turn[b.At(x, y).LinkId] += draws[i++];
-  ScrambleLinks(g.Generator, b);
+  ScrambleLinks(g.EffectsRandom, b);
   for (int x = 1; x <= b.Width; ++x)
     for (int y = 1; y <= b.Height; ++y) {
       const Cell& c = b.At(x, y);

@@ -120,7 +120,7 @@ TEST(GenerateBoard, EveryFreshBoardKeepsTheInvariants) {
       auto tg = test::MakeGame();
       Game& g = tg->g;
       for (int seed = 1 + t; seed <= kSeeds; seed += kThreads) {
-        g.Generator.Seed(static_cast<std::uint64_t>(seed));
+        g.BoardRandom.Seed(static_cast<std::uint64_t>(seed));
         g.CurrentBoard.Transposed = seed % 2 == 0;
         g.View.ScrollX = 3;
         g.View.HalfShiftY = 5;
@@ -139,10 +139,10 @@ TEST(GenerateBoard, EveryFreshBoardKeepsTheInvariants) {
 TEST(GenerateBoard, SameSeedSameBoard) {
   auto a = test::MakeGame(7), b = test::MakeGame(7);
   a->g.CurrentBoard.Transposed = b->g.CurrentBoard.Transposed = true;
-  GenerateBoard(a->g.Generator, a->g.CurrentBoard);
-  GenerateBoard(b->g.Generator, b->g.CurrentBoard);
+  GenerateBoard(a->g.EffectsRandom, a->g.CurrentBoard);
+  GenerateBoard(b->g.EffectsRandom, b->g.CurrentBoard);
   EXPECT_EQ(test::RowsOf(a->g.CurrentBoard), test::RowsOf(b->g.CurrentBoard));
-  EXPECT_EQ(a->g.Generator.Next(), b->g.Generator.Next());
+  EXPECT_EQ(a->g.EffectsRandom.Next(), b->g.EffectsRandom.Next());
 }
 
 TEST(ChooseSize, EachSideIsDrawnOnItsOwn) {
@@ -154,9 +154,9 @@ TEST(ChooseSize, EachSideIsDrawnOnItsOwn) {
   bool tall = false, wide = false, shared = false;
   std::map<int, int> widths;
   for (std::uint64_t seed = 1; seed <= 100000; ++seed) {
-    g.Generator.Seed(seed);
-    ChooseSize(g.Generator, b);
-    ChooseEntryAndExit(g.Generator, b);
+    g.EffectsRandom.Seed(seed);
+    ChooseSize(g.EffectsRandom, b);
+    ChooseEntryAndExit(g.EffectsRandom, b);
     ++widths[b.Width];
     tall |= b.Width == 6 && b.Height == 34;
     wide |= b.Width == 34 && b.Height == 6;

@@ -46,9 +46,9 @@ TEST(Links, OnASixBySixBoardEveryPassTwoLinkHasTwoCells) {
   SetSize(b, 6, 6);
   int singles = 0;
   for (std::uint64_t seed = 1; seed <= 3000; ++seed) {
-    g.Generator.Seed(seed);
-    SeedLinks(g.Generator, b);
-    GrowLinks(g.Generator, b);
+    g.EffectsRandom.Seed(seed);
+    SeedLinks(g.EffectsRandom, b);
+    GrowLinks(g.EffectsRandom, b);
     const auto sizes = LinkSizes(b);
     for (auto [id, n] : sizes)
       if (id > 36) {
@@ -72,12 +72,12 @@ TEST(Links, PassTwoSizesFollowTheBoardsLargestExtraSize) {
     const int r = Round(b.Area * 0.04);
     int zero = 0;
     for (std::uint64_t seed = 1; seed <= 400; ++seed) {
-      g.Generator.Seed(seed);
-      SeedLinks(g.Generator, b);
-      Rng peek = g.Generator;
+      g.EffectsRandom.Seed(seed);
+      SeedLinks(g.EffectsRandom, b);
+      Rng peek = g.EffectsRandom;
       const int m = peek.Random(r);
       zero += m == 0;
-      GrowLinks(g.Generator, b);
+      GrowLinks(g.EffectsRandom, b);
       ExpectPassTwoSizes(LinkSizes(b), b.Area, m, seed);
     }
     EXPECT_GT(zero, 0) << s.w << "x" << s.h << ": some boards draw m = 0";
@@ -91,8 +91,8 @@ TEST(Links, AboutOneCellInSixStartsAsALinkOfItsOwn) {
   SetSize(b, 34, 34);
   int seeded = 0, cells = 0;
   for (std::uint64_t seed = 1; seed <= 100; ++seed) {
-    g.Generator.Seed(seed);
-    SeedLinks(g.Generator, b);
+    g.EffectsRandom.Seed(seed);
+    SeedLinks(g.EffectsRandom, b);
     int number = 0;
     for (int x = 1; x <= 34; ++x)
       for (int y = 1; y <= 34; ++y) {

@@ -90,9 +90,9 @@ TEST(DrawWaypoints, NeverInTheTopTwoRowsAndEachApartFromAnEarlierOne) {
   auto tg = test::MakeGame();
   Board b = EmptyBoard(6, 6, 1, 6);
   for (std::uint64_t seed = 1; seed <= 2000; ++seed) {
-    tg->g.Generator.Seed(seed);
+    tg->g.EffectsRandom.Seed(seed);
     Waypoints w;
-    DrawWaypoints(tg->g.Generator, b, w);
+    DrawWaypoints(tg->g.EffectsRandom, b, w);
     for (int k = 0; k < kWaypoints; ++k) {
       ASSERT_GE(w[k].X, 1);
       ASSERT_LE(w[k].X, 6);
@@ -113,22 +113,22 @@ TEST(WalkTo, AWalkOntoItsOwnCellEntersNothingAndDrawsNothing) {
   path.Cells[0] = {3, 4};
   path.Length = 1;
   b.At(3, 4).OnPath = true;
-  Rng before = tg->g.Generator;
-  WalkTo(tg->g.Generator, b, path, {3, 4}, {3, 4});
+  Rng before = tg->g.EffectsRandom;
+  WalkTo(tg->g.EffectsRandom, b, path, {3, 4}, {3, 4});
   EXPECT_FALSE(path.Failed);
   EXPECT_EQ(path.Length, 1);
-  EXPECT_EQ(tg->g.Generator.Next(), before.Next());
+  EXPECT_EQ(tg->g.EffectsRandom.Next(), before.Next());
 }
 
 TEST(WalkTo, AStaircaseThatNeverMovesAwayFromTheTarget) {
   auto tg = test::MakeGame();
   for (std::uint64_t seed = 1; seed <= 200; ++seed) {
-    tg->g.Generator.Seed(seed);
+    tg->g.EffectsRandom.Seed(seed);
     Board b = EmptyBoard(10, 10, 1, 10);
     PathSoFar path;
     path.Cells[0] = {8, 2};
     path.Length = 1;
-    WalkTo(tg->g.Generator, b, path, {8, 2}, {3, 7});
+    WalkTo(tg->g.EffectsRandom, b, path, {8, 2}, {3, 7});
     ASSERT_FALSE(path.Failed);
     ASSERT_EQ(path.Length, 1 + 5 + 5);
     for (int i = 1; i < path.Length; ++i) {
@@ -148,13 +148,13 @@ TEST(WalkTo, SteppingOntoThePathFailsAndStopsTheWalk) {
   PathSoFar path;
   path.Cells[0] = {2, 1};
   path.Length = 1;
-  WalkTo(tg->g.Generator, b, path, {2, 1}, {4, 5});
+  WalkTo(tg->g.EffectsRandom, b, path, {2, 1}, {4, 5});
   EXPECT_TRUE(path.Failed);
   const CellPos last = path.Cells[path.Length - 1];
   EXPECT_LE(last.Y, 2) << "nothing appended past the crossing";
-  const Rng after = tg->g.Generator;
-  WalkTo(tg->g.Generator, b, path, {4, 5}, {6, 6});
-  EXPECT_EQ(tg->g.Generator.Next(), Rng(after).Next()) << "a failed path walks no further";
+  const Rng after = tg->g.EffectsRandom;
+  WalkTo(tg->g.EffectsRandom, b, path, {4, 5}, {6, 6});
+  EXPECT_EQ(tg->g.EffectsRandom.Next(), Rng(after).Next()) << "a failed path walks no further";
 }
 
 TEST(WalkPath, AWaypointRepeatedLaterAlwaysFailsTheAttempt) {
@@ -168,18 +168,18 @@ TEST(WalkPath, AWaypointRepeatedLaterAlwaysFailsTheAttempt) {
   auto tg = test::MakeGame();
   int controlSucceeded = 0;
   for (std::uint64_t seed = 1; seed <= 300; ++seed) {
-    tg->g.Generator.Seed(seed);
+    tg->g.EffectsRandom.Seed(seed);
     Board b = EmptyBoard(6, 6, 6, 6);
     Waypoints w = repeated;
     PathSoFar path;
-    EXPECT_FALSE(WalkPath(tg->g.Generator, b, w, path)) << "seed " << seed;
+    EXPECT_FALSE(WalkPath(tg->g.EffectsRandom, b, w, path)) << "seed " << seed;
     EXPECT_TRUE(path.Failed);
 
-    tg->g.Generator.Seed(seed);
+    tg->g.EffectsRandom.Seed(seed);
     Board c = EmptyBoard(6, 6, 6, 6);
     Waypoints v = control;
     PathSoFar other;
-    controlSucceeded += WalkPath(tg->g.Generator, c, v, other);
+    controlSucceeded += WalkPath(tg->g.EffectsRandom, c, v, other);
   }
   EXPECT_GT(controlSucceeded, 0);
 }
@@ -190,11 +190,11 @@ TEST(WalkPath, AWaypointOnTheExitLeavesAZeroWalkAndTheExitStillLinksBelow) {
   auto tg = test::MakeGame();
   int laid = 0;
   for (std::uint64_t seed = 1; seed <= 50; ++seed) {
-    tg->g.Generator.Seed(seed);
+    tg->g.EffectsRandom.Seed(seed);
     Board b = EmptyBoard(6, 6, 1, 1);
     Waypoints w = Points({{1, 6}, {2, 3}, {2, 3}, {2, 3}, {2, 3}, {2, 3}, {2, 3}, {2, 3}});
     PathSoFar path;
-    if (!WalkPath(tg->g.Generator, b, w, path)) continue;
+    if (!WalkPath(tg->g.EffectsRandom, b, w, path)) continue;
     ++laid;
     EXPECT_EQ(path.Cells[path.Length - 1], (CellPos{1, 6}));
     // (1,1) to (2,3) is three steps, (2,3) to (1,6) four.
@@ -259,7 +259,7 @@ TEST(GeneratePath, OffPathCellsKeepTheSuccessfulAttemptsDraws) {
   auto tg = test::MakeGame(11);
   Board b = EmptyBoard(20, 15, 4, 17);
   int attempts = 0;
-  ASSERT_TRUE(GeneratePath(tg->g.Generator, b, &attempts));
+  ASSERT_TRUE(GeneratePath(tg->g.EffectsRandom, b, &attempts));
   EXPECT_GE(attempts, 1);
   EXPECT_LE(attempts, kPathAttempts);
   int onPath = 0;
@@ -269,10 +269,10 @@ TEST(GeneratePath, OffPathCellsKeepTheSuccessfulAttemptsDraws) {
 
   auto replay = test::MakeGame(11);
   Board r = EmptyBoard(20, 15, 4, 17);
-  for (int i = 1; i < attempts; ++i) ASSERT_FALSE(TryPath(replay->g.Generator, r));
-  ASSERT_TRUE(TryPath(replay->g.Generator, r));
+  for (int i = 1; i < attempts; ++i) ASSERT_FALSE(TryPath(replay->g.EffectsRandom, r));
+  ASSERT_TRUE(TryPath(replay->g.EffectsRandom, r));
   EXPECT_EQ(test::RowsOf(r), test::RowsOf(b));
-  EXPECT_EQ(replay->g.Generator.Next(), tg->g.Generator.Next());
+  EXPECT_EQ(replay->g.EffectsRandom.Next(), tg->g.EffectsRandom.Next());
 }
 
 }  // namespace

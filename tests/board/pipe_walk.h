@@ -24,7 +24,7 @@ inline bool PipeRunsThrough(const Board& b, bool transposed, bool solution) {
     if (!b.InPlayingArea(nx, ny)) return x == b.ExitX && y == b.ExitY && leave == out;
     x = nx;
     y = ny;
-    from = OppositeSide(leave);
+    from = static_cast<Side>(TurnSides(leave, 2));
   }
   return false;
 }

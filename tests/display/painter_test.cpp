@@ -123,7 +123,7 @@ TEST(Painter, PacedRevealShowsOneNewCellAfterEachPauseInShuffledOrder) {
         seen = now;
       });
     }
-    const Rng before = g.Generator;
+    const Rng before = g.EffectsRandom;
     PaintBoard(g, b, Reveal::Paced, EndPipes::Drawn);
     for (const auto& c : DrawnCells(g, b))
       if (std::find(seen.begin(), seen.end(), c) == seen.end()) order.push_back(c);

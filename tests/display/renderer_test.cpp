@@ -21,6 +21,15 @@ constexpr int kViewX = 9, kViewY = 27;
 // Palette entry a colour number draws with.
 constexpr int E(int colour) { return colour & 15; }
 
+Cell PieceCell(PieceKind kind, bool lit, std::int16_t linkId, bool shown = true) {
+  Cell c;
+  c.Kind = kind;
+  c.Lit = lit;
+  c.LinkId = linkId;
+  c.Shown = shown;
+  return c;
+}
+
 struct Fixture {
   TestGame t;
   Game& g = t.g;
@@ -92,7 +101,7 @@ TEST_P(LookTest, CharacteristicPixels) {
   ASSERT_EQ(f.g.View.ChannelNear, 7);
   ASSERT_EQ(f.g.View.ChannelFar, 14);
   f.g.View.HighlightMovable = c.highlightMovable;
-  DrawPiece(f.g, f.a, c.kind, c.lit, c.link, c.shown, c.style);
+  DrawPiece(f.g, f.a, PieceCell(c.kind, c.lit, c.link, c.shown), c.style);
 
   const int S = 20, N = 7, F = 14, mid = 10;
   auto expect = [&](int colour) { return E(colour == kFillShows ? c.fill : colour); };
@@ -142,7 +151,7 @@ TEST(Renderer, GradientColoursFromTheWallsInward) {
       f.g.View.ChannelFar = static_cast<std::int16_t>(5 + std::max(1, 2 * c.h + 1 - extra));
       const int N = f.g.View.ChannelNear, F = f.g.View.ChannelFar;
       if (c.h == 0 && extra == 1) continue;  // F - N = 1 is the only h = 0 channel
-      DrawPiece(f.g, f.a, Vertical, true, 5, true, PieceStyle::Plain);
+      DrawPiece(f.g, f.a, PieceCell(Vertical, true, 5), PieceStyle::Plain);
       const int row = 15;
       for (int i = 1; i <= c.h; ++i) {
         EXPECT_EQ(f.At(N + i, row), c.colours[i - 1]) << "step " << i;
@@ -162,7 +171,7 @@ TEST(Renderer, WallsAndBevelsDoubleFromCellSize23) {
     SCOPED_TRACE("cell size " + std::to_string(S));
     Fixture f(S, 30);
     const int N = f.g.View.ChannelNear, F = f.g.View.ChannelFar, mid = S / 2;
-    DrawPiece(f.g, f.a, Horizontal, false, 5, true, PieceStyle::Plain);
+    DrawPiece(f.g, f.a, PieceCell(Horizontal, false, 5), PieceStyle::Plain);
     const bool doubled = S == 23;  // the threshold under test
     EXPECT_EQ(f.At(mid, N - 1), doubled ? 8 : 0) << "doubled top-right wall";
     EXPECT_EQ(f.At(mid, F + 1), doubled ? 6 : 0) << "doubled bottom-left wall";
@@ -178,7 +187,7 @@ TEST(Renderer, ChannelWithoutInteriorShowsOnlyItsWalls) {
   Fixture f(22, 45);
   ASSERT_EQ(f.g.View.ChannelNear, 11);
   ASSERT_EQ(f.g.View.ChannelFar, 12);
-  DrawPiece(f.g, f.a, Horizontal, true, 5, true, PieceStyle::Plain);
+  DrawPiece(f.g, f.a, PieceCell(Horizontal, true, 5), PieceStyle::Plain);
   for (int x = 1; x <= 22; ++x) {
     EXPECT_EQ(f.At(x, 11), 14);
     EXPECT_EQ(f.At(x, 12), 12);
@@ -190,7 +199,7 @@ TEST(Renderer, ChannelWithoutInteriorShowsOnlyItsWalls) {
 TEST(Renderer, CornerNWOuterCornerTakesTheTopRightColour) {
   Fixture f(25, 30);
   const int F = f.g.View.ChannelFar;
-  DrawPiece(f.g, f.a, CornerNW, false, 5, true, PieceStyle::Plain);
+  DrawPiece(f.g, f.a, PieceCell(CornerNW, false, 5), PieceStyle::Plain);
   EXPECT_EQ(f.At(F, F), 8);
   EXPECT_EQ(f.At(F + 1, F + 1), 8);
   EXPECT_EQ(f.At(F - 1, F), 6);
@@ -233,7 +242,7 @@ TEST(Renderer, ChannelsReachTheJoinedEdgesAndStayInsideTheSquare) {
           for (bool lit : {false, true}) {
             g.Gfx.SetFillStyle(1, kBackground);
             g.Gfx.Bar(a.X - kMargin, a.Y - kMargin, a.X + S + kMargin, a.Y + S + kMargin);
-            DrawPiece(g, a, static_cast<PieceKind>(kind), lit, 5, true, look.style);
+            DrawPiece(g, a, PieceCell(static_cast<PieceKind>(kind), lit, 5), look.style);
             const std::string where = "S " + std::to_string(S) + " inset " + std::to_string(inset) +
                                       " kind " + std::to_string(kind) + (lit ? " lit" : " unlit");
             const int untouched = test::CountEntry(g.Gfx, kBackground, a.X - kMargin, a.Y - kMargin,

@@ -104,12 +104,12 @@ TEST(Palette, TheShadesLeaveTheRampAndTheLevelColoursAlone) {
 TEST(Palette, WalkComponentEnds) {
   auto t = MakeGame();
   WalkState up{62, true};
-  Rng before = t->g.Generator;
+  Rng before = t->g.EffectsRandom;
   WalkComponent(t->g, up);
   EXPECT_EQ(up.Value, 64);
   EXPECT_FALSE(up.Rising);
   // No random number was drawn for the overshoot.
-  EXPECT_EQ(before.Next(), t->g.Generator.Next());
+  EXPECT_EQ(before.Next(), t->g.EffectsRandom.Next());
 
   WalkState down{2, false};
   WalkComponent(t->g, down);

@@ -2,16 +2,19 @@
 // devices, FIFOs and standard output written straight through.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <thread>
 
 #include "replay.h"
+#include "replay/script_checks.h"
 #include "replay/tool_process.h"
 
 namespace pipelink {
@@ -44,6 +47,150 @@ std::vector<std::string> LeftOverParts(const fs::path& dir) {
   for (const auto& e : fs::recursive_directory_iterator(dir))
     if (e.path().extension() == ".part") parts.push_back(e.path().string());
   return parts;
+}
+
+// Everything in a folder: each name with its contents, or where it links.
+std::map<std::string, std::string> Listing(const fs::path& dir) {
+  std::map<std::string, std::string> all;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    const std::string name = fs::relative(e.path(), dir).string();
+    if (name == ".stderr") continue;  // RunTool's own
+    if (e.is_symlink())
+      all[name] = "-> " + fs::read_symlink(e.path()).string();
+    else if (e.is_regular_file())
+      all[name] = ReadWhole(e.path());
+    else
+      all[name] = "(folder)";
+  }
+  return all;
+}
+
+TEST(OutputFile, AnOutputThatIsTheKeyScriptOrAnotherOutputIsRefused) {
+  struct Case {
+    std::vector<std::string> args;  // run in the scratch folder
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--keys", "k.txt", "--tones", "k.txt"},
+       "--tones \"k.txt\" is the same file as the key script \"k.txt\""},
+      {{"--shot", "0:k.txt", "--keys", "k.txt"},
+       "--shot \"k.txt\" is the same file as the key script \"k.txt\""},
+      {{"--shot", "0:same.png", "--dump", "0:same.png"},
+       "--dump \"same.png\" is the same file as --shot \"same.png\""},
+      {{"--shot", "0:old.png", "--shot", "9:./old.png"},
+       "--shot \"./old.png\" is the same file as --shot \"old.png\""},
+      // Links followed, and the same file under another name.
+      {{"--keys", "k-link", "--dump", "0:k.txt"},
+       "--dump \"k.txt\" is the same file as the key script \"k-link\""},
+      {{"--keys", "k.txt", "--tones", "sub/../k-hard"},
+       "--tones \"sub/../k-hard\" is the same file as the key script"},
+      {{"--dump", "0:sub/up-link", "--tones", "k.txt", "--keys", "k.txt"},
+       "--dump \"sub/up-link\" is the same file as the key script"},
+      // Names not there yet: the one a link leads to, or a name as given.
+      {{"--dump", "0:nowhere", "--tones", "made.json"},
+       "--tones \"made.json\" is the same file as --dump \"nowhere\""},
+      {{"--keys", "new.txt", "--tones", "./new.txt"},
+       "--tones \"./new.txt\" is the same file as the key script \"new.txt\""},
+      {{"--dump", "0:no/folder/a", "--dump", "1:no/./folder/a"},
+       "is the same file as --dump \"no/folder/a\""},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    ScratchFolder d;
+    std::ofstream(d / "k.txt") << kNoisyKeys;
+    std::ofstream(d / "old.png") << "the old picture";
+    fs::create_directory(d / "sub");
+    fs::create_symlink("k.txt", d / "k-link");
+    fs::create_hard_link(d / "k.txt", d / "k-hard");
+    fs::create_symlink("../k.txt", d / "sub/up-link");
+    fs::create_symlink("made.json", d / "nowhere");
+    const auto before = Listing(d.path());
+    const test::ToolRun r = RunTool(c.args, d.path().string());
+    EXPECT_EQ(r.code, kReplayUsage);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("pipelink-replay: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_TRUE(test::IsOneSafeLine(r.err.substr(0, r.err.size() - 1))) << r.err;
+    EXPECT_EQ(Listing(d.path()), before);
+  }
+}
+
+// The tool's standard output redirected into a file is an output of the run
+// too: a replaced output there would take the console's lines away.
+TEST(OutputFile, AnOutputThatIsTheToolsStandardOutputIsRefused) {
+  ScratchFolder d;
+  const test::ToolRun r = RunTool({"--until", "100", "--tones", "out.txt"}, d.path().string(), d / "out.txt");
+  EXPECT_EQ(r.code, kReplayUsage);
+  EXPECT_NE(r.err.find("--tones \"out.txt\" is the same file as standard output"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadWhole(d / "out.txt"), "");
+  EXPECT_EQ(LeftOverParts(d.path()), std::vector<std::string>{});
+}
+
+// Written straight through, outputs only follow one another; names that
+// merely look alike are files of their own.
+TEST(OutputFile, OutputsThatDoNotReplaceMayShareAPlace) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"--keys", "/dev/null", "--shot", "0:/dev/null", "--dump", "0:/dev/null", "--tones", "/dev/null"},
+      {"--dump", "0:-", "--dump", "10:-", "--tones", "/dev/stdout"},
+      {"--shot", "0:a.png", "--shot", "0:A.png", "--shot", "0:a.png.part", "--shot", "0:sub/a.png"},
+      {"--keys", "k.txt", "--dump", "0:k.txt.json", "--tones", "sub/k.txt"},
+  };
+  for (const auto& args : runs) {
+    std::string line;
+    for (const std::string& a : args) line += a + " ";
+    SCOPED_TRACE(line);
+    ScratchFolder d;
+    std::ofstream(d / "k.txt") << kNoisyKeys;
+    fs::create_directory(d / "sub");
+    std::vector<std::string> all = args;
+    all.insert(all.end(), {"--until", "100"});
+    const test::ToolRun r = RunTool(all, d.path().string());
+    EXPECT_EQ(r.code, kReplayOk) << r.err;
+    EXPECT_EQ(ReadWhole(d / "k.txt"), kNoisyKeys);
+  }
+}
+
+TEST(OutputFile, AReplacedFileKeepsItsModeAndANewOneTakesTheUmask) {
+  for (const fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0444), fs::perms(0755)}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    ScratchFolder d;
+    std::ofstream(d / "t.txt") << "old";
+    fs::permissions(d / "t.txt", mode);
+    const Outputs r = Replay({"--until", "100", "--tones", d / "t.txt", "--dump", "0:" + (d / "new.json")});
+    ASSERT_EQ(r.code, kReplayOk) << r.err;
+    EXPECT_EQ(fs::status(d / "t.txt").permissions(), mode);
+    EXPECT_NE(ReadWhole(d / "t.txt"), "old");
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(fs::status(d / "new.json").permissions(), fs::perms(0666 & ~mask));
+  }
+}
+
+TEST(OutputFile, AReplacedFileOfAnotherOwnerStaysTheirsWhenRunAsRoot) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another owner";
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  // A set-user bit stays with the owner it was for.
+  for (const mode_t mode : {0600, 04755}) {
+    SCOPED_TRACE(mode);
+    ScratchFolder d;
+    std::ofstream(d / "t.txt") << "old";
+    ASSERT_EQ(chown((d / "t.txt").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(chmod((d / "t.txt").c_str(), mode), 0);
+    const Outputs r = Replay({"--until", "100", "--tones", d / "t.txt"});
+    ASSERT_EQ(r.code, kReplayOk) << r.err;
+    struct stat st;
+    ASSERT_EQ(stat((d / "t.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    EXPECT_EQ(st.st_uid, nobody->pw_uid);
+    EXPECT_EQ(st.st_gid, nobody->pw_gid);
+    EXPECT_NE(ReadWhole(d / "t.txt"), "old");
+  }
 }
 
 TEST(OutputFile, LinksAreFollowedAndTheirTargetsReplacedWhole) {

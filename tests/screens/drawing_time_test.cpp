@@ -17,7 +17,7 @@ using test::Drawing;
 using test::TestGame;
 
 Board LevelBoard(Game& g, int width, int height) {
-  const Board b = test::PatternBoard(g.Generator, width, height);
+  const Board b = test::PatternBoard(g.EffectsRandom, width, height);
   g.View.PipeInsetPercent = 30;
   FitBoardView(g, b, CellSizeChoice::Fit);
   return b;

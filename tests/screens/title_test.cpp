@@ -74,7 +74,7 @@ TEST(TitlePicture, PipesJoinIntoLettersWithOneOpenStroke) {
         const auto [nx, ny] = Step(x, y, side);
         ASSERT_TRUE(nx >= 1 && nx <= 15 && ny >= 1 && ny <= 9) << "leaves the picture at " << x << "," << y;
         const PieceKind n = b.At(nx, ny).Kind;
-        if (kJoins[n] & OppositeSide(static_cast<Side>(side))) continue;
+        if (kJoins[n] & TurnSides(side, 2)) continue;
         EXPECT_EQ(n, Wall) << "pipe at " << x << "," << y << " runs into the side of a piece";
         openEnds.insert({x, y, side});
       }

@@ -10,7 +10,7 @@ namespace pipelink::test {
 TestGame::TestGame(std::uint64_t seed, Drawing drawing) : sys(seed), g(sys) {
   sys.SetInstantDrawing(drawing == Drawing::Instant);
   sys.InitGraph();
-  g.Generator.Seed(seed);
+  g.EffectsRandom.Seed(seed);
   ResetLayout(g);
   UsePlayViewport(g);
   SetLevelPalette(g);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 
 #include "quoted.h"
@@ -83,6 +84,23 @@ int WriteAndClose(int fd, std::string_view bytes) {
   return err;
 }
 
+// Gives the file open at fd the owner, group and mode of old, as far as we
+// may: root keeps owner and group, anyone else the group when it is one of
+// theirs. A set-user or set-group bit stays only with the owner and group it
+// was for.
+int TakeOwnerAndMode(int fd, const struct stat& old) {
+  struct stat mine;
+  if (fstat(fd, &mine) != 0) return errno;
+  bool both = mine.st_uid == old.st_uid && mine.st_gid == old.st_gid;
+  if (!both) both = fchown(fd, old.st_uid, old.st_gid) == 0;
+  if (!both && mine.st_gid != old.st_gid && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    // Not a group of ours: the file stays in our own.
+  }
+  mode_t mode = old.st_mode & 07777;
+  if (!both) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+  return fchmod(fd, mode) == 0 ? 0 : errno;
+}
+
 // Writes bytes under a new name beside name, then renames it over name.
 // seen is what name was when looked at (nullptr: nothing was there); should
 // something else have taken its place meanwhile, it is left alone.
@@ -98,10 +116,17 @@ bool Replace(const std::string& path, const std::string& name, const struct stat
     if (attempt > 0) tmp += "." + std::to_string(getpid()) + "-" + std::to_string(attempt);
     tmp += ".part";
     // O_EXCL: never through a link, never into a file someone else has open.
-    fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // A file that replaces another is private until it has the old one's
+    // owner and mode.
+    fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, seen ? 0600 : 0666);
     if (fd < 0 && (errno != EEXIST || attempt == 100)) return Fail(path, errno, error);
   }
-  int err = WriteAndClose(fd, bytes);
+  int err = seen ? TakeOwnerAndMode(fd, *seen) : 0;
+  if (err == 0) {
+    err = WriteAndClose(fd, bytes);
+  } else {
+    close(fd);
+  }
   if (err == 0) {
     struct stat now;
     if (!seen) {
@@ -159,29 +184,109 @@ bool Through(const std::string& path, const std::string& name, bool follow, cons
   return true;
 }
 
+// Where writing a name leads, found without writing: links walked as the
+// writer walks them.
+struct Walk {
+  enum class Way { Stream, Replace, Through, Fail } way = Way::Fail;
+  std::string name;   // what Replace or Through writes
+  bool seen = false;  // st holds what name was when looked at
+  struct stat st {};
+  bool follow = false;  // Through: open name following links (inside /proc)
+  int err = 0;          // Fail
+};
+
+Walk WalkTo(const std::string& path) {
+  Walk w;
+  if (path == "-") {
+    w.way = Walk::Way::Stream;
+    return w;
+  }
+  w.err = ENOENT;
+  if (path.empty()) return w;
+  w.name = path;
+  for (int links = 0;; ++links) {
+    if (lstat(w.name.c_str(), &w.st) != 0) {
+      w.err = errno;
+      if (w.err == ENOENT) w.way = Walk::Way::Replace;
+      return w;
+    }
+    w.seen = true;
+    if (S_ISREG(w.st.st_mode)) {
+      w.way = Walk::Way::Replace;
+      return w;
+    }
+    if (!S_ISLNK(w.st.st_mode)) {
+      w.way = Walk::Way::Through;
+      return w;
+    }
+    w.seen = false;
+    const std::string folder = FolderOf(w.name);
+    if (InProc(folder)) {
+      w.way = Walk::Way::Through;
+      w.follow = true;
+      return w;
+    }
+    if (links == kMaxLinks) {
+      w.err = ELOOP;
+      return w;
+    }
+    std::string target;
+    if (!ReadLink(w.name, target)) {
+      w.err = errno;
+      return w;
+    }
+    if (target.empty()) {
+      w.err = ENOENT;
+      return w;
+    }
+    w.name = target.front() == '/' ? target : folder + target;
+  }
+}
+
 }  // namespace
 
 bool WriteOutputFile(const std::string& path, std::string_view bytes, std::ostream& standard_output,
                      std::string& error) {
-  if (path == "-") return WriteToStream(path, bytes, standard_output, error);
-  if (path.empty()) return Fail(path, ENOENT, error);
-  std::string name = path;
-  for (int links = 0;; ++links) {
-    struct stat st;
-    if (lstat(name.c_str(), &st) != 0) {
-      if (errno == ENOENT) return Replace(path, name, nullptr, bytes, error);
-      return Fail(path, errno, error);
-    }
-    if (S_ISREG(st.st_mode)) return Replace(path, name, &st, bytes, error);
-    if (!S_ISLNK(st.st_mode)) return Through(path, name, false, &st, bytes, standard_output, error);
-    const std::string folder = FolderOf(name);
-    if (InProc(folder)) return Through(path, name, true, nullptr, bytes, standard_output, error);
-    if (links == kMaxLinks) return Fail(path, ELOOP, error);
-    std::string target;
-    if (!ReadLink(name, target)) return Fail(path, errno, error);
-    if (target.empty()) return Fail(path, ENOENT, error);
-    name = target.front() == '/' ? target : folder + target;
+  const Walk w = WalkTo(path);
+  switch (w.way) {
+    case Walk::Way::Stream:
+      return WriteToStream(path, bytes, standard_output, error);
+    case Walk::Way::Replace:
+      return Replace(path, w.name, w.seen ? &w.st : nullptr, bytes, error);
+    case Walk::Way::Through:
+      return Through(path, w.name, w.follow, w.seen ? &w.st : nullptr, bytes, standard_output, error);
+    case Walk::Way::Fail:
+      break;
   }
+  return Fail(path, w.err, error);
+}
+
+OutputReach ReachOf(const std::string& path) {
+  const Walk w = WalkTo(path);
+  OutputReach r;
+  r.replaced = w.way == Walk::Way::Replace;
+  struct stat st;
+  if (w.way == Walk::Way::Replace && w.seen) {
+    st = w.st;
+  } else if (w.way == Walk::Way::Replace) {
+    // A name not there yet: its folder and its last part.
+    const std::string folder = FolderOf(w.name);
+    r.part = w.name.substr(folder.size());
+    if (stat(folder.empty() ? "." : folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      // No folder to make it in (the write will say so): the name itself.
+      std::error_code ec;
+      r.part = std::filesystem::absolute(w.name, ec).lexically_normal().string();
+      st = {};
+    }
+  } else if (w.way != Walk::Way::Through || stat(w.name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    // Standard output, a device, a FIFO or what cannot be reached: no file
+    // of ours to lose.
+    return r;
+  }
+  r.known = true;
+  r.dev = st.st_dev;
+  r.ino = st.st_ino;
+  return r;
 }
 
 }  // namespace pipelink

@@ -10,6 +10,8 @@
 // truncated. "-" is standard output.
 #pragma once
 
+#include <sys/types.h>
+
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -21,5 +23,23 @@ namespace pipelink {
 // written straight through, so what it already holds comes first.
 bool WriteOutputFile(const std::string& path, std::string_view bytes, std::ostream& standard_output,
                      std::string& error);
+
+// Which file writing path would change, found as WriteOutputFile finds it but
+// without writing: two names reach the same file when both are known and
+// all of dev, ino and part are equal.
+struct OutputReach {
+  // Written whole and renamed into place; otherwise written straight through
+  // from its end, or not at all.
+  bool replaced = false;
+  // Known: a regular file reached now (its device and inode, part empty), or
+  // a name not there yet (its folder's device and inode and the name's last
+  // part; with no such folder, the whole name made absolute and plain).
+  // "-", devices, FIFOs and names that cannot be reached are not.
+  bool known = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::string part;
+};
+OutputReach ReachOf(const std::string& path);
 
 }  // namespace pipelink

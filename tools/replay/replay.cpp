@@ -18,6 +18,7 @@
 #include "platform/numeric.h"
 #include "png_shot.h"
 #include "quoted.h"
+#include "run_files.h"
 #include "state_dump.h"
 
 namespace pipelink {
@@ -118,6 +119,7 @@ std::string Help() {
   }
   h += "An output FILE of - is standard output. A regular file, a new name or a symbolic link's\n"
        "target is replaced whole; a device, a FIFO or /dev/stdout is written straight through.\n"
+       "A replaced output may not be the key script, another output or standard output's file.\n"
        "Exit codes: 0 a normal end, 1 a failure while running, 2 a bad argument or key script.\n";
   return h;
 }
@@ -197,7 +199,7 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
   }
   ReplayOptions o;
   std::string error;
-  if (!ParseReplayArgs(args, o, error)) {
+  if (!ParseReplayArgs(args, o, error) || !RunFilesApart(o, error)) {
     err << "pipelink-replay: " << error << " (see --help)\n";
     return kReplayUsage;
   }

@@ -21,6 +21,7 @@
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/picture.h"
 #include "platform/sdl/speaker.h"
+#include "platform/sdl/window_colours.h"
 #include "platform/sdl/x_display.h"
 
 namespace pipelink {
@@ -55,6 +56,7 @@ enum GraphError : int {
   kVideoFailed = 1,
   kNoDisplay = 2,
   kWindowFailed = 3,
+  kTooFewColours = 4,
 };
 
 // SDL falls back to these when there is no display at all; they show
@@ -578,6 +580,10 @@ int SdlPlatform::InitGraph() {
   if (!m_->window) {
     m_->error = std::string("cannot open a window (") + SDL_GetError() + ")";
     return kWindowFailed;
+  }
+  if (m_->error = TooFewColours(m_->window); !m_->error.empty()) {
+    m_->CloseWindow();
+    return kTooFewColours;
   }
   // Smaller than 640x480 only on a desktop smaller than that.
   SDL_SetWindowMinimumSize(m_->window, std::min(kScreenW, size.w), std::min(kScreenH, size.h));
