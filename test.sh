@@ -4,7 +4,7 @@
 # once under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/).
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh
+scripts/setup.sh all
 jobs=$(nproc)
 
 echo "== layers and formatting =="
@@ -12,7 +12,10 @@ scripts/check-layers.sh
 scripts/check-format.sh
 
 echo "== normal build =="
-scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIPELINK_WERROR=ON
+# The replay tool, the tests and the benchmarks on, in a tree ./play.sh may
+# have set up for the game alone.
+scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIPELINK_WERROR=ON -DPIPELINK_REPLAY=ON \
+  -DPIPELINK_TESTS=ON -DPIPELINK_BENCH=ON
 ctest --test-dir build --output-on-failure --timeout 600 -j "$jobs"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="

@@ -68,7 +68,8 @@ out=$("$game" --version) || fail "pipelink --version exits $?"
 grep -q "Copyright (c) 2026 the Pipelink developers" <<<"$out" || fail "no copyright in --version"
 out=$("$game" --help) || fail "pipelink --help exits $?"
 grep -q '^Usage: pipelink ' <<<"$out" || fail "pipelink --help prints no usage"
-"$replay" --help | grep -q '^usage: pipelink-replay ' || fail "pipelink-replay --help"
+"$replay" --help | grep -q '^Usage: pipelink-replay ' || fail "pipelink-replay --help"
+[ "$("$replay" --version | head -n 1)" = "pipelink-replay $version" ] || fail "pipelink-replay --version"
 
 step "the title in a window under Xvfb"
 # 800x600: the largest whole scale that fits is 1, so the window shows the

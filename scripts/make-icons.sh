@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Draws the menu icons with the game's own renderer: the title's pipe letter P,
 # taken from a pipelink-replay shot and scaled with ImageMagick into
-# data/icons/hicolor/NxN/apps/pipelink.png.
+# data/icons/hicolor/NxN/apps/pipelink.png, and the web page's icons for a
+# phone's home screen into data/icons/web/pipelink-N.png.
 #   scripts/make-icons.sh [BUILD_DIR]     (default: build)
 #
 # The shot is taken at 30 s of virtual time with no key pressed: long after
@@ -25,11 +26,17 @@ trap 'rm -rf "$work"' EXIT
 # A square of 160 screen pixels around the P, which spans x 89..178 and
 # y 87..213 on the 640x480 screen.
 convert "$work/title.png" -crop 160x160+54+70 +repage "$work/p.png"
-for n in 16 32 48 64 128 256; do
-  out=data/icons/hicolor/${n}x${n}/apps/pipelink.png
+icon() {
+  local n=$1 out=$2
   mkdir -p "$(dirname "$out")"
   # No time stamps or other chunks, so the same picture gives the same file.
   convert "$work/p.png" -filter Lanczos -resize ${n}x${n} -strip \
     -define png:exclude-chunks=date,time "$out"
   echo "$out"
+}
+for n in 16 32 48 64 128 256; do
+  icon "$n" "data/icons/hicolor/${n}x${n}/apps/pipelink.png"
+done
+for n in 192 512; do
+  icon "$n" "data/icons/web/pipelink-$n.png"
 done

@@ -7,6 +7,7 @@
 #include "display/painter.h"
 #include "display/panel.h"
 #include "display/renderer.h"
+#include "flow/command_line.h"
 #include "game/colours.h"
 #include "game/game.h"
 #include "game/palette.h"
@@ -23,7 +24,7 @@ void StartGraphics(Game& g) {
   const int result = g.Sys.InitGraph();
   if (result != 0) {
     g.Sys.ConsoleLine("Graphics error: " + g.Sys.GraphErrorMsg(result));
-    throw ProgramExit{0};
+    throw ProgramExit{kExitFailed};
   }
   g.Gfx.ClearDevice();
 }
@@ -83,6 +84,13 @@ void ShowTitleAndNotice(Game& g) {
   g.View.HighlightMovable = true;
 }
 
+// Straight on to the first level: the panel, which the title and its dissolve
+// come before in the whole sequence, and the pause that follows the notice.
+void SkipTitleAndNotice(Game& g) {
+  DrawPanel(g, PanelDraw::Whole);
+  Pause(g, kAfterNoticeMs);
+}
+
 void PlayOneLevel(Game& g, WhichLevel which) {
   g.Flow.CurrentPhase = Phase::Level;
   ++g.Flow.LevelsStarted;
@@ -113,10 +121,14 @@ void PlayOneLevel(Game& g, WhichLevel which) {
 
 }  // namespace
 
-void RunGame(Game& g) {
+void RunGame(Game& g, Intro intro) {
   g.Flow.CurrentPhase = Phase::Start;
   StartUp(g);
-  ShowTitleAndNotice(g);
+  if (intro == Intro::Shown) {
+    ShowTitleAndNotice(g);
+  } else {
+    SkipTitleAndNotice(g);
+  }
   WhichLevel which = WhichLevel::First;
   do {
     PlayOneLevel(g, which);

@@ -6,6 +6,7 @@
 
 #include "flow/flow.h"
 #include "flow/options.h"
+#include "flow/window_icon.h"
 #include "game/game.h"
 #include "platform/sdl/sdl_platform.h"
 
@@ -20,12 +21,14 @@ int main(int argc, char** argv) {
   options.seeded = cl.seed.has_value();
   options.seed = cl.seed.value_or(0);
   options.instant_drawing = cl.instant_drawing;
-  int code = 0;
+  options.icon_size = 64;
+  options.icon = pipelink::WindowIcon(options.icon_size);
+  int code = pipelink::kExitOk;
   {
     auto sys = std::make_unique<pipelink::SdlPlatform>(options);
     auto game = std::make_unique<pipelink::Game>(*sys);
     try {
-      pipelink::RunGame(*game);
+      pipelink::RunGame(*game, cl.skip_intro ? pipelink::Intro::Skipped : pipelink::Intro::Shown);
     } catch (const pipelink::ProgramExit& e) {
       code = e.code;
     }

@@ -1,6 +1,5 @@
-// The program's command line, read GNU style: long options, each value as
-// "--opt value" or "--opt=value", "--" ends the options. No SDL here, so the
-// whole of it can be tried without a window.
+// The game's command line, in the language of command_line.h. No SDL here,
+// so the whole of it can be tried without a window.
 #pragma once
 
 #include <cstdint>
@@ -9,19 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "flow/command_line.h"
+
 namespace pipelink {
 
 inline constexpr int kLargestScale = 16;
-inline constexpr int kBadUsageExit = 2;
 
 struct CommandLine {
-  enum class Action { kPlay, kHelp, kVersion, kBadUsage };
-  Action action = Action::kPlay;
+  Asked action = Asked::kRun;
   bool fullscreen = false;
   int scale = 0;  // whole factor of 640x480; 0: the largest that fits
   std::optional<std::uint64_t> seed;
   bool instant_drawing = false;
-  std::string error;  // kBadUsage: what was wrong, naming the argument
+  bool skip_intro = false;  // straight to the first level
+  std::string error;        // kBadUsage: what was wrong, naming the argument
 };
 
 // args without the program name. Read left to right: the first fault, or
@@ -29,6 +29,8 @@ struct CommandLine {
 // --window counts.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
+// The game's options and help.
+const ProgramSpec& GameProgram();
 // "pipelink 1.0.0" and the copyright.
 std::string VersionText();
 std::string HelpText();

@@ -5,11 +5,10 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "flow/flow.h"
 #include "game/game.h"
-#include "platform/numeric.h"
+#include "platform/web/web_address.h"
 #include "platform/web/web_platform.h"
 
 // clang-format off
@@ -29,13 +28,11 @@ EM_JS(void, PagePublish, (const char* phase, int level, double time_left, double
   });
 });
 EM_JS(void, PageEnded, (int code, const char* why), { Module.page.ended(code, UTF8ToString(why)); });
-// A parameter of the page's address into out; its length, or -1 when absent.
-EM_JS(int, PageParameter, (const char* name, char* out, int size), {
-  const v = new URLSearchParams(location.search).get(UTF8ToString(name));
-  if (v === null) return -1;
-  stringToUTF8(v, out, size);
-  return lengthBytesUTF8(v);
-});
+// The address's search part, "?seed=5" or "": its length in UTF-8 bytes, and
+// a copy into out, which holds size bytes.
+EM_JS(int, PageAddressLength, (), { return lengthBytesUTF8(location.search); });
+EM_JS(void, PageAddressCopy, (char* out, int size), { stringToUTF8(location.search, out, size); });
+EM_JS(void, PageNote, (const char* text), { Module.page.note(UTF8ToString(text)); });
 // clang-format on
 
 namespace {
@@ -62,30 +59,29 @@ void Publish(const pipelink::Game& g, const pipelink::WebPlatform& sys, Publishe
 }  // namespace
 
 // ?seed=N plays the boards of that seed, as --seed N does in the window;
-// ?instant-drawing draws every picture at once.
-pipelink::WebOptions OptionsFromAddress() {
-  pipelink::WebOptions o;
-  char text[32] = {};
-  const int n = PageParameter("seed", text, sizeof text);
-  if (n > 0 && n < static_cast<int>(sizeof text)) {
-    o.seeded = pipelink::ParseWhole(std::string_view(text, static_cast<std::size_t>(n)), o.seed);
-    if (!o.seeded)
-      emscripten_log(EM_LOG_WARN, "Pipelink: ?seed=%s is not a whole number; the clock seeds it", text);
-  }
-  o.instant_drawing = PageParameter("instant-drawing", text, sizeof text) >= 0;
-  return o;
+// ?instant-drawing draws every picture at once; ?skip-intro goes straight to
+// the first level, as --skip-intro does. What the page does not take is said
+// on the page, under the picture.
+pipelink::AddressReading ReadPageAddress() {
+  const int n = PageAddressLength();
+  std::string query(static_cast<std::size_t>(n), '\0');
+  PageAddressCopy(query.data(), n + 1);
+  pipelink::AddressReading r = pipelink::ReadAddress(query);
+  for (const std::string& note : r.notes) PageNote(note.c_str());
+  return r;
 }
 
 int main() {
   int code = 0;
   const char* why = "";
   {
-    auto sys = std::make_unique<pipelink::WebPlatform>(OptionsFromAddress());
+    const pipelink::AddressReading address = ReadPageAddress();
+    auto sys = std::make_unique<pipelink::WebPlatform>(address.options);
     auto game = std::make_unique<pipelink::Game>(*sys);
     Published last;
     sys->OnWait([&] { Publish(*game, *sys, last); });
     try {
-      pipelink::RunGame(*game);
+      pipelink::RunGame(*game, address.skip_intro ? pipelink::Intro::Skipped : pipelink::Intro::Shown);
     } catch (const pipelink::ProgramExit& e) {
       code = e.code;
     } catch (const std::exception& e) {

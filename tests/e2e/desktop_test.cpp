@@ -17,34 +17,27 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 using DesktopTest = LevelWindowTest;
 
-TEST_F(DesktopTest, ALostDisplayEndsTheGameAtOnceWithExitCodeZero) {
-  StartGame();
+// The X server dies in the middle of a level: the game ends at once with
+// one line and an exit code that says it did not end as the player chose.
+TEST_F(DesktopTest, ALostDisplayEndsTheGameAtOnceWithOneLineAndExitCodeOne) {
+  StartGame({}, {"--skip-intro"});
   const std::string win = WaitForWindow(20s);
   ASSERT_FALSE(win.empty()) << "no window: " << Describe(game_->Wait(0s));
-  ASSERT_TRUE(LookUntil(
-      win, 10s, [](const Shot&) { return true; }, [] {}));
-  std::this_thread::sleep_for(1s);  // into the title's animation
+  ASSERT_TRUE(LookUntil(win, 20s, PanelShown, [] {})) << "no level";
+  std::this_thread::sleep_for(3s);  // the board's reveal, then play
   ASSERT_TRUE(game_->Running());
 
   const auto killed = Clock::now();
   display_.Kill();
   const auto status = game_->Wait(5s);
   const auto took = Clock::now() - killed;
-  EXPECT_TRUE(ExitedWithZero(status)) << Describe(status);
+  ASSERT_TRUE(status && WIFEXITED(*status)) << Describe(status);
+  EXPECT_EQ(WEXITSTATUS(*status), 1) << Describe(status);
   EXPECT_LE(took, kPromptExit) << std::chrono::duration_cast<milliseconds>(took).count() << " ms";
   EXPECT_TRUE(game_->GroupGone());
-  const auto err = Lines(GameStderr());
-  EXPECT_LE(err.size(), 1u) << GameStderr();
-  for (const std::string& line : err) EXPECT_EQ(line.rfind("Pipelink: ", 0), 0u) << line;
+  EXPECT_EQ(GameStderr(), "Pipelink: the display went away\n");
   EXPECT_EQ(GameStdout(), "");
 }
 

@@ -83,13 +83,13 @@ TEST_F(OptionsTest, ABadCommandLineSaysSoInOneLineAndOpensNoWindow) {
     std::vector<std::string> args;
     std::string line;
   } table[] = {
-      {{"--fulscreen"}, "pipelink: unrecognized option '--fulscreen'"},
-      {{"--scale"}, "pipelink: option '--scale' needs a value"},
-      {{"--scale", "0"}, "pipelink: invalid --scale '0': expected a whole number from 1 to 16"},
+      {{"--fulscreen"}, "pipelink: unrecognized option \"--fulscreen\""},
+      {{"--scale"}, "pipelink: option --scale needs a value"},
+      {{"--scale", "0"}, "pipelink: invalid --scale \"0\": expected a whole number from 1 to 16"},
       {{"--seed=abc"},
-       "pipelink: invalid --seed 'abc': expected a whole number from 0 to 18446744073709551615"},
-      {{"--window=2"}, "pipelink: option '--window' takes no value"},
-      {{"extra"}, "pipelink: unexpected argument 'extra'"},
+       "pipelink: invalid --seed \"abc\": expected a whole number from 0 to 18446744073709551615"},
+      {{"--window=2"}, "pipelink: option --window takes no value"},
+      {{"extra"}, "pipelink: unexpected argument \"extra\""},
   };
   for (const auto& t : table) {
     StartWith(t.args);

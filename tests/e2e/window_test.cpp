@@ -117,7 +117,9 @@ TEST_F(WindowTest, SignalDuringTheStartUpWaitEndsTheGameAtOnce) {
   }
 }
 
-TEST(NoDisplay, OneConsoleLineAndExitCodeZero) {
+// No display to open a window on: one line on standard error, nothing on
+// standard output, and an exit code that says the game could not start.
+TEST(NoDisplay, OneConsoleLineOnStderrAndExitCodeOne) {
   ASSERT_EQ(access(kGame.c_str(), X_OK), 0) << kGame << " is not built";
   // Without XDG_RUNTIME_DIR the Wayland library has its own complaint.
   for (bool runtime_dir : {true, false}) {
@@ -126,22 +128,30 @@ TEST(NoDisplay, OneConsoleLineAndExitCodeZero) {
     if (!runtime_dir) env.push_back({"XDG_RUNTIME_DIR", std::nullopt});
     SCOPED_TRACE(runtime_dir ? "XDG_RUNTIME_DIR as it is" : "without XDG_RUNTIME_DIR");
     const auto started = Clock::now();
-    int both[2];
-    ASSERT_EQ(pipe2(both, O_CLOEXEC), 0);
-    // stdout and stderr into one pipe, as a terminal shows them.
-    Child c({kGame}, {env, both[1], both[1], -1});
-    close(both[1]);
-    std::string out;
-    char buf[4096];
-    for (ssize_t n; (n = read(both[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
-    close(both[0]);
+    int out_pipe[2], err_pipe[2];
+    ASSERT_EQ(pipe2(out_pipe, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(err_pipe, O_CLOEXEC), 0);
+    Child c({kGame}, {env, out_pipe[1], err_pipe[1], -1});
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    // Both are far smaller than a pipe holds, so they can be read in turn.
+    auto drain = [](int fd) {
+      std::string text;
+      char buf[4096];
+      for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+      close(fd);
+      return text;
+    };
+    const std::string out = drain(out_pipe[0]);
+    const std::string err = drain(err_pipe[0]);
     const auto status = c.Wait(20s);
-    EXPECT_TRUE(ExitedWithZero(status)) << Describe(status);
+    ASSERT_TRUE(status && WIFEXITED(*status)) << Describe(status);
+    EXPECT_EQ(WEXITSTATUS(*status), 1) << Describe(status);
     EXPECT_GE(Clock::now() - started, 1s);  // the start-up wait comes first
-    ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.rfind("Graphics error: ", 0), 0u) << out;
-    EXPECT_EQ(out.find('\n'), out.size() - 1) << "more than one line: " << out;
-    EXPECT_GT(out.size(), std::string("Graphics error: \n").size());
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err.rfind("Graphics error: ", 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "more than one line: " << err;
+    EXPECT_GT(err.size(), std::string("Graphics error: \n").size());
   }
 }
 

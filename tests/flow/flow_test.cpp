@@ -34,14 +34,14 @@ TEST(Flow, StartUpWaitsOneSecondBeforeGraphics) {
   EXPECT_EQ(r.g.Flow.CurrentPhase, Phase::Title);
 }
 
-TEST(Flow, GraphicsFailurePrintsOneLineAndDrawsNothing) {
+TEST(Flow, GraphicsFailurePrintsOneLineDrawsNothingAndExitsOne) {
   FlowRun r;
   r.sys.FailGraphics(-3, "VGA not found");
   try {
     RunGame(r.g);
     FAIL() << "the game went on without graphics";
   } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.code, 0);
+    EXPECT_EQ(e.code, 1);
   }
   EXPECT_EQ(r.sys.Console(), (std::vector<std::string>{"Graphics error: VGA not found"}));
   EXPECT_EQ(test::CountEntry(r.g.Gfx, 0), 640 * 480);

@@ -10,8 +10,6 @@
 namespace pipelink {
 namespace {
 
-using Action = CommandLine::Action;
-
 struct Good {
   std::vector<std::string> args;
   bool fullscreen;
@@ -42,12 +40,15 @@ TEST(CommandLine, GoodCommandLinesSetTheOptions) {
     std::string line;
     for (const auto& a : g.args) line += a + " ";
     const CommandLine cl = ParseCommandLine(g.args);
-    EXPECT_EQ(cl.action, Action::kPlay) << line << cl.error;
+    EXPECT_EQ(cl.action, Asked::kRun) << line << cl.error;
     EXPECT_EQ(cl.fullscreen, g.fullscreen) << line;
     EXPECT_EQ(cl.scale, g.scale) << line;
     EXPECT_EQ(cl.seed, g.seed) << line;
     EXPECT_EQ(cl.instant_drawing, g.instant) << line;
+    EXPECT_FALSE(cl.skip_intro) << line;
   }
+  EXPECT_TRUE(ParseCommandLine({"--skip-intro"}).skip_intro);
+  EXPECT_TRUE(ParseCommandLine({"--seed=3", "--skip-intro", "--window"}).skip_intro);
 }
 
 struct Bad {
@@ -57,37 +58,38 @@ struct Bad {
 
 TEST(CommandLine, EachBadOneIsNamedInOneLineWithTheHintAndExitsTwo) {
   const std::vector<Bad> table = {
-      {{"--fulscreen"}, "pipelink: unrecognized option '--fulscreen'"},
-      {{"-f"}, "pipelink: unrecognized option '-f'"},
-      {{"--colour=red"}, "pipelink: unrecognized option '--colour'"},
-      {{"--scale"}, "pipelink: option '--scale' needs a value"},
-      {{"--seed"}, "pipelink: option '--seed' needs a value"},
-      {{"--scale", "--fullscreen"}, "pipelink: option '--scale' needs a value"},
-      {{"--scale", "two"}, "pipelink: invalid --scale 'two': expected a whole number from 1 to 16"},
-      {{"--scale=2.5"}, "pipelink: invalid --scale '2.5': expected a whole number from 1 to 16"},
-      {{"--scale="}, "pipelink: invalid --scale '': expected a whole number from 1 to 16"},
-      {{"--scale", "0"}, "pipelink: invalid --scale '0': expected a whole number from 1 to 16"},
-      {{"--scale", "17"}, "pipelink: invalid --scale '17': expected a whole number from 1 to 16"},
-      {{"--scale", "-1"}, "pipelink: invalid --scale '-1': expected a whole number from 1 to 16"},
+      {{"--fulscreen"}, "pipelink: unrecognized option \"--fulscreen\""},
+      {{"-f"}, "pipelink: unrecognized option \"-f\""},
+      {{"--colour=red"}, "pipelink: unrecognized option \"--colour\""},
+      {{"--scale"}, "pipelink: option --scale needs a value"},
+      {{"--seed"}, "pipelink: option --seed needs a value"},
+      {{"--scale", "--fullscreen"}, "pipelink: option --scale needs a value"},
+      {{"--scale", "two"}, "pipelink: invalid --scale \"two\": expected a whole number from 1 to 16"},
+      {{"--scale=2.5"}, "pipelink: invalid --scale \"2.5\": expected a whole number from 1 to 16"},
+      {{"--scale="}, "pipelink: invalid --scale \"\": expected a whole number from 1 to 16"},
+      {{"--scale", "0"}, "pipelink: invalid --scale \"0\": expected a whole number from 1 to 16"},
+      {{"--scale", "17"}, "pipelink: invalid --scale \"17\": expected a whole number from 1 to 16"},
+      {{"--scale", "-1"}, "pipelink: invalid --scale \"-1\": expected a whole number from 1 to 16"},
       {{"--scale", "99999999999"},
-       "pipelink: invalid --scale '99999999999': expected a whole number from 1 to 16"},
+       "pipelink: invalid --scale \"99999999999\": expected a whole number from 1 to 16"},
       {{"--seed", "-1"},
-       "pipelink: invalid --seed '-1': expected a whole number from 0 to 18446744073709551615"},
+       "pipelink: invalid --seed \"-1\": expected a whole number from 0 to 18446744073709551615"},
       {{"--seed", "18446744073709551616"},
-       "pipelink: invalid --seed '18446744073709551616': expected a whole number from 0 to "
+       "pipelink: invalid --seed \"18446744073709551616\": expected a whole number from 0 to "
        "18446744073709551615"},
       {{"--seed", "0x10"},
-       "pipelink: invalid --seed '0x10': expected a whole number from 0 to 18446744073709551615"},
+       "pipelink: invalid --seed \"0x10\": expected a whole number from 0 to 18446744073709551615"},
       {{"--seed", " 5"},
-       "pipelink: invalid --seed ' 5': expected a whole number from 0 to 18446744073709551615"},
-      {{"--fullscreen=yes"}, "pipelink: option '--fullscreen' takes no value"},
-      {{"--help=all"}, "pipelink: option '--help' takes no value"},
-      {{"level3"}, "pipelink: unexpected argument 'level3'"},
-      {{"--fullscreen", "-"}, "pipelink: unexpected argument '-'"},
-      {{"--", "--fullscreen"}, "pipelink: unexpected argument '--fullscreen'"},
+       "pipelink: invalid --seed \" 5\": expected a whole number from 0 to 18446744073709551615"},
+      {{"--fullscreen=yes"}, "pipelink: option --fullscreen takes no value"},
+      {{"--help=all"}, "pipelink: option --help takes no value"},
+      {{"level3"}, "pipelink: unexpected argument \"level3\""},
+      {{"--fullscreen", "-"}, "pipelink: unexpected argument \"-\""},
+      {{"--", "--fullscreen"}, "pipelink: unexpected argument \"--fullscreen\""},
       // The first fault is the one named, even before a --help.
-      {{"--bogus", "--help"}, "pipelink: unrecognized option '--bogus'"},
-      {{"--scale", "0", "--nonsense"}, "pipelink: invalid --scale '0': expected a whole number from 1 to 16"},
+      {{"--bogus", "--help"}, "pipelink: unrecognized option \"--bogus\""},
+      {{"--scale", "0", "--nonsense"},
+       "pipelink: invalid --scale \"0\": expected a whole number from 1 to 16"},
   };
   for (const Bad& b : table) {
     const CommandLine cl = ParseCommandLine(b.args);
@@ -122,8 +124,8 @@ TEST(CommandLine, HelpAndVersionAnswerOnStdoutAndExitZero) {
     EXPECT_EQ(err.str(), "");
   }
   // Every option is told of in the help.
-  for (const char* option :
-       {"--fullscreen", "--window", "--scale N", "--seed N", "--instant-drawing", "--help", "--version"})
+  for (const char* option : {"--fullscreen", "--window", "--scale N", "--seed N", "--skip-intro",
+                             "--instant-drawing", "--help", "--version"})
     EXPECT_NE(HelpText().find(option), std::string::npos) << option;
   EXPECT_NE(VersionText().find("Copyright (c) 2026 the Pipelink developers"), std::string::npos);
 }

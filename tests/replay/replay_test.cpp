@@ -141,13 +141,13 @@ TEST_F(ReplayTest, BadArgumentsExitTwoWithOneLineAndNoFile) {
     const char* expected;
   };
   const Case cases[] = {
-      {{"--shot", "abc:x.png"}, "bad --shot argument \"abc:x.png\""},
-      {{"--shot", "100"}, "bad --shot argument"},
-      {{"--dump", "100:"}, "bad --dump argument"},
-      {{"--until", "soon"}, "bad --until"},
-      {{"--seed", "-1"}, "bad --seed"},
-      {{"--frobnicate"}, "unknown argument"},
-      {{"--keys"}, "--keys needs a value"},
+      {{"--shot", "abc:x.png"}, "invalid --shot \"abc:x.png\""},
+      {{"--shot", "100"}, "invalid --shot"},
+      {{"--dump", "100:"}, "invalid --dump"},
+      {{"--until", "soon"}, "invalid --until"},
+      {{"--seed", "-1"}, "invalid --seed"},
+      {{"--frobnicate"}, "unrecognized option \"--frobnicate\""},
+      {{"--keys"}, "option --keys needs a value"},
       {{"--keys", P("missing.txt")}, "cannot read key script"},
       {{"--keys", bad}, "line 2: unknown key \"bogus\""},
       {{"--keys", dir.string()}, "cannot read key script"},
@@ -155,13 +155,13 @@ TEST_F(ReplayTest, BadArgumentsExitTwoWithOneLineAndNoFile) {
       {{"--keys", "/proc/self/mem"}, "cannot read key script \"/proc/self/mem\": Input/output error"},
       // A file that never ends is read only up to the limit.
       {{"--keys", "/dev/zero"}, "key script \"/dev/zero\" is larger than 16 MiB"},
-      {{"--until", "2592000001"}, "bad --until \"2592000001\""},
-      {{"--until", "9223372036854775808"}, "bad --until"},
-      {{"--shot", "2592000001:x.png"}, "bad --shot argument \"2592000001:x.png\""},
-      {{"--dump", "99999999999999999999:x.json"}, "bad --dump argument"},
-      {{"--seed", "18446744073709551616"}, "bad --seed"},
-      {{"--tones", ""}, "--tones needs a value"},
-      {{"--\x1b[2Jwipe"}, "unknown argument \"--\\x1b[2Jwipe\""},
+      {{"--until", "2592000001"}, "invalid --until \"2592000001\""},
+      {{"--until", "9223372036854775808"}, "invalid --until"},
+      {{"--shot", "2592000001:x.png"}, "invalid --shot \"2592000001:x.png\""},
+      {{"--dump", "99999999999999999999:x.json"}, "invalid --dump"},
+      {{"--seed", "18446744073709551616"}, "invalid --seed"},
+      {{"--tones", ""}, "option --tones needs a value"},
+      {{"--\x1b[2Jwipe"}, "unrecognized option \"--\\x1b[2Jwipe\""},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
@@ -170,8 +170,12 @@ TEST_F(ReplayTest, BadArgumentsExitTwoWithOneLineAndNoFile) {
     EXPECT_EQ(Run(args), kReplayUsage) << c.expected;
     EXPECT_NE(err.str().find(c.expected), std::string::npos) << err.str();
     EXPECT_EQ(err.str().find("pipelink-replay: "), 0u);
-    ASSERT_EQ(err.str().back(), '\n');
-    EXPECT_TRUE(test::IsOneSafeLine(err.str().substr(0, err.str().size() - 1))) << err.str();
+    // A bad option is followed by the hint; a bad key script is not.
+    std::string line = err.str();
+    const std::string hint = "Try 'pipelink-replay --help' for more information.\n";
+    if (line.ends_with(hint)) line.resize(line.size() - hint.size());
+    ASSERT_EQ(line.back(), '\n');
+    EXPECT_TRUE(test::IsOneSafeLine(line.substr(0, line.size() - 1))) << err.str();
     EXPECT_FALSE(fs::exists(P("never.png")));
   }
 }

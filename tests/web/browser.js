@@ -3,12 +3,17 @@
 'use strict';
 
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const puppeteer = require('puppeteer-core');
 
 const root = path.resolve(__dirname, '..', '..');
 const pagePath = process.env.PIPELINK_PAGE || path.join(root, 'build-web', 'pipelink.html');
+// The folder for a static host, and the page the compiler linked, which the
+// layout turns into that folder.
+const siteDir = path.join(root, 'build-web');
+const linkedPagePath = path.join(root, 'build-web-cmake', 'pipelink.html');
 const pageUrl = 'file://' + pagePath;
 const replayPath = process.env.PIPELINK_REPLAY || path.join(root, 'build', 'pipelink-replay');
 const chromiumPath = process.env.CHROMIUM || '/usr/lib/chromium/chromium';
@@ -39,6 +44,17 @@ async function openPage(browser, { width = 1300, height = 1000 } = {}) {
   await page.setViewport({ width, height });
   page.problems = problems;
   return page;
+}
+
+// A browser and a scratch folder for one test, both gone after it.
+async function browserAndFolder(t, prefix) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  const browser = await launch();
+  t.after(async () => {
+    await browser.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  });
+  return { browser, dir };
 }
 
 // Waits until fn (run in the page with arg) gives something truthy, and
@@ -98,6 +114,7 @@ function replay(args) {
 }
 
 module.exports = {
-  root, pagePath, pageUrl, replayPath, launch, openPage, waitUntil, waitForPhase, waitForFrameIn,
-  readCanvas, readPng, replay,
+  root, pagePath, pageUrl, siteDir, linkedPagePath, replayPath, launch, browserAndFolder, openPage, waitUntil,
+  waitForPhase,
+  waitForFrameIn, readCanvas, readPng, replay,
 };

@@ -7,7 +7,6 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
 const web = require('./browser');
 
@@ -46,19 +45,8 @@ function headlessShot(dir, { seed, keys, at, phase }) {
   return shot;
 }
 
-// A browser and a scratch folder for one test, both gone after it.
-async function browserAndFolder(t, prefix) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
-  const browser = await web.launch();
-  t.after(async () => {
-    await browser.close();
-    fs.rmSync(dir, { recursive: true, force: true });
-  });
-  return { browser, dir };
-}
-
 test('the page plays the game from the title to its end', { timeout: 300000 }, async (t) => {
-  const { browser, dir } = await browserAndFolder(t, 'pipelink-web-');
+  const { browser, dir } = await web.browserAndFolder(t, 'pipelink-web-');
   const page = await web.openPage(browser);
   // Every keydown's fate, seen after the page's own handler.
   await page.evaluateOnNewDocument(() => {
@@ -257,33 +245,45 @@ test('a browser without WebAssembly gets a message, not a blank page', { timeout
 // ?seed=N plays the boards of that seed: the page's first level is the one
 // the headless machine shows for it, though the title and the letter were
 // watched for other lengths of time. Compared while the clock is nearly
-// full, before the pipe channel narrows.
-test('?seed=N gives the page the board the headless machine shows for N', { timeout: 180000 }, async (t) => {
-  const { browser, dir } = await browserAndFolder(t, 'pipelink-web-seed-');
+// full, before the pipe channel narrows. The number is read as --seed reads
+// it, whatever its length.
+test('?seed=N gives the page the board the headless machine shows for N', { timeout: 360000 }, async (t) => {
+  const { browser, dir } = await web.browserAndFolder(t, 'pipelink-web-seed-');
   const kPlayArea = { x: 9, y: 27, w: 622, h: 417 };
-  const shot = headlessShot(dir, { seed: 5, keys: '11000 space\n14000 space\n17000 space\n', at: 25000,
-    phase: 'level' });
+  const cases = [
+    { address: '?seed=5', seed: 5 },
+    { address: '?seed=' + '0'.repeat(34) + '1', seed: 1 },
+  ];
+  for (const c of cases) {
+    await t.test(c.address, async () => {
+      const shot = headlessShot(dir, { seed: c.seed, keys: '11000 space\n14000 space\n17000 space\n',
+        at: 25000, phase: 'level' });
 
-  const page = await web.openPage(browser);
-  await page.goto(web.pageUrl + '?seed=5');
-  const want = await web.readPng(page, shot, kPlayArea);
-  // "x" ends the title and the letter and does nothing in a level. The
-  // letter reads one key before it is written and ends on the next.
-  await web.waitForPhase(page, 'title');
-  await page.keyboard.press('x');
-  await web.waitForPhase(page, 'notice');
-  for (let tries = 0; tries < 200; ++tries) {
-    if (await page.evaluate(() => window.pipelink.status.phase) === 'level') break;
-    await page.keyboard.press('x');
-    await new Promise((r) => setTimeout(r, 250));
+      const page = await web.openPage(browser);
+      await page.goto(web.pageUrl + c.address);
+      const want = await web.readPng(page, shot, kPlayArea);
+      // "x" ends the title and the letter and does nothing in a level. The
+      // letter reads one key before it is written and ends on the next.
+      await web.waitForPhase(page, 'title');
+      await page.keyboard.press('x');
+      await web.waitForPhase(page, 'notice');
+      for (let tries = 0; tries < 200; ++tries) {
+        if (await page.evaluate(() => window.pipelink.status.phase) === 'level') break;
+        await page.keyboard.press('x');
+        await new Promise((r) => setTimeout(r, 250));
+      }
+      await web.waitForPhase(page, 'level');
+      let best = -1;
+      for (let tries = 0; tries < 200 && best !== 0; ++tries) {
+        const m = mismatch(want, await web.readCanvas(page, kPlayArea));
+        if (best < 0 || m.n < best) best = m.n;
+        await new Promise((r) => setTimeout(r, 50));
+      }
+      assert.equal(best, 0, `${best} pixels of the play area never matched the headless machine's board`);
+      assert.deepEqual(page.problems, []);
+      assert.equal(await page.evaluate(() => document.getElementById('notes').hidden), true,
+        'nothing said about the address');
+      await page.close();
+    });
   }
-  await web.waitForPhase(page, 'level');
-  let best = -1;
-  for (let tries = 0; tries < 200 && best !== 0; ++tries) {
-    const m = mismatch(want, await web.readCanvas(page, kPlayArea));
-    if (best < 0 || m.n < best) best = m.n;
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  assert.equal(best, 0, `${best} pixels of the play area never matched the headless machine's board`);
-  assert.deepEqual(page.problems, []);
 });

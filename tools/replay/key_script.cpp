@@ -5,7 +5,7 @@
 
 #include "platform/numeric.h"
 #include "platform/pc_keys.h"
-#include "quoted.h"
+#include "platform/quoted.h"
 
 namespace pipelink {
 

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "quoted.h"
+#include "platform/quoted.h"
 
 namespace pipelink {
 

@@ -10,14 +10,15 @@
 #include <ostream>
 #include <string_view>
 
+#include "flow/command_line.h"
 #include "flow/flow.h"
 #include "game/game.h"
 #include "key_script.h"
 #include "output_file.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/numeric.h"
+#include "platform/quoted.h"
 #include "png_shot.h"
-#include "quoted.h"
 #include "run_files.h"
 #include "state_dump.h"
 
@@ -31,97 +32,93 @@ bool ParseMoment(std::string_view s, std::int64_t& ms) {
   return ParseWhole(s, ms) && ms >= 0 && ms <= kMaxRunMs;
 }
 
-bool ParseOutput(std::string_view flag, const std::string& arg, std::vector<ReplayOptions::Output>& outputs,
-                 std::string& error) {
+std::string TakeOutput(std::string_view option, std::string_view arg,
+                       std::vector<ReplayOptions::Output>& outputs) {
   const std::size_t colon = arg.find(':');
   std::int64_t ms = -1;
-  if (colon == std::string::npos || !ParseMoment(std::string_view(arg).substr(0, colon), ms) ||
-      colon + 1 >= arg.size()) {
-    error =
-        "bad " + std::string(flag) + " argument " + Quoted(arg) + ": expected MS:FILE, MS from " + kRunLimit;
-    return false;
-  }
-  outputs.push_back({ms, arg.substr(colon + 1)});
-  return true;
+  if (colon == std::string::npos || !ParseMoment(arg.substr(0, colon), ms) || colon + 1 >= arg.size())
+    return InvalidValue(option, arg, "MS:FILE, MS from " + kRunLimit);
+  outputs.push_back({ms, std::string(arg.substr(colon + 1))});
+  return {};
 }
 
-// One command-line option. A flag (an empty value) takes no value; apply
-// gets "" for it.
+std::string TakeFile(std::string_view option, std::string_view arg, std::optional<std::string>& file) {
+  if (arg.empty()) return InvalidValue(option, arg, "a file name");
+  file = arg;
+  return {};
+}
+
+// One option of the command line: how the help tells it and what it sets.
+// apply returns "" or what was wrong with the value.
 struct Option {
-  std::string_view name;
-  std::string_view value;
-  bool repeats;
-  std::string_view help;
-  bool (*apply)(std::string_view name, const std::string& value, ReplayOptions& o, std::string& error);
+  OptionSpec spec;
+  std::string (*apply)(std::string_view name, std::string_view value, ReplayOptions& o);
 };
 
-const Option kOptions[] = {
-    {"--seed", "N", false, "the random seed (a whole number, 1 unless given)",
-     [](std::string_view, const std::string& v, ReplayOptions& o, std::string& error) {
-       if (ParseWhole(v, o.seed)) return true;
-       error = "bad --seed " + Quoted(v) + ": expected a whole number from 0 to 18446744073709551615";
-       return false;
-     }},
-    {"--keys", "FILE", false,
-     "the key script: MS KEY or +MS KEY a line, KEY a key or a gesture (click:X,Y, tap:X,Y, ...),\n"
-     "                        keys at most 24 hours apart and 30 days in all",
-     [](std::string_view, const std::string& v, ReplayOptions& o, std::string&) {
-       o.keys_file = v;
-       return true;
-     }},
-    {"--until", "MS", false, "end the run at MS ms of virtual time (at most 30 days)",
-     [](std::string_view, const std::string& v, ReplayOptions& o, std::string& error) {
-       std::int64_t ms;
-       if (!ParseMoment(v, ms)) {
-         error = "bad --until " + Quoted(v) + ": expected milliseconds from " + kRunLimit;
-         return false;
-       }
-       o.until_ms = ms;
-       return true;
-     }},
-    {"--shot", "MS:FILE.png", true, "the screen as a PNG at MS ms (at most 30 days)",
-     [](std::string_view name, const std::string& v, ReplayOptions& o, std::string& error) {
-       return ParseOutput(name, v, o.shots, error);
-     }},
-    {"--dump", "MS:FILE.json", true, "the game's state as JSON at MS ms (at most 30 days)",
-     [](std::string_view name, const std::string& v, ReplayOptions& o, std::string& error) {
-       return ParseOutput(name, v, o.dumps, error);
-     }},
-    {"--tones", "FILE", false, "the tones played, \"MS HZ\" a line",
-     [](std::string_view, const std::string& v, ReplayOptions& o, std::string&) {
-       o.tones_file = v;
-       return true;
-     }},
-    {"--instant-drawing", "", false, "draw every picture at once, without the modelled drawing time",
-     [](std::string_view, const std::string&, ReplayOptions& o, std::string&) {
-       o.instant_drawing = true;
-       return true;
-     }},
-};
-
-std::string Usage() {
-  std::string u = "usage: pipelink-replay";
-  for (const Option& opt : kOptions) {
-    u += " [" + std::string(opt.name);
-    if (!opt.value.empty()) u += " " + std::string(opt.value);
-    u += opt.repeats ? "]..." : "]";
-  }
-  return u;
+const std::vector<Option>& Options() {
+  static const std::vector<Option> options = {
+      {{"--seed", "N", "the random seed (a whole number, 1 unless given)"},
+       [](std::string_view name, std::string_view v, ReplayOptions& o) {
+         if (ParseWhole(v, o.seed)) return std::string();
+         return InvalidValue(name, v, "a whole number from 0 to 18446744073709551615");
+       }},
+      {{"--keys", "FILE",
+        "the key script: MS KEY or +MS KEY a line, KEY a key or a gesture (click:X,Y, tap:X,Y, ...), keys "
+        "at most 24 hours apart and 30 days in all"},
+       [](std::string_view name, std::string_view v, ReplayOptions& o) {
+         return TakeFile(name, v, o.keys_file);
+       }},
+      {{"--until", "MS", "end the run at MS ms of virtual time (at most 30 days)"},
+       [](std::string_view name, std::string_view v, ReplayOptions& o) {
+         std::int64_t ms;
+         if (!ParseMoment(v, ms)) return InvalidValue(name, v, "milliseconds from " + kRunLimit);
+         o.until_ms = ms;
+         return std::string();
+       }},
+      {{"--shot", "MS:FILE.png",
+        "the screen as a PNG at MS ms (at most 30 days); may be given more than once"},
+       [](std::string_view name, std::string_view v, ReplayOptions& o) {
+         return TakeOutput(name, v, o.shots);
+       }},
+      {{"--dump", "MS:FILE.json",
+        "the game's state as JSON at MS ms (at most 30 days); may be given more than once"},
+       [](std::string_view name, std::string_view v, ReplayOptions& o) {
+         return TakeOutput(name, v, o.dumps);
+       }},
+      {{"--tones", "FILE", "the tones played, \"MS HZ\" a line"},
+       [](std::string_view name, std::string_view v, ReplayOptions& o) {
+         return TakeFile(name, v, o.tones_file);
+       }},
+      {{"--skip-intro", "", "go straight to the first level, without the title and the letter"},
+       [](std::string_view, std::string_view, ReplayOptions& o) {
+         o.skip_intro = true;
+         return std::string();
+       }},
+      {{"--instant-drawing", "", "draw every picture at once, without the modelled drawing time"},
+       [](std::string_view, std::string_view, ReplayOptions& o) {
+         o.instant_drawing = true;
+         return std::string();
+       }},
+  };
+  return options;
 }
 
-std::string Help() {
-  std::string h = Usage() + "\n";
-  for (const Option& opt : kOptions) {
-    std::string left = "  " + std::string(opt.name);
-    if (!opt.value.empty()) left += " " + std::string(opt.value);
-    left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
-    h += left + std::string(opt.help) + "\n";
-  }
-  h += "An output FILE of - is standard output. A regular file, a new name or a symbolic link's\n"
-       "target is replaced whole; a device, a FIFO or /dev/stdout is written straight through.\n"
-       "A replaced output may not be the key script, another output or standard output's file.\n"
-       "Exit codes: 0 a normal end, 1 a failure while running, 2 a bad argument or key script.\n";
-  return h;
+const ProgramSpec& ReplayProgram() {
+  static const ProgramSpec program = [] {
+    ProgramSpec p{
+        "pipelink-replay",
+        "Runs the whole game headless in virtual time, typing the keys of a key script, "
+        "and writes what a player would have seen at chosen moments.",
+        {},
+        "An output FILE of - is standard output. A regular file, a new name or a symbolic "
+        "link's target is replaced whole; a device, a FIFO or /dev/stdout is written straight "
+        "through. A replaced output may not be the key script, another output or standard output's file.\n"
+        "Exit codes: 0 a normal end, 1 a failure while running, 2 a bad argument or key "
+        "script."};
+    for (const Option& o : Options()) p.options.push_back(o.spec);
+    return p;
+  }();
+  return program;
 }
 
 // The whole key script file; a folder, a file that cannot be read to its end
@@ -170,37 +167,24 @@ struct ReplayFailure {
 }  // namespace
 
 bool ParseReplayArgs(const std::vector<std::string>& args, ReplayOptions& o, std::string& error) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const Option* opt = nullptr;
-    for (const Option& candidate : kOptions)
-      if (a == candidate.name) opt = &candidate;
-    if (!opt) {
-      error = "unknown argument " + Quoted(a);
-      return false;
-    }
-    std::string v;
-    if (!opt->value.empty()) {
-      if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].starts_with("--")) {
-        error = std::string(opt->name) + " needs a value";
-        return false;
-      }
-      v = args[++i];
-    }
-    if (!opt->apply(opt->name, v, o, error)) return false;
-  }
-  return true;
+  const Reading r =
+      ReadCommandLine(ReplayProgram(), args, [&](const OptionSpec& spec, std::string_view value) {
+        for (const Option& option : Options())
+          if (option.spec.name == spec.name) return option.apply(spec.name, value, o);
+        return std::string();
+      });
+  o.asked = r.asked;
+  error = r.fault;
+  return r.asked != Asked::kBadUsage;
 }
 
 int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    out << Help();
-    return kReplayOk;
-  }
   ReplayOptions o;
   std::string error;
-  if (!ParseReplayArgs(args, o, error) || !RunFilesApart(o, error)) {
-    err << "pipelink-replay: " << error << " (see --help)\n";
+  ParseReplayArgs(args, o, error);
+  if (const auto code = AnswerWithoutRunning(ReplayProgram(), {o.asked, error}, out, err)) return *code;
+  if (!RunFilesApart(o, error)) {
+    err << "pipelink-replay: " << error << "\n";
     return kReplayUsage;
   }
   KeyScript script;
@@ -254,7 +238,7 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
   int code = kReplayOk;
   try {
     try {
-      RunGame(g);
+      RunGame(g, o.skip_intro ? Intro::Skipped : Intro::Shown);
     } catch (const ProgramExit&) {
     } catch (const RunEnded& e) {
       if (e.why == RunEnded::Why::ScriptUsedUp)

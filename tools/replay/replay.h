@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "flow/command_line.h"
 #include "key_script.h"
 
 namespace pipelink {
 
 struct ReplayOptions {
+  Asked asked = Asked::kRun;  // or --help, --version, a bad command line
   std::uint64_t seed = 1;
   std::optional<std::string> keys_file;
   std::optional<std::int64_t> until_ms;
@@ -24,12 +26,14 @@ struct ReplayOptions {
   std::vector<Output> dumps;
   std::optional<std::string> tones_file;
   bool instant_drawing = false;  // drawing takes no virtual time
+  bool skip_intro = false;       // straight to the first level
 };
 
 // Exit codes: 0 a normal end, 1 a failure while running, 2 bad arguments or
 // a bad key script.
-inline constexpr int kReplayOk = 0, kReplayFailed = 1, kReplayUsage = 2;
+inline constexpr int kReplayOk = kExitOk, kReplayFailed = kExitFailed, kReplayUsage = kExitUsage;
 
+// false, with the fault in error, for a bad command line.
 bool ParseReplayArgs(const std::vector<std::string>& args, ReplayOptions& options, std::string& error);
 int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "output_file.h"
-#include "quoted.h"
+#include "platform/quoted.h"
 
 namespace pipelink {
 

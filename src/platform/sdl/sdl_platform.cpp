@@ -22,6 +22,7 @@
 #include "platform/sdl/picture.h"
 #include "platform/sdl/speaker.h"
 #include "platform/sdl/window_colours.h"
+#include "platform/sdl/window_icon.h"
 #include "platform/sdl/x_display.h"
 
 namespace pipelink {
@@ -588,6 +589,7 @@ int SdlPlatform::InitGraph() {
   // Smaller than 640x480 only on a desktop smaller than that.
   SDL_SetWindowMinimumSize(m_->window, std::min(kScreenW, size.w), std::min(kScreenH, size.h));
   SDL_SetWindowMaximumSize(m_->window, kMaxSide, kMaxSide);
+  SetWindowIcon(m_->window, options_.icon, options_.icon_size);
   x_display::EndAtOnceWhenLost(&SilenceSpeaker);
   m_->window_manager = x_display::WindowManagerRuns(m_->window);
   if (options_.fullscreen) m_->SetFullscreen(true);
@@ -664,8 +666,7 @@ std::uint64_t SdlPlatform::RandomizeSeed() {
 }
 
 void SdlPlatform::ConsoleLine(std::string_view line) {
-  std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
-  std::fflush(stdout);
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 }  // namespace pipelink

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_probe.h"
@@ -16,7 +17,9 @@ struct SdlOptions {
   int scale = 0;            // whole factor of 640x480 (less if it does not fit); 0: the largest that fits
   bool seeded = false;      // Randomize takes seed (and values derived from it)
   std::uint64_t seed = 0;
-  bool instant_drawing = false;  // drawing takes no time
+  bool instant_drawing = false;       // drawing takes no time
+  std::vector<std::uint32_t> icon{};  // the window's icon, icon_size square, 0x00RRGGBB; empty: none
+  int icon_size = 0;
 };
 
 class SdlPlatform : public Platform {

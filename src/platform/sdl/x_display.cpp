@@ -26,14 +26,15 @@ F Find(const char* name) {
 
 void (*g_silence)() = nullptr;
 
-// Xlib's own handler prints its text and exits with 1. This runs deep inside
-// Xlib, called from SDL's C code: no exception may pass through it, and the
-// display must not be touched again, so the process ends here.
+// Xlib's own handler prints its text and exits with 1, as this does: the game
+// did not end as the player chose. This runs deep inside Xlib, called from
+// SDL's C code: no exception may pass through it, and the display must not be
+// touched again, so the process ends here.
 [[noreturn]] int Lost(Display*) {
   if (g_silence) g_silence();
   static constexpr char kLine[] = "Pipelink: the display went away\n";
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
-  _exit(0);
+  _exit(1);
 }
 
 bool OnX(SDL_Window* window, SDL_SysWMinfo& info) {

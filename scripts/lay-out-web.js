@@ -1,0 +1,77 @@
+// Lays out the web page for a static host, from the page the compiler linked:
+//   node scripts/lay-out-web.js LINKED_PAGE OUT_DIR
+// OUT_DIR gets index.html (the page with its icon, the link to its manifest
+// and its service worker), pipelink.webmanifest, sw.js, icons/ and
+// pipelink.html (the self-contained page, icon inside, for opening from
+// disk). OUT_DIR is made anew: whatever was there goes.
+'use strict';
+
+const crypto = require('node:crypto');
+const fs = require('node:fs');
+const path = require('node:path');
+
+const root = path.resolve(__dirname, '..');
+const kMarker = '<!--pipelink-head-->';
+const kFavicon = path.join(root, 'data', 'icons', 'hicolor', '32x32', 'apps', 'pipelink.png');
+const kIcons = [192, 512].map((n) => ({ n, file: path.join(root, 'data', 'icons', 'web', `pipelink-${n}.png`) }));
+const kWeb = path.join(root, 'src', 'platform', 'web');
+
+function withHead(page, head) {
+  const at = page.indexOf(kMarker);
+  if (at < 0 || page.indexOf(kMarker, at + 1) >= 0) {
+    throw new Error(`the linked page must hold ${kMarker} once, in its head`);
+  }
+  return page.slice(0, at) + head + page.slice(at + kMarker.length);
+}
+
+function layOut(linkedPage, outDir) {
+  const page = fs.readFileSync(linkedPage, 'utf8');
+  const favicon = 'data:image/png;base64,' + fs.readFileSync(kFavicon).toString('base64');
+  const icon = `<link rel="icon" type="image/png" sizes="32x32" href="${favicon}">`;
+  const files = new Map();
+  files.set('pipelink.html', withHead(page, icon));
+  // The worker comes after the page has loaded: its first fill of the cache
+  // fetches the page again, which must not slow the game's start.
+  files.set('index.html', withHead(page, [
+    icon,
+    '<link rel="apple-touch-icon" href="icons/pipelink-192.png">',
+    '<link rel="manifest" href="pipelink.webmanifest">',
+    '<script>',
+    "if ('serviceWorker' in navigator) {",
+    "  addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));",
+    '}',
+    '</script>',
+  ].join('\n')));
+  files.set('pipelink.webmanifest', fs.readFileSync(path.join(kWeb, 'pipelink.webmanifest')));
+  for (const { n, file } of kIcons) files.set(`icons/pipelink-${n}.png`, fs.readFileSync(file));
+
+  // The build's name: a hash of everything the worker keeps.
+  const hash = crypto.createHash('sha256');
+  for (const name of ['index.html', 'pipelink.webmanifest', 'icons/pipelink-192.png', 'icons/pipelink-512.png']) {
+    hash.update(name + '\0').update(files.get(name)).update('\0');
+  }
+  const build = hash.digest('hex').slice(0, 16);
+  const worker = fs.readFileSync(path.join(kWeb, 'sw.js'), 'utf8');
+  if (!worker.includes("'@BUILD@'")) throw new Error('sw.js must name its build as @BUILD@');
+  files.set('sw.js', worker.replace("'@BUILD@'", `'${build}'`));
+
+  fs.rmSync(outDir, { recursive: true, force: true });
+  for (const [name, content] of files) {
+    const out = path.join(outDir, name);
+    fs.mkdirSync(path.dirname(out), { recursive: true });
+    fs.writeFileSync(out, content);
+  }
+  return { build, files: [...files.keys()] };
+}
+
+module.exports = { layOut };
+
+if (require.main === module) {
+  const [linkedPage, outDir] = process.argv.slice(2);
+  if (!linkedPage || !outDir) {
+    console.error('usage: node scripts/lay-out-web.js LINKED_PAGE OUT_DIR');
+    process.exit(2);
+  }
+  const { build } = layOut(linkedPage, outDir);
+  console.log(`${outDir}: build ${build}`);
+}

@@ -1,0 +1,174 @@
+#include "flow/command_line.h"
+
+#include <ostream>
+
+#include "platform/quoted.h"
+
+#ifndef PIPELINK_VERSION
+#error "PIPELINK_VERSION comes from the project's version in CMakeLists.txt"
+#endif
+
+namespace pipelink {
+
+namespace {
+
+// Where the options' help begins: after "  --dump MS:FILE.json" and two blanks.
+constexpr std::size_t kHelpColumn = 24;
+
+const OptionSpec kHelp{"--help", "", "show this help and exit"};
+const OptionSpec kVersion{"--version", "", "show the version and exit"};
+
+// text's words in lines of at most width - indent characters after indent
+// blanks; the first line's indent is already written by the caller when
+// first_written is set.
+void Wrap(std::string& out, std::string_view text, std::size_t indent, bool first_written) {
+  std::size_t column = first_written ? indent : 0;
+  bool line_empty = true;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    const std::size_t end = std::min(text.find(' ', i), text.size());
+    const std::string_view word = text.substr(i, end - i);
+    i = end;
+    if (!line_empty && column + 1 + word.size() > kHelpWidth) {
+      out += '\n';
+      column = 0;
+      line_empty = true;
+    }
+    if (column < indent) {
+      out.append(indent - column, ' ');
+      column = indent;
+    }
+    if (!line_empty) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    line_empty = false;
+  }
+  out += '\n';
+}
+
+// Each line of text a paragraph of its own; an empty line stays empty.
+void WrapParagraphs(std::string& out, std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t nl = std::min(text.find('\n'), text.size());
+    const std::string_view line = text.substr(0, nl);
+    if (line.empty()) {
+      out += '\n';
+    } else {
+      Wrap(out, line, 0, false);
+    }
+    text.remove_prefix(std::min(nl + 1, text.size()));
+  }
+}
+
+void OptionHelp(std::string& out, const OptionSpec& o) {
+  std::string left = "  " + o.name;
+  if (!o.value.empty()) left += " " + o.value;
+  out += left;
+  if (left.size() + 2 > kHelpColumn) {
+    out += '\n';
+    Wrap(out, o.help, kHelpColumn, false);
+    return;
+  }
+  out.append(kHelpColumn - left.size(), ' ');
+  Wrap(out, o.help, kHelpColumn, true);
+}
+
+}  // namespace
+
+Reading ReadCommandLine(const ProgramSpec& program, const std::vector<std::string>& args,
+                        const TakeOption& take) {
+  auto fault = [](std::string message) { return Reading{Asked::kBadUsage, std::move(message)}; };
+  bool options_ended = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!options_ended && arg == "--") {
+      options_ended = true;
+      continue;
+    }
+    // Neither program takes operands; a lone "-" is one too.
+    if (options_ended || !arg.starts_with("-") || arg == "-")
+      return fault("unexpected argument " + Quoted(arg));
+
+    const std::size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    const std::optional<std::string_view> attached =
+        eq == std::string::npos ? std::nullopt : std::optional(std::string_view(arg).substr(eq + 1));
+
+    const OptionSpec* option = nullptr;
+    if (name == kHelp.name || name == "-h") option = &kHelp;
+    if (name == kVersion.name) option = &kVersion;
+    for (const OptionSpec& o : program.options)
+      if (name == o.name) option = &o;
+    if (!option) return fault("unrecognized option " + Quoted(name));
+
+    std::string_view value;
+    if (option->value.empty()) {
+      if (attached) return fault("option " + option->name + " takes no value");
+    } else if (attached) {
+      value = *attached;
+    } else {
+      // A value never starts with "--"; that is the next option.
+      if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].starts_with("--"))
+        return fault("option " + option->name + " needs a value");
+      value = args[++i];
+    }
+
+    if (option == &kHelp) return {Asked::kHelp, {}};
+    if (option == &kVersion) return {Asked::kVersion, {}};
+    if (std::string message = take(*option, value); !message.empty()) return fault(std::move(message));
+  }
+  return {};
+}
+
+std::string InvalidValue(std::string_view option, std::string_view value, std::string_view expected) {
+  return "invalid " + std::string(option) + " " + Quoted(value) + ": expected " + std::string(expected);
+}
+
+std::string ProgramHelp(const ProgramSpec& program) {
+  std::string h = "Usage: " + program.name + " [OPTION]...\n";
+  WrapParagraphs(h, program.about);
+  h += "\n";
+  for (const OptionSpec& o : program.options) OptionHelp(h, o);
+  OptionHelp(h, kHelp);
+  OptionHelp(h, kVersion);
+  if (!program.epilogue.empty()) {
+    h += "\n";
+    WrapParagraphs(h, program.epilogue);
+  }
+  return h;
+}
+
+std::string ProgramVersion(std::string_view name) {
+  return std::string(name) + " " PIPELINK_VERSION
+                             "\n"
+                             "Copyright (c) 2026 the Pipelink developers\n"
+                             "This is free software under the MIT License; there is NO WARRANTY.\n";
+}
+
+std::optional<int> AnswerWithoutRunning(const ProgramSpec& program, const Reading& reading, std::ostream& out,
+                                        std::ostream& err) {
+  switch (reading.asked) {
+    case Asked::kHelp:
+      out << ProgramHelp(program);
+      return kExitOk;
+    case Asked::kVersion:
+      out << ProgramVersion(program.name);
+      return kExitOk;
+    case Asked::kBadUsage:
+      err << program.name << ": " << reading.fault << "\n"
+          << "Try '" << program.name << " --help' for more information.\n";
+      return kExitUsage;
+    case Asked::kRun:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace pipelink
