@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gestures.h"
 #include "platform/schedule.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/picture.h"
@@ -159,6 +160,9 @@ struct SdlPlatform::Machine : DrawingClock {
   bool quit = false;
 
   KeyQueue keys;
+  GestureRecogniser gestures;
+  PointerQueue pointers;
+  std::vector<PointerCommand> recognised;
   KeyTranslator translator;
   WaitSchedule schedule;
 
@@ -372,12 +376,59 @@ struct SdlPlatform::Machine : DrawingClock {
           case SDL_TEXTINPUT:
             Deliver(translator.TextInput(ev.text.text), EventTime(ev.text.timestamp));
             break;
+          case SDL_MOUSEBUTTONDOWN:
+          case SDL_MOUSEBUTTONUP:
+          case SDL_MOUSEMOTION:
+          case SDL_MOUSEWHEEL:
+            OnMouse(ev);
+            break;
           default:
             break;
         }
       }
+      gestures.Take(recognised);
+      for (const PointerCommand& c : recognised) pointers.Push(c);  // a full queue drops it
+      recognised.clear();
     }
     if (quit) throw ProgramExit{0};
+  }
+
+  // The mouse over the window, at the screen pixel under it. A button held
+  // may wander 4 window pixels and still click.
+  void OnMouse(const SDL_Event& ev) {
+    if (place.Empty()) return;
+    constexpr double kSlopPixels = 4;
+    gestures.SetSlops(kSlopPixels * Graphics::kWidth / place.w, gestures.GetSettings().touch_slop);
+    auto button = [](Uint8 b) {
+      return b == SDL_BUTTON_RIGHT    ? GestureRecogniser::Button::Right
+             : b == SDL_BUTTON_MIDDLE ? GestureRecogniser::Button::Middle
+                                      : GestureRecogniser::Button::Left;
+    };
+    switch (ev.type) {
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (ev.button.button != SDL_BUTTON_LEFT && ev.button.button != SDL_BUTTON_RIGHT &&
+            ev.button.button != SDL_BUTTON_MIDDLE)
+          return;
+        const ScreenPoint p = ScreenPointOf(ev.button.x, ev.button.y, place);
+        if (ev.type == SDL_MOUSEBUTTONDOWN)
+          gestures.MouseDown(button(ev.button.button), p.x, p.y);
+        else
+          gestures.MouseUp(button(ev.button.button), p.x, p.y);
+        return;
+      }
+      case SDL_MOUSEMOTION: {
+        if (ev.motion.state == 0) return;
+        const ScreenPoint p = ScreenPointOf(ev.motion.x, ev.motion.y, place);
+        gestures.MouseMove(p.x, p.y);
+        return;
+      }
+      case SDL_MOUSEWHEEL:
+        gestures.Wheel(ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y);
+        return;
+      default:
+        return;
+    }
   }
 
   // SDL stamps events in whole milliseconds of its own tick count.
@@ -630,6 +681,20 @@ std::uint8_t SdlPlatform::ReadKey() {
     m_->MaybePresent(gfx_);
     m_->Sleep(gfx_, Clock::time_point::max());
   }
+}
+
+std::optional<PointerCommand> SdlPlatform::PeekPointer() {
+  gfx_.SettleDrawing();
+  m_->Pump();
+  return m_->pointers.Front();
+}
+
+std::optional<PointerCommand> SdlPlatform::ReadPointer() {
+  gfx_.SettleDrawing();
+  m_->Pump();
+  const std::optional<PointerCommand> c = m_->pointers.Pop();
+  if (c) m_->key_unanswered = true;  // its answer goes out at once, as a key's does
+  return c;
 }
 
 void SdlPlatform::Delay(int ms) {
