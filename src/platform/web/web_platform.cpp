@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gestures.h"
 #include "platform/schedule.h"
 #include "platform/web/web_keys.h"
 
@@ -50,6 +51,23 @@ EM_JS(void, WebTone, (double at_ms, int hz), { Module.page.tone(at_ms, hz); });
 EM_JS(void, WebHidden, (int hidden), { Module.page.hidden(hidden !== 0); });
 EM_JS(void, WebConsoleLine, (const char* text), { Module.page.consoleLine(UTF8ToString(text)); });
 EM_JS(double, WebWallClockMs, (), { return Date.now(); });
+// The page wakes the game when the mouse or a finger does something.
+EM_JS(void, WebWatchPointer, (), {
+  Module.page.onPointer(() => { if (Module.pipelinkWake) Module.pipelinkWake(); });
+});
+// Copies up to max of the page's pointer events into out, six numbers each
+// (what, pointer, button, x, y, when); the count.
+EM_JS(int, WebTakePointer, (double* out, int max), {
+  const events = Module.page.takePointer();
+  const n = Math.min(events.length, max);
+  for (let i = 0; i < n; ++i)
+    for (let j = 0; j < 6; ++j) HEAPF64[(out >> 3) + 6 * i + j] = events[i][j];
+  return n;
+});
+// How wide the picture is on the page, in CSS pixels.
+EM_JS(double, WebPictureCssWidth, (), {
+  return document.getElementById('canvas').getBoundingClientRect().width;
+});
 // clang-format on
 
 namespace pipelink {
@@ -113,6 +131,10 @@ struct WebPlatform::Machine : DrawingClock {
   Clock::time_point drawn_until{};
   WaitSchedule schedule;
   KeyQueue keys;
+  GestureRecogniser gestures;
+  PointerQueue pointers;
+  std::vector<PointerCommand> recognised;
+  std::array<double, 6 * 64> raw{};
   std::function<void()> on_wait;
 
   bool graphics_up = false;
@@ -145,6 +167,57 @@ struct WebPlatform::Machine : DrawingClock {
     }
     if (r.action == DomKeyResult::Action::ToggleFullscreen) WebToggleFullscreen();
     return r.prevent_default ? EM_TRUE : EM_FALSE;
+  }
+
+  // The page's mouse and finger events into the game's gestures. The slops
+  // are a mouse's 4 and a finger's 10 CSS pixels, whatever the scale.
+  void TakePointer() {
+    const double css = WebPictureCssWidth();
+    if (css > 0) gestures.SetSlops(4 * kWidth / css, 10 * kWidth / css);
+    using B = GestureRecogniser::Button;
+    for (;;) {
+      const int n = WebTakePointer(raw.data(), static_cast<int>(raw.size() / 6));
+      for (int i = 0; i < n; ++i) {
+        const double* e = &raw[6 * i];
+        const auto id = static_cast<std::int64_t>(e[1]);
+        const int button = static_cast<int>(e[2]);
+        const B b = button == 2 ? B::Right : button == 1 ? B::Middle : B::Left;
+        const double x = e[3], y = e[4], at = e[5];
+        switch (static_cast<int>(e[0])) {
+          case 0:
+            if (button <= 2) gestures.MouseDown(b, x, y);
+            break;
+          case 1:
+            gestures.MouseMove(x, y);
+            break;
+          case 2:
+            if (button <= 2) gestures.MouseUp(b, x, y);
+            break;
+          case 3:
+            gestures.TouchDown(id, x, y, at);
+            break;
+          case 4:
+            gestures.TouchMove(id, x, y, at);
+            break;
+          case 5:
+            gestures.TouchUp(id, x, y, at);
+            break;
+          case 6:
+            gestures.TouchCancel();
+            break;
+          case 7:
+            gestures.Wheel(button);
+            break;
+          default:
+            break;
+        }
+      }
+      if (n < static_cast<int>(raw.size() / 6)) break;
+    }
+    gestures.Tick(emscripten_get_now());
+    gestures.Take(recognised);
+    for (const PointerCommand& c : recognised) pointers.Push(c);  // a full queue drops it
+    recognised.clear();
   }
 
   static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
@@ -260,6 +333,7 @@ WebPlatform::WebPlatform(const WebOptions& options) : options_(options), m_(std:
   if (!options.instant_drawing) gfx_.SetDrawingClock(m_.get());
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, m_.get(), EM_TRUE, &Machine::OnKeyDown);
   emscripten_set_visibilitychange_callback(m_.get(), EM_FALSE, &Machine::OnVisibility);
+  WebWatchPointer();
   // The page may open in a tab nobody looks at.
   EmscriptenVisibilityChangeEvent now{};
   if (emscripten_get_visibility_status(&now) == EMSCRIPTEN_RESULT_SUCCESS && now.hidden) m_->SetHidden(true);
@@ -318,6 +392,20 @@ std::uint8_t WebPlatform::ReadKey() {
     m_->Sleep(nap);
     m_->waiting_for_key = false;
   }
+}
+
+std::optional<PointerCommand> WebPlatform::PeekPointer() {
+  gfx_.SettleDrawing();
+  m_->TakePointer();
+  return m_->pointers.Front();
+}
+
+std::optional<PointerCommand> WebPlatform::ReadPointer() {
+  gfx_.SettleDrawing();
+  m_->TakePointer();
+  const std::optional<PointerCommand> c = m_->pointers.Pop();
+  if (c) m_->key_unanswered = true;  // its answer goes out at once, as a key's does
+  return c;
 }
 
 double WebPlatform::WaitedMs() const { return m_->waited_ms; }

@@ -32,6 +32,8 @@ class WebPlatform : public Platform {
   void CloseGraph() override;
   bool KeyPressed() override;
   std::uint8_t ReadKey() override;
+  std::optional<PointerCommand> PeekPointer() override;
+  std::optional<PointerCommand> ReadPointer() override;
   void Delay(int ms) override;
   TimeOfDay GetTime() override;
   void Sound(int hz) override;
