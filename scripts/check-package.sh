@@ -8,17 +8,21 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-work=$(realpath -m build-check)
-rm -rf "$work"
-mkdir -p "$work"
+# A scratch folder of this run's own, removed at the end; kept after a failure,
+# which names the files in it to look at.
+work=$(mktemp -d "${TMPDIR:-/tmp}/pipelink-check-package.XXXXXX")
+keep=
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  if [ -z "$keep" ]; then rm -rf "$work"; fi
 }
 trap cleanup EXIT
 
 fail() {
+  keep=yes
   echo "check-package: FAIL: $*" >&2
+  echo "check-package: what it made is kept in $work" >&2
   exit 1
 }
 step() { echo "== $*"; }

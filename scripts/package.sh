@@ -7,7 +7,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-.}")
-build=build-deb
 
 for tool in dpkg-buildflags dpkg-shlibdeps cmake cpack; do
   command -v "$tool" >/dev/null || { echo "package.sh: $tool is needed (scripts/setup.sh installs it)" >&2; exit 1; }
@@ -17,8 +16,10 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 
-# A fresh tree each time, so no option of an earlier configure lingers.
-rm -rf "$build"
+# A fresh tree of this run's own each time, so no option of an earlier
+# configure lingers and two runs at once do not meet.
+build=$(mktemp -d "${TMPDIR:-/tmp}/pipelink-package.XXXXXX")
+trap 'rm -rf "$build"' EXIT
 # Build type None: the flags are dpkg-buildflags' alone, as in a Debian build.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
   -DPIPELINK_TESTS=OFF -DPIPELINK_BENCH=OFF \

@@ -18,10 +18,12 @@ namespace {
 using namespace std::chrono_literals;
 
 using DesktopTest = LevelWindowTest;
+// A bound on the real clock, so it runs alone (see CMakeLists.txt).
+using ExitTiming = WindowTest;
 
 // The X server dies in the middle of a level: the game ends at once with
 // one line and an exit code that says it did not end as the player chose.
-TEST_F(DesktopTest, ALostDisplayEndsTheGameAtOnceWithOneLineAndExitCodeOne) {
+TEST_F(ExitTiming, ALostDisplayEndsTheGameAtOnceWithOneLineAndExitCodeOne) {
   StartGame({}, {"--skip-intro"});
   const std::string win = WaitForWindow(20s);
   ASSERT_FALSE(win.empty()) << "no window: " << Describe(game_->Wait(0s));

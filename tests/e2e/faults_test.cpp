@@ -20,8 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using FaultTest = WindowTest;
-
 #if PIPELINK_HAVE_X11
 // What a window manager sends when the player clicks the close button.
 bool SendDeleteWindow(const std::string& display, const std::string& window) {
@@ -41,7 +39,10 @@ bool SendDeleteWindow(const std::string& display, const std::string& window) {
   return sent;
 }
 
-TEST_F(FaultTest, ClosingTheWindowMidAnimationEndsTheGameAtOnce) {
+// A bound on the real clock, so it runs alone (see CMakeLists.txt).
+using ExitTiming = WindowTest;
+
+TEST_F(ExitTiming, ClosingTheWindowMidAnimationEndsTheGameAtOnce) {
   StartGame();
   const std::string win = WaitForWindow(20s);
   ASSERT_FALSE(win.empty()) << "no window: " << Describe(game_->Wait(0s));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -191,7 +192,10 @@ TEST_F(PlayTest, ANewPlayersFirstGame) {
   const auto& m = message.t->g;
   // A read-back on a loaded machine can miss so short a message; then sound
   // goes off and on again (F8 twice), which shows "Sound ON" once more.
-  const auto f8 = Clock::now();
+  // What the device took in before F8 was played before it.
+  std::error_code no_file;
+  const std::size_t before_f8 = std::filesystem::file_size(dir_ + "/audio.raw", no_file) / 2;
+  ASSERT_FALSE(no_file) << no_file.message();
   bool seen = false;
   for (int attempt = 0; attempt < 3 && !seen; ++attempt) {
     if (attempt == 0) {
@@ -282,9 +286,7 @@ TEST_F(PlayTest, ANewPlayersFirstGame) {
   const auto s = Played();
   const auto tones = Tones(s);
   ASSERT_FALSE(tones.empty()) << "nothing sounded";
-  const double f8_at =
-      std::chrono::duration<double>(f8 - started).count() - 1.0;  // the file starts with graphics
-  EXPECT_GT(tones.front().first / 44100.0, f8_at - 1.0) << "a sound before F8";
+  EXPECT_GE(tones.front().first, before_f8) << "a sound before F8";
   EXPECT_LE(tones.size(), 5u);
   int clicks = 0;
   for (auto [from, to] : tones) {

@@ -26,7 +26,9 @@ TEST_F(StartTest, SkipIntroShowsALevelWithinSecondsOfTheStart) {
   const auto level = LookUntil(
       win, 20s, [](const Shot& s) { return PanelShown(s) && BarPixels(s) > 600; }, [] {});
   ASSERT_TRUE(level) << "no level";
-  EXPECT_LT(Clock::now() - started, 8s);
+  // Sooner than the title alone could end, however slowly the machine got
+  // through the rest.
+  EXPECT_LT(Clock::now() - started, 11s);
   game_->Stop();
 }
 

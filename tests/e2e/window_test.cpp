@@ -81,7 +81,11 @@ TEST_F(WindowTest, PlaysThroughTheScreensWithTheKeysAndEndsOnEsc) {
   EXPECT_GT(std::filesystem::file_size(dir_ + "/audio.raw", ec), 0u);
 }
 
-TEST_F(WindowTest, SigtermAndSigintEndTheGameAtOnce) {
+// How soon the game ends when asked: bounds on the real clock, so these run
+// alone (see CMakeLists.txt).
+using ExitTiming = WindowTest;
+
+TEST_F(ExitTiming, SigtermAndSigintEndTheGameAtOnce) {
   for (int sig : {SIGTERM, SIGINT}) {
     StartGame();
     const std::string win = WaitForWindow(20s);
@@ -102,16 +106,26 @@ bool Catches(pid_t pid, int sig) {
   return false;
 }
 
-TEST_F(WindowTest, SignalDuringTheStartUpWaitEndsTheGameAtOnce) {
+TEST_F(ExitTiming, SignalDuringTheStartUpWaitEndsTheGameAtOnce) {
   for (int sig : {SIGTERM, SIGINT}) {
+    // The one-second wait before graphics starts once the handler is in
+    // place, so it lasts until at least a second after the last look that
+    // did not find the handler, however slowly the game got there.
     const auto started = Clock::now();
+    auto without = started;
     StartGame();
-    while (!Catches(game_->Pid(), sig) && game_->Running() && Clock::now() - started < 10s)
+    for (;;) {
+      const auto look = Clock::now();
+      if (Catches(game_->Pid(), sig) || !game_->Running() || look - started > 10s) break;
+      without = look;
       std::this_thread::sleep_for(1ms);
+    }
     ASSERT_TRUE(Catches(game_->Pid(), sig)) << strsignal(sig) << " is never caught";
-    // Still in the one-second wait before graphics start.
-    ASSERT_LT(Clock::now() - started, 900ms);
-    ExpectEndsAtOnce([&] { game_->Signal(sig); }, strsignal(sig));
+    const auto ended = ExpectEndsAtOnce([&] { game_->Signal(sig); }, strsignal(sig));
+    EXPECT_LT(ended - without, 1s) << strsignal(sig) << ": gone "
+                                   << std::chrono::duration_cast<milliseconds>(ended - without).count()
+                                   << " ms after the last look without the handler, when the start-up "
+                                      "wait may have been over";
     EXPECT_EQ(GameStdout(), "");
     game_.reset();
   }

@@ -48,9 +48,11 @@ inline constexpr bool kSanitized = false;
 #else
 inline constexpr bool kSanitized = false;
 #endif
-// "At once": the program's own shutdown is quick; a sanitizer's exit-time
-// leak scan is not.
-inline constexpr auto kPromptExit = kSanitized ? 2000ms : 200ms;
+// "At once": the program's own shutdown takes tens of milliseconds, even on
+// a loaded machine; a sanitizer's exit-time leak scan takes longer. Both are
+// well short of the start-up wait and of any animation, which a game that
+// ended only after them would add.
+inline constexpr auto kPromptExit = kSanitized ? 2000ms : 500ms;
 
 inline const std::string kGame = std::string(PIPELINK_BINARY_DIR) + "/pipelink";
 
@@ -430,19 +432,21 @@ class WindowTest : public testing::Test {
 
   // Asks the game to end (a signal, a close) and expects it gone at once:
   // exit code 0 within kPromptExit, no process of its group and no window
-  // left. what names the request in failure messages.
+  // left. what names the request in failure messages. When it was seen gone.
   template <typename Ask>
-  void ExpectEndsAtOnce(Ask ask, const std::string& what) {
+  Clock::time_point ExpectEndsAtOnce(Ask ask, const std::string& what) {
     const auto sent = Clock::now();
     ask();
     const auto status = game_->Wait(5s);
-    const auto took = Clock::now() - sent;
+    const auto ended = Clock::now();
+    const auto took = ended - sent;
     EXPECT_TRUE(ExitedWithZero(status)) << what << ": " << Describe(status);
     EXPECT_LE(took, kPromptExit) << what << ": "
                                  << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
                                  << " ms";
     EXPECT_TRUE(game_->GroupGone()) << what;
     EXPECT_TRUE(FindWindows().empty()) << what;
+    return ended;
   }
 
   // Polls for the game's window; empty when it never came.

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "replay.h"
+#include "support/scratch_folder.h"
 
 namespace pipelink {
 namespace {
@@ -16,14 +17,6 @@ namespace fs = std::filesystem;
 
 class LevelsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::path(testing::TempDir()) /
-          ("pipelink-levels-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // Runs the tool with dumps at the given moments; returns them in order.
   std::vector<nlohmann::json> Run(const std::string& keys, std::uint64_t seed,
                                   const std::vector<std::int64_t>& moments) {
@@ -44,7 +37,8 @@ class LevelsTest : public ::testing::Test {
     return dumps;
   }
 
-  fs::path dir;
+  test::ScratchFolder scratch{"pipelink-levels"};
+  fs::path dir = scratch.path();
 };
 
 // The title ends on the key at 20 s, the notice on the key at 40 s; the first

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "replay/script_checks.h"
+#include "support/scratch_folder.h"
 
 namespace pipelink {
 namespace {
@@ -18,14 +19,6 @@ namespace fs = std::filesystem;
 
 class ReplayTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("pipelink-replay-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
   int Run(std::vector<std::string> args) {
     out.str("");
     err.str("");
@@ -36,7 +29,8 @@ class ReplayTest : public ::testing::Test {
     std::ofstream(P(name)) << text;
     return P(name);
   }
-  fs::path dir;
+  test::ScratchFolder scratch{"pipelink-replay"};
+  fs::path dir = scratch.path();
   std::ostringstream out, err;
 };
 

@@ -15,31 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_folder.h"
+
 extern char** environ;
 
 namespace pipelink::test {
-
-// A fresh folder under the test's temporary folder, removed with everything
-// in it at the end.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string name = testing::TempDir() + "/pipelink-replay-XXXXXX";
-    if (!mkdtemp(name.data())) ADD_FAILURE() << "mkdtemp " << name;
-    path_ = name;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 inline std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

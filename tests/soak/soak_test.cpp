@@ -8,7 +8,6 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <atomic>
 #include <cstdio>
@@ -23,6 +22,7 @@
 #include "flow/flow.h"
 #include "game/game.h"
 #include "platform/headless/headless_platform.h"
+#include "replay/tool_process.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -144,17 +144,17 @@ TEST(Soak, TwoHundredLevelsSolvedByHints) {
               d->rssAtEnd, static_cast<int>(d->typed.size()));
 
   // The same run again through the replay tool, from the keys typed above.
-  const std::string dir = testing::TempDir();
-  const std::string keys = dir + "/soak-keys.txt", dump = dir + "/soak-end.json";
+  test::ScratchFolder dir("pipelink-soak");
+  const std::string keys = dir / "keys.txt", dump = dir / "end.json";
   {
     std::ofstream out(keys);
     for (auto& [ms, k] : d->typed)
       out << ms << " " << (k.extended ? "ext:" + std::to_string(k.second) : "code:" + std::to_string(k.first))
           << "\n";
   }
-  const std::string cmd = std::string(PIPELINK_BINARY_DIR) + "/pipelink-replay --seed 2026 --keys " + keys +
-                          " --dump 999999999:" + dump;
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  const test::ToolRun run =
+      test::RunTool({"--seed", "2026", "--keys", keys, "--dump", "999999999:" + dump}, dir.path().string());
+  ASSERT_EQ(run.code, 0) << run.err;
   std::ifstream in(dump);
   const nlohmann::json j = nlohmann::json::parse(in);
   EXPECT_EQ(j["phase"], "ended");

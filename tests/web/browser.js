@@ -114,7 +114,6 @@ function replay(args) {
 }
 
 module.exports = {
-  root, pagePath, pageUrl, siteDir, linkedPagePath, replayPath, launch, browserAndFolder, openPage, waitUntil,
-  waitForPhase,
-  waitForFrameIn, readCanvas, readPng, replay,
+  root, pagePath, pageUrl, siteDir, linkedPagePath, replayPath, kWaitMs, launch, browserAndFolder, openPage,
+  waitUntil, waitForPhase, waitForFrameIn, readCanvas, readPng, replay,
 };

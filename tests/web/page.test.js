@@ -81,7 +81,7 @@ test('the page plays the game from the title to its end', { timeout: 300000 }, a
     // so its frames may go out before the phase turns).
     await web.waitForPhase(page, 'notice');
     let m = mismatch(wantLegend, await web.readCanvas(page, kLegend));
-    for (let tries = 0; m.n !== 0 && tries < 100; ++tries) {
+    for (const deadline = Date.now() + web.kWaitMs; m.n !== 0 && Date.now() < deadline;) {
       await new Promise((r) => setTimeout(r, 50));
       m = mismatch(wantLegend, await web.readCanvas(page, kLegend));
     }
@@ -89,9 +89,9 @@ test('the page plays the game from the title to its end', { timeout: 300000 }, a
       `(${m.first % kLegend.w}, ${kLegend.y + Math.floor(m.first / kLegend.w)})`);
     // The letter comes a moment later; once written, nothing on the screen
     // depended on the random numbers either.
-    const same = await page.evaluate((want) => new Promise((resolve) => {
+    const same = await page.evaluate((want, waitMs) => new Promise((resolve) => {
       const ctx = document.getElementById('canvas').getContext('2d');
-      const deadline = performance.now() + 20000;
+      const deadline = performance.now() + waitMs;
       const look = () => {
         const d = ctx.getImageData(0, 0, 640, 480).data;
         let n = 0;
@@ -100,7 +100,7 @@ test('the page plays the game from the title to its end', { timeout: 300000 }, a
         else requestAnimationFrame(look);
       };
       look();
-    }), wantScreen);
+    }), wantScreen, web.kWaitMs);
     assert.equal(same, 0, `${same} pixels of the notice screen differ from the headless machine's`);
 
     // On the page each pixel is a sharp 2x2 block, no blur at the edges.
@@ -267,14 +267,14 @@ test('?seed=N gives the page the board the headless machine shows for N', { time
       await web.waitForPhase(page, 'title');
       await page.keyboard.press('x');
       await web.waitForPhase(page, 'notice');
-      for (let tries = 0; tries < 200; ++tries) {
+      for (const deadline = Date.now() + web.kWaitMs; Date.now() < deadline;) {
         if (await page.evaluate(() => window.pipelink.status.phase) === 'level') break;
         await page.keyboard.press('x');
         await new Promise((r) => setTimeout(r, 250));
       }
       await web.waitForPhase(page, 'level');
       let best = -1;
-      for (let tries = 0; tries < 200 && best !== 0; ++tries) {
+      for (const deadline = Date.now() + web.kWaitMs; best !== 0 && Date.now() < deadline;) {
         const m = mismatch(want, await web.readCanvas(page, kPlayArea));
         if (best < 0 || m.n < best) best = m.n;
         await new Promise((r) => setTimeout(r, 50));

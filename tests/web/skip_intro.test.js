@@ -36,14 +36,15 @@ test('?skip-intro starts the first level at once, on the boards of the seed', { 
   const loaded = Date.now();
   await page.goto(web.pageUrl + '?seed=5&skip-intro');
   await web.waitForFrameIn(page, 'level');
-  // The title alone would hold the page for more than 11 s.
-  assert.ok(Date.now() - loaded < 8000, `the level came ${Date.now() - loaded} ms after the load`);
+  // The title alone would hold the page for more than 11 s; a slow machine
+  // may take its time over everything before it, but not that long.
+  assert.ok(Date.now() - loaded < 11000, `the level came ${Date.now() - loaded} ms after the load`);
   const wantLegend = await web.readPng(page, shot, kLegend);
   assert.equal(differences(wantLegend, await web.readCanvas(page, kLegend)), 0, 'the key legend is not shown');
 
   const want = await web.readPng(page, shot, kPlayArea);
   let best = -1;
-  for (let tries = 0; tries < 200 && best !== 0; ++tries) {
+  for (const deadline = Date.now() + web.kWaitMs; best !== 0 && Date.now() < deadline;) {
     const n = differences(want, await web.readCanvas(page, kPlayArea));
     if (best < 0 || n < best) best = n;
     await new Promise((r) => setTimeout(r, 50));

@@ -4,17 +4,17 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
+#include "support/scratch_folder.h"
 
 namespace pipelink {
 namespace {
@@ -24,13 +24,10 @@ using Clock = std::chrono::steady_clock;
 class SdlMachine : public testing::Test {
  protected:
   void SetUp() override {
-    audio_file_ =
-        std::filesystem::temp_directory_path() / ("pipelink-audio-" + std::to_string(getpid()) + ".raw");
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", audio_file_.c_str(), 1);
   }
-  void TearDown() override { std::filesystem::remove(audio_file_); }
 
   std::vector<std::int16_t> Played() const {
     std::ifstream in(audio_file_, std::ios::binary);
@@ -40,7 +37,8 @@ class SdlMachine : public testing::Test {
     return samples;
   }
 
-  std::filesystem::path audio_file_;
+  test::ScratchFolder scratch_{"pipelink-sdl"};
+  std::string audio_file_ = scratch_ / "audio.raw";
 };
 
 TEST_F(SdlMachine, ClickReachesTheDeviceAt176Samples) {
@@ -69,33 +67,51 @@ double MsSince(Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-// The cost of the drawing between waits, here a busy half millisecond.
-void Work() {
-  const auto end = Clock::now() + std::chrono::microseconds(500);
+// The drawing between waits, here busy time on the real clock.
+void Work(Clock::duration d) {
+  const auto end = Clock::now() + d;
   while (Clock::now() < end) {
   }
 }
 
-TEST_F(SdlMachine, DelayKeepsItsScheduleWithoutAWindow) {
+// The machine's waits on the real clock. The schedule's rules are its own
+// tests', exact in virtual time; here only what a loaded machine cannot
+// break: it makes waits end late, never early, and it cannot make every one
+// of a few tries slow. These run alone (see CMakeLists.txt).
+using SdlMachineTiming = SdlMachine;
+
+TEST_F(SdlMachineTiming, NoWaitEndsBeforeTheScheduleSays) {
   SdlPlatform p;  // before graphics start, as the start-up wait is
-  // 400 waits of 1 ms with work between them last as long as one wait of
-  // 400 ms: the work and each wake-up's lateness are absorbed. Set against
-  // the one wait measured alike, a loaded machine slows both. The clock is
-  // read before the schedule takes its start, so no wait can seem short.
-  auto start = Clock::now();
+  // The clock is read before the schedule takes its start, so the k-th wait
+  // of 1 ms is due no sooner than k ms after it, whatever the work between
+  // waits and however late each wake-up.
+  const auto start = Clock::now();
   p.Delay(0);
-  for (int i = 0; i < 400; ++i) {
-    Work();
+  for (int k = 1; k <= 200; ++k) {
+    Work(std::chrono::microseconds(500));
     p.Delay(1);
+    ASSERT_GE(MsSince(start), k) << "wait " << k;
   }
-  const double many = MsSince(start);
-  start = Clock::now();
-  p.Delay(0);
-  p.Delay(400);
-  const double one = MsSince(start);
-  EXPECT_GE(many, 400);
-  // Sleeping 1 ms after each piece of work would take 1.5 times as long.
-  EXPECT_LT(many / one, 1.2) << many << " ms against " << one << " ms";
+  p.Delay(300);
+  EXPECT_GE(MsSince(start), 500);
+}
+
+TEST_F(SdlMachineTiming, WorkBeforeAWaitIsPartOfIt) {
+  // 40 ms of work, then a wait of 50 ms: on the schedule the wait ends 50 ms
+  // after the one before it. A machine that slept each wait's whole length
+  // after the work would take 90 ms every time.
+  double quickest = 1e9;
+  for (int i = 0; i < 5; ++i) {
+    SdlPlatform p;  // a schedule of its own each try
+    const auto start = Clock::now();
+    p.Delay(0);
+    Work(std::chrono::milliseconds(40));
+    p.Delay(50);
+    const double took = MsSince(start);
+    EXPECT_GE(took, 50);
+    quickest = std::min(quickest, took);
+  }
+  EXPECT_LT(quickest, 90) << "the quickest of five tries took " << quickest << " ms";
 }
 
 // Hundredths of the day, for times a few seconds apart on the same day.
@@ -103,7 +119,7 @@ int Hundredths(const TimeOfDay& t) { return ((t.hour * 60 + t.minute) * 60 + t.s
 
 TimeOfDay WallClock() { return LocalTimeOfDay(std::chrono::system_clock::now()); }
 
-TEST_F(SdlMachine, TimeOfDayIsTheLocalWallClock) {
+TEST_F(SdlMachineTiming, TimeOfDayIsTheLocalWallClock) {
   SdlPlatform p;
   for (int i = 0; i < 5; ++i) {
     const int before = Hundredths(WallClock());
@@ -111,7 +127,9 @@ TEST_F(SdlMachine, TimeOfDayIsTheLocalWallClock) {
     const int after = Hundredths(WallClock());
     if (after < before) continue;  // midnight in between
     EXPECT_GE(got, before);
-    EXPECT_LE(got, after);
+    // The machine takes the time of day from two clocks read one after the
+    // other; a thread held up between the two reads it a little ahead.
+    EXPECT_LE(got, after + 10);
     p.Delay(37);
   }
 }
