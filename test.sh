@@ -30,5 +30,10 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 echo "== the Debian package =="
 scripts/check-package.sh
 
-echo "== the web page in headless Chromium =="
-scripts/test-web.sh
+# A backend's own stages that ctest cannot run (the page: built with emcmake,
+# played in headless Chromium).
+for check in src/platform/*/check.sh; do
+  [ -e "$check" ] || continue
+  echo "== the $(basename "$(dirname "$check")") backend's own checks =="
+  "$check"
+done

@@ -10,8 +10,13 @@
 // first frame after the game read them.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +25,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -35,7 +43,6 @@
 #include "game/game.h"
 #include "game/palette.h"
 #include "platform/sdl/sdl_platform.h"
-#include "platform/sdl/sdl_probe.h"
 #include "play/play_loop.h"
 #include "screens/title.h"
 #include "screens/transitions.h"
@@ -51,10 +58,11 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 // Every key-down read by the game, timed from its event to the first frame
 // after the read (a frame sent, or found to look as the window already
 // shows it).
-class KeyTimer : public SdlProbe {
+class KeyTimer : public MachineProbe {
  public:
   struct Timing {
     Clock::time_point event, shown;
+    bool framed;  // a frame went out for it (not: the picture already looked so)
   };
   void Start() {
     on_ = true;
@@ -71,9 +79,14 @@ class KeyTimer : public SdlProbe {
     queued_.pop_front();
   }
   void KeysAnswered(Clock::time_point when) override {
-    for (Clock::time_point e : read_) timings_.push_back({e, when});
+    for (Clock::time_point e : read_) timings_.push_back({e, when, when == last_frame_});
     read_.clear();
   }
+  void FrameShown(Clock::time_point when) override {
+    ++frames_;
+    last_frame_ = when;
+  }
+  long long Frames() const { return frames_.load(); }
   const std::vector<Timing>& Timings() const { return timings_; }
 
  private:
@@ -81,6 +94,81 @@ class KeyTimer : public SdlProbe {
   std::deque<Clock::time_point> queued_;  // one per keystroke waiting
   std::vector<Clock::time_point> read_;   // read, not yet shown
   std::vector<Timing> timings_;
+  std::atomic<long long> frames_{0};
+  Clock::time_point last_frame_{};
+};
+
+// The game's window as the X server reports it changing, to a client of its
+// own: each damage report timed as this client takes it in. What it sees is
+// what a compositor or a screen would be told, from outside the game.
+class DamageWatch {
+ public:
+  DamageWatch() : dpy_(XOpenDisplay(nullptr)) {}
+  ~DamageWatch() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (dpy_) XCloseDisplay(dpy_);
+  }
+  DamageWatch(const DamageWatch&) = delete;
+  DamageWatch& operator=(const DamageWatch&) = delete;
+
+  bool Start(const char* title) {
+    int error_base = 0;
+    if (!dpy_ || !XDamageQueryExtension(dpy_, &event_base_, &error_base)) return false;
+    const Window w = Find(DefaultRootWindow(dpy_), title);
+    if (w == None) return false;
+    XDamageCreate(dpy_, w, XDamageReportRawRectangles);
+    XSync(dpy_, False);
+    thread_ = std::thread([this] { Run(); });
+    return true;
+  }
+  pid_t Thread() const { return tid_.load(); }
+  // The first report after t.
+  std::optional<Clock::time_point> FirstAfter(Clock::time_point t) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = std::upper_bound(times_.begin(), times_.end(), t);
+    if (it == times_.end()) return std::nullopt;
+    return *it;
+  }
+
+ private:
+  void Run() {
+    tid_ = static_cast<pid_t>(gettid());
+    while (!stop_) {
+      while (XPending(dpy_)) {
+        XEvent e;
+        XNextEvent(dpy_, &e);
+        if (e.type != event_base_ + XDamageNotify) continue;
+        std::lock_guard<std::mutex> lock(mutex_);
+        times_.push_back(Clock::now());
+      }
+      pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+      poll(&p, 1, 50);
+    }
+  }
+  Window Find(Window w, const char* title) {
+    char* name = nullptr;
+    if (XFetchName(dpy_, w, &name) && name) {
+      const bool found = std::string(name) == title;
+      XFree(name);
+      if (found) return w;
+    }
+    Window root = None, parent = None, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy_, w, &root, &parent, &children, &n)) return None;
+    Window found = None;
+    for (unsigned i = 0; i < n && found == None; ++i) found = Find(children[i], title);
+    if (children) XFree(children);
+    return found;
+  }
+
+  Display* dpy_;
+  int event_base_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<pid_t> tid_{0};
+  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<Clock::time_point> times_;
 };
 
 // The SDL machine, adding up the waits the game asks for; a key put in here
@@ -106,6 +194,7 @@ class CountingPlatform : public Platform {
   TimeOfDay GetTime() override { return sdl_.GetTime(); }
   void Sound(int hz) override { sdl_.Sound(hz); }
   void NoSound() override { sdl_.NoSound(); }
+  void SoundSwitched(bool on) override { sdl_.SoundSwitched(on); }
   std::uint64_t RandomizeSeed() override { return sdl_.RandomizeSeed(); }
   void ConsoleLine(std::string_view line) override { sdl_.ConsoleLine(line); }
 
@@ -121,9 +210,13 @@ class CountingPlatform : public Platform {
   long long asked_ms_ = 0;
 };
 
+// An animation's length: the waits it asked for, the real time from its
+// start to its last step, and the game's own time; and how often the machine
+// slept and showed a frame meanwhile.
 struct Figure {
   std::string name;
-  double nominal_ms, real_ms;
+  double nominal_ms, real_ms, game_ms;
+  std::int64_t sleeps, frames;
 };
 
 template <typename F>
@@ -131,9 +224,16 @@ Figure Time(const std::string& name, SdlPlatform& sdl, CountingPlatform& sys, F 
   sdl.Delay(20);  // start on the schedule, not behind it
   const long long asked = sys.AskedMs();
   const auto start = Clock::now();
+  const auto game_start = sdl.PassTime();
+  const RealTimeMachine::Counts before = sdl.Tally();
   run();
   const double real = Ms(Clock::now() - start);
-  return {name, static_cast<double>(sys.AskedMs() - asked), real};
+  return {name,
+          static_cast<double>(sys.AskedMs() - asked),
+          real,
+          Ms(sdl.PassTime() - game_start),
+          sdl.Tally().sleeps - before.sleeps,
+          sdl.Tally().frames - before.frames};
 }
 
 // As the game starts a level, without the title and the notice.
@@ -159,6 +259,70 @@ void BoardOfSize(Game& g, int w, int h) {
   }
 }
 
+// What a process's threads have done so far, from /proc: their context
+// switches (a voluntary one is a wake-up from a sleep or a wait, an
+// involuntary one a preemption) and their CPU time. skip leaves out threads
+// (the timing program's own typist and damage watcher).
+struct Load {
+  long long voluntary = 0, involuntary = 0;
+  double cpu_seconds = 0;
+};
+Load LoadOf(pid_t pid, const std::vector<pid_t>& skip = {}) {
+  Load l;
+  const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    const std::string tid = task.path().filename().string();
+    if (std::any_of(skip.begin(), skip.end(), [&](pid_t t) { return std::to_string(t) == tid; })) continue;
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) l.voluntary += std::stoll(line.substr(24));
+      if (line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) l.involuntary += std::stoll(line.substr(27));
+    }
+    std::ifstream stat(task.path() / "stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) continue;
+    std::vector<std::string> fields;
+    std::string field;
+    for (std::size_t i = close + 2; i <= text.size(); ++i) {
+      if (i == text.size() || text[i] == ' ') {
+        fields.push_back(field);
+        field.clear();
+      } else {
+        field += text[i];
+      }
+    }
+    if (fields.size() > 12) l.cpu_seconds += (std::stod(fields[11]) + std::stod(fields[12])) / tick;
+  }
+  return l;
+}
+
+// Per second between two readings.
+struct Rates {
+  double wakeups, preemptions, cpu_percent;
+};
+Rates RatesOf(const Load& a, const Load& b, double seconds) {
+  return {(b.voluntary - a.voluntary) / seconds, (b.involuntary - a.involuntary) / seconds,
+          100 * (b.cpu_seconds - a.cpu_seconds) / seconds};
+}
+
+void PrintRates(const char* what, const Rates& r) {
+  std::printf("  %-44s %6.1f wake-ups/s  %6.1f preemptions/s  %5.2f%% of one core\n", what, r.wakeups,
+              r.preemptions, r.cpu_percent);
+}
+
+// A plain X client beside the game, idle in the same X server: the
+// reference its figures are set against. 0 when there is none.
+pid_t StartReference() {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execlp("xlogo", "xlogo", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid < 0 ? 0 : pid;
+}
+
 double CpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -174,8 +338,8 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 void PrintDistribution(const char* what, const std::vector<double>& v) {
-  std::printf("  %-34s n=%zu  median %.2f ms  99%% %.2f ms  max %.2f ms\n", what, v.size(),
-              Percentile(v, 0.5), Percentile(v, 0.99), Percentile(v, 1.0));
+  std::printf("  %-34s n=%zu  median %.2f ms  95%% %.2f ms  99%% %.2f ms  max %.2f ms\n", what, v.size(),
+              Percentile(v, 0.5), Percentile(v, 0.95), Percentile(v, 0.99), Percentile(v, 1.0));
 }
 
 // Types through XTest on a connection of its own, with the pointer over the
@@ -249,10 +413,45 @@ int Run(bool instantDrawing) {
   figures.push_back(Time("PlaySolvedAnimation", sdl, sys, [&] { PlaySolvedAnimation(g); }));
 
   std::printf("Animations (real clock, window %s):\n", std::getenv("DISPLAY"));
-  std::printf("  %-40s %10s %10s %8s\n", "", "nominal ms", "real ms", "off");
+  std::printf("  %-40s %10s %10s %8s %10s %8s %7s\n", "", "nominal ms", "real ms", "off", "game ms", "sleeps",
+              "frames");
   for (const Figure& f : figures)
-    std::printf("  %-40s %10.0f %10.1f %+7.2f%%\n", f.name.c_str(), f.nominal_ms, f.real_ms,
-                100.0 * (f.real_ms - f.nominal_ms) / f.nominal_ms);
+    std::printf("  %-40s %10.0f %10.1f %+7.2f%% %10.1f %8lld %7lld\n", f.name.c_str(), f.nominal_ms,
+                f.real_ms, 100.0 * (f.real_ms - f.nominal_ms) / f.nominal_ms, f.game_ms,
+                static_cast<long long>(f.sleeps), static_cast<long long>(f.frames));
+
+  // The title's last loop, as a player who waits at it sees it: the title
+  // runs to it, then some seconds of it are measured, then a key ends it.
+  constexpr auto kToLastLoop = 12s;
+  constexpr auto kLastLoop = 5s;
+  Rates title{};
+  double title_fps = 0;
+  {
+    auto t = std::make_unique<Typist>();
+    if (!t->Ok()) {
+      std::fprintf(stderr, "cannot open the display for XTest\n");
+      return 1;
+    }
+    g.Gfx.ClearDevice();
+    SetRedRamp(g);
+    std::thread watch([&] {
+      const pid_t self = static_cast<pid_t>(gettid());
+      t->PointAtTheMiddle();
+      std::this_thread::sleep_for(kToLastLoop);
+      const Load a = LoadOf(getpid(), {self});
+      const long long frames = timer.Frames();
+      const auto from = Clock::now();
+      std::this_thread::sleep_for(kLastLoop);
+      const Load b = LoadOf(getpid(), {self});
+      const double seconds = Ms(Clock::now() - from) / 1000;
+      title = RatesOf(a, b, seconds);
+      title_fps = static_cast<double>(timer.Frames() - frames) / seconds;
+      t->Tap(XK_space);
+    });
+    RunTitle(g);
+    watch.join();
+    while (sys.KeyPressed()) sys.ReadKey();
+  }
 
   // An idle level, then keys at random moments; Esc ends it.
   LevelScreen(g);
@@ -266,6 +465,10 @@ int Run(bool instantDrawing) {
   constexpr int kKeys = 400;
   std::vector<Clock::time_point> sent;
   double idle_cpu = 0, idle_wall = 0;
+  Rates idle{}, beside{};
+  const pid_t reference = StartReference();
+  DamageWatch damage;
+  const bool watching = damage.Start("Pipelink");
   std::atomic<bool> typist_ok{true};
   std::thread typing([&] {
     Typist t;
@@ -273,13 +476,19 @@ int Run(bool instantDrawing) {
       typist_ok = false;
       return;
     }
+    const pid_t self = static_cast<pid_t>(gettid());
     t.PointAtTheMiddle();
     std::this_thread::sleep_for(1s);  // the level's first passes drop keys
     const double cpu0 = CpuSeconds();
+    const std::vector<pid_t> others = {self, damage.Thread()};
+    const Load game0 = LoadOf(getpid(), others);
+    const Load ref0 = reference ? LoadOf(reference) : Load{};
     const auto wall0 = Clock::now();
     std::this_thread::sleep_for(kIdle);
     idle_cpu = CpuSeconds() - cpu0;
     idle_wall = Ms(Clock::now() - wall0) / 1000;
+    idle = RatesOf(game0, LoadOf(getpid(), others), idle_wall);
+    if (reference) beside = RatesOf(ref0, LoadOf(reference), idle_wall);
     std::mt19937 rng(12345);
     std::uniform_int_distribution<int> gap_ms(20, 90);
     const KeySym arrows[] = {XK_Left, XK_Right, XK_Up, XK_Down};
@@ -303,6 +512,17 @@ int Run(bool instantDrawing) {
 
   std::printf("Idle level: %.2f s of CPU in %.1f s = %.2f%% of one core\n", idle_cpu, idle_wall,
               100 * idle_cpu / idle_wall);
+  if (reference) {
+    kill(reference, SIGTERM);
+    waitpid(reference, nullptr, 0);
+  }
+  const char* audio = std::getenv("SDL_AUDIODRIVER");
+  std::printf("Wake-ups and CPU from /proc (SDL_AUDIODRIVER=%s, sound off):\n", audio ? audio : "");
+  PrintRates("idle level, the game's threads", idle);
+  if (reference) PrintRates("idle level, xlogo beside it", beside);
+  char last_loop[64];
+  std::snprintf(last_loop, sizeof last_loop, "title's last loop (%.1f frames/s)", title_fps);
+  PrintRates(last_loop, title);
 
   const auto& timings = timer.Timings();
   std::vector<double> from_event, from_sent;
@@ -311,9 +531,17 @@ int Run(bool instantDrawing) {
     from_event.push_back(Ms(timings[i].shown - timings[i].event));
     from_sent.push_back(Ms(timings[i].shown - sent[i]));
   }
+  // From outside: the key sent to the window's first damage after it, for
+  // the keys whose answer changed the picture.
+  std::vector<double> to_damage;
+  for (std::size_t i = 0; watching && i < n; ++i) {
+    if (!timings[i].framed) continue;
+    if (const auto d = damage.FirstAfter(sent[i])) to_damage.push_back(Ms(*d - sent[i]));
+  }
   std::printf("Keys: %zu typed, %zu read by the game (Esc included)\n", sent.size(), timings.size());
   PrintDistribution("SDL key event -> frame shown", from_event);
   PrintDistribution("XTest key sent -> frame shown", from_sent);
+  if (watching) PrintDistribution("XTest key sent -> X damage (outside)", to_damage);
   return 0;
 }
 

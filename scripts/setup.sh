@@ -27,10 +27,10 @@ if [ "$set_name" = all ]; then
   # clang-format for the format check, and for the window tests Xvfb,
   # xdotool, xwd (x11-apps), xprop (x11-utils) and Xlib (libx11-dev,
   # libxtst-dev, also for the timing program). The benchmarks: Google
-  # Benchmark.
+  # Benchmark, and X Damage (libxdamage-dev) for the timing program.
   packages+=(libpng-dev nlohmann-json3-dev
              libgtest-dev clang-format xvfb xdotool x11-apps x11-utils libx11-dev libxtst-dev
-             libbenchmark-dev)
+             libbenchmark-dev libxdamage-dev)
   # The package and its checks: dpkg-dev, lintian, the desktop and AppStream
   # validators, man, and ImageMagick to compare the installed game's window.
   packages+=(dpkg-dev lintian desktop-file-utils appstream man-db imagemagick)

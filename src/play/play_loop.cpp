@@ -77,6 +77,7 @@ void ToggleBlackoutLatch(Game& g, Board& b) {
 
 void ToggleSound(Game& g, Board&) {
   g.Sound.SoundOn = !g.Sound.SoundOn;
+  g.Sys.SoundSwitched(g.Sound.SoundOn);
   ShowTimedMessage(g, g.Sound.SoundOn ? "Sound ON" : "Sound OFF", kMessageColour, kSoundMessageTenths);
 }
 

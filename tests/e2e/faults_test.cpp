@@ -64,8 +64,11 @@ TEST_F(LevelFaultTest, WithoutASoundDeviceTheGamePlaysOnMute) {
   auto shot = Look(win);
   ASSERT_TRUE(shot);
   const int bar = BarPixels(*shot);
-  // Sound on, a turn: nothing to play it on, and nothing goes wrong.
-  Keys(win, {"F8", "f", "Right", "f"});
+  // Sound starts off, so nobody has been told yet that there is none.
+  EXPECT_EQ(GameStderr(), "");
+  // Sound on, a turn: nothing to play it on, and nothing goes wrong; the
+  // player hears why once, however often sound goes on.
+  Keys(win, {"F8", "f", "Right", "f", "F8", "F8"});
   std::this_thread::sleep_for(3s);
   shot = Look(win);
   ASSERT_TRUE(shot);
@@ -76,10 +79,8 @@ TEST_F(LevelFaultTest, WithoutASoundDeviceTheGamePlaysOnMute) {
   std::stringstream err(GameStderr());
   std::vector<std::string> lines;
   for (std::string line; std::getline(err, line);) lines.push_back(line);
-  ASSERT_LE(lines.size(), 1u) << GameStderr();
-  if (!lines.empty()) {
-    EXPECT_EQ(lines[0].rfind("Pipelink: no sound", 0), 0u) << lines[0];
-  }
+  ASSERT_EQ(lines.size(), 1u) << GameStderr();
+  EXPECT_EQ(lines[0].rfind("Pipelink: no sound (", 0), 0u) << lines[0];
   EXPECT_EQ(GameStdout(), "");
 }
 

@@ -190,12 +190,11 @@ TEST_F(PlayTest, ANewPlayersFirstGame) {
   ShowMessage(message.t->g, "Sound ON", 5);
   message.Take();
   const auto& m = message.t->g;
+  // Sound is off until now, so no sound device has been open: the disk
+  // driver has not made its file.
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/audio.raw")) << "a sound device open before F8";
   // A read-back on a loaded machine can miss so short a message; then sound
   // goes off and on again (F8 twice), which shows "Sound ON" once more.
-  // What the device took in before F8 was played before it.
-  std::error_code no_file;
-  const std::size_t before_f8 = std::filesystem::file_size(dir_ + "/audio.raw", no_file) / 2;
-  ASSERT_FALSE(no_file) << no_file.message();
   bool seen = false;
   for (int attempt = 0; attempt < 3 && !seen; ++attempt) {
     if (attempt == 0) {
@@ -281,12 +280,11 @@ TEST_F(PlayTest, ANewPlayersFirstGame) {
   EXPECT_EQ(GameStdout(), "");
   EXPECT_EQ(GameStderr(), "");
 
-  // The speaker: silent until F8, then 400 Hz clicks of 4 ms (176 samples)
-  // and perhaps a refusal's 25 ms buzz at 100 Hz.
+  // The speaker, its file begun when F8 opened the device: 400 Hz clicks of
+  // 4 ms (176 samples) and perhaps a refusal's 25 ms buzz at 100 Hz.
   const auto s = Played();
   const auto tones = Tones(s);
   ASSERT_FALSE(tones.empty()) << "nothing sounded";
-  EXPECT_GE(tones.front().first, before_f8) << "a sound before F8";
   EXPECT_LE(tones.size(), 5u);
   int clicks = 0;
   for (auto [from, to] : tones) {

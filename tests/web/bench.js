@@ -13,7 +13,9 @@ const web = require('./browser');
 
 const kIdleMs = 20000;
 
-// User and system time of a process and all its descendants, in seconds.
+// User and system time of a process and all its descendants, in seconds,
+// in all and by Chromium's kind of process (its --type=, "browser" for the
+// one without): { all, renderer, gpu-process, utility, browser, ... }.
 function treeCpuSeconds(rootPid) {
   const ticks = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim());
   const children = new Map();
@@ -34,14 +36,33 @@ function treeCpuSeconds(rootPid) {
     if (!children.has(ppid)) children.set(ppid, []);
     children.get(ppid).push(pid);
   }
-  let total = 0;
+  const kindOf = (pid) => {
+    try {
+      // Chromium rewrites its command line, blanks for the separators.
+      const type = /--type=([^\s\0]+)/.exec(fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8'));
+      return type ? type[1] : 'browser';
+    } catch (_) {
+      return 'gone';
+    }
+  };
+  const total = { all: 0 };
   const stack = [rootPid];
   while (stack.length) {
     const pid = stack.pop();
-    total += cpu.get(pid) || 0;
+    const seconds = cpu.get(pid) || 0;
+    const kind = kindOf(pid);
+    total.all += seconds;
+    total[kind] = (total[kind] || 0) + seconds;
     stack.push(...(children.get(pid) || []));
   }
   return total;
+}
+
+// The share of a core each kind of process used between two readings.
+function cpuShares(before, after, seconds) {
+  const shares = {};
+  for (const kind of Object.keys(after)) shares[kind] = ((after[kind] || 0) - (before[kind] || 0)) / seconds;
+  return shares;
 }
 
 // Clock ticks per second of virtual time in a level on the headless machine.
@@ -86,12 +107,21 @@ async function main() {
     const cpu1 = treeCpuSeconds(pid);
     const wall1 = process.hrtime.bigint();
     const s1 = await sample();
+    const level = cpuShares(cpu0, cpu1, Number(wall1 - wall0) / 1e9);
 
-    const realSeconds = (s1.now - s0.now) / 1000;
-    const machinePace = (s1.waitedMs - s0.waitedMs) / (s1.now - s0.now);
+    // The same browser with a blank page instead, side by side.
+    await page.goto('about:blank');
+    await new Promise((r) => setTimeout(r, 2000));
+    const cpu2 = treeCpuSeconds(pid);
+    const wall2 = process.hrtime.bigint();
+    await new Promise((r) => setTimeout(r, kIdleMs));
+    const blank = cpuShares(cpu2, treeCpuSeconds(pid), Number(process.hrtime.bigint() - wall2) / 1e9);
+
+    // Timed by when the game told its state, which it does once a sleep.
+    const realSeconds = (s1.atMs - s0.atMs) / 1000;
+    const machinePace = (s1.waitedMs - s0.waitedMs) / (s1.atMs - s0.atMs);
     const ticks = (s0.timeLeft - s1.timeLeft) / s0.timeRate;
     const pageRate = ticks / realSeconds;
-    const cpuShare = (cpu1 - cpu0) / (Number(wall1 - wall0) / 1e9);
     const size = fs.statSync(web.pagePath).size;
 
     console.log('| Measure (headless Chromium ' + (await browser.version()) + ') | Figure |');
@@ -100,7 +130,11 @@ async function main() {
     console.log(`| Game clock, page | ${pageRate.toFixed(2)} ticks/s over ${realSeconds.toFixed(1)} s of idle play |`);
     console.log(`| Game clock, headless machine | ${headlessRate.toFixed(2)} ticks/s of virtual time |`);
     console.log(`| Pace, page against headless | ${(100 * pageRate / headlessRate).toFixed(2)} % |`);
-    console.log(`| CPU of the browser's processes, idle play | ${(100 * cpuShare).toFixed(1)} % of one core |`);
+    const pct = (x) => `${(100 * (x || 0)).toFixed(2)} %`;
+    console.log(`| CPU of the browser's processes, idle play | ${pct(level.all)} of one core (a blank page: ${pct(blank.all)}) |`);
+    for (const kind of ['renderer', 'gpu-process', 'utility', 'browser']) {
+      console.log(`| … of which ${kind} | ${pct(level[kind])} (a blank page: ${pct(blank[kind])}) |`);
+    }
     console.log(`| Frames sent in idle play | ${((s1.frames - s0.frames) / realSeconds).toFixed(1)} a second |`);
     console.log(`| Page size | ${(size / 1024).toFixed(0)} KB (${size} bytes) |`);
     console.log(`| Load to the game running | ${load.running.toFixed(0)} ms |`);

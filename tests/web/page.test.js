@@ -134,6 +134,8 @@ test('the page plays the game from the title to its end', { timeout: 300000 }, a
   });
 
   await t.test('F8 then F makes a 4 ms click', async () => {
+    // Every game starts with sound off, and the page has no audio running for it.
+    assert.equal(await page.evaluate(() => window.pipelink.audioState), 'none');
     const before = await page.evaluate(() => window.pipelink.tones.length);
     await page.keyboard.press('F8');
     await web.waitUntil(page, 'sound on', () => window.pipelink.status.soundOn);
@@ -150,8 +152,12 @@ test('the page plays the game from the title to its end', { timeout: 300000 }, a
     assert.equal(off.hz, 0);
     if (on.hz === 400) assert.equal(off.atMs - on.atMs, 4);
     const audio = await page.evaluate(() => ({ unlocked: window.pipelink.audioUnlocked, started: window.pipelink.audioStarted }));
-    assert.ok(audio.unlocked, 'the first key let the page make sound');
+    assert.ok(audio.unlocked, 'the key that switched sound on let the page make sound');
     assert.equal(audio.started, 1, 'the tone went to the audio graph');
+    // Sound off again: the audio clock rests.
+    await page.keyboard.press('F8');
+    await web.waitUntil(page, 'sound off', () => !window.pipelink.status.soundOn);
+    await web.waitUntil(page, 'the audio suspended', () => window.pipelink.audioState === 'suspended');
   });
 
   await t.test('arrows move the cursor', async () => {

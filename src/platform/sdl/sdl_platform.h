@@ -1,13 +1,12 @@
-// The real machine: an SDL2 window, keyboard, audio and clock. SDL itself
-// stays behind this header, so the program entry needs none of its headers.
+// The real machine: an SDL2 window, keyboard, audio and clock, as a backend
+// of the machine core. SDL itself stays behind this header, so the program
+// entry needs none of its headers.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-#include "platform/platform.h"
-#include "platform/sdl/sdl_probe.h"
+#include "platform/real_time_machine.h"
 
 namespace pipelink {
 
@@ -22,35 +21,11 @@ struct SdlOptions {
   int icon_size = 0;
 };
 
-class SdlPlatform : public Platform {
+// The game's machine in a window: the core on SDL's primitives.
+class SdlPlatform : public RealTimeMachine {
  public:
   // A probe, when given, must outlive the machine.
-  explicit SdlPlatform(const SdlOptions& options = {}, SdlProbe* probe = nullptr);
-  ~SdlPlatform() override;
-  SdlPlatform(const SdlPlatform&) = delete;
-  SdlPlatform& operator=(const SdlPlatform&) = delete;
-
-  Graphics& Gfx() override { return gfx_; }
-  int InitGraph() override;
-  std::string GraphErrorMsg(int code) override;
-  void CloseGraph() override;
-  bool KeyPressed() override;
-  std::uint8_t ReadKey() override;
-  std::optional<PointerCommand> PeekPointer() override;
-  std::optional<PointerCommand> ReadPointer() override;
-  void Delay(int ms) override;
-  TimeOfDay GetTime() override;
-  void Sound(int hz) override;
-  void NoSound() override;
-  std::uint64_t RandomizeSeed() override;
-  void ConsoleLine(std::string_view line) override;
-
- private:
-  struct Machine;  // everything SDL
-  SdlOptions options_;
-  int randomize_calls_ = 0;
-  Graphics gfx_;
-  std::unique_ptr<Machine> m_;
+  explicit SdlPlatform(const SdlOptions& options = {}, MachineProbe* probe = nullptr);
 };
 
 }  // namespace pipelink

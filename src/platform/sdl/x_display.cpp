@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -81,6 +82,70 @@ bool WindowManagerRuns(SDL_Window* window) {
       property(d, root_of(d), check, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data);
   if (data) release(data);
   return status == Success && type == XA_WINDOW && items == 1;
+}
+
+namespace {
+
+class XPut : public DirectPut {
+ public:
+  struct Calls {
+    decltype(&XCreateGC) create_gc;
+    decltype(&XFreeGC) free_gc;
+    decltype(&XCreateImage) create_image;
+    decltype(&XPutImage) put_image;
+    decltype(&XFlush) flush;
+    decltype(&XFree) release;
+  };
+  XPut(Display* d, Window w, Visual* v, int depth, GC gc, const Calls& x)
+      : display_(d), window_(w), visual_(v), depth_(depth), gc_(gc), x_(x) {}
+  ~XPut() override { x_.free_gc(display_, gc_); }
+
+  void Put(void* pixels, int pitch, int w, int h, int x, int y, int rw, int rh) override {
+    XImage* image = x_.create_image(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
+                                    static_cast<char*>(pixels), static_cast<unsigned>(w),
+                                    static_cast<unsigned>(h), 32, pitch);
+    if (!image) return;
+    image->byte_order = LSBFirst;  // the words as this machine holds them; Xlib swaps for the server
+    x_.put_image(display_, window_, gc_, image, x, y, x, y, static_cast<unsigned>(rw),
+                 static_cast<unsigned>(rh));
+    x_.flush(display_);
+    x_.release(image);  // the struct only: the pixels are the window's
+  }
+
+ private:
+  Display* display_;
+  Window window_;
+  Visual* visual_;
+  int depth_;
+  GC gc_;
+  Calls x_;
+};
+
+}  // namespace
+
+std::unique_ptr<DirectPut> DirectPut::For(SDL_Window* window) {
+  if constexpr (std::endian::native != std::endian::little) return nullptr;
+  SDL_SysWMinfo info;
+  if (!OnX(window, info)) return nullptr;
+  XPut::Calls x{Find<decltype(&XCreateGC)>("XCreateGC"),
+                Find<decltype(&XFreeGC)>("XFreeGC"),
+                Find<decltype(&XCreateImage)>("XCreateImage"),
+                Find<decltype(&XPutImage)>("XPutImage"),
+                Find<decltype(&XFlush)>("XFlush"),
+                Find<decltype(&XFree)>("XFree")};
+  const auto attributes = Find<decltype(&XGetWindowAttributes)>("XGetWindowAttributes");
+  if (!x.create_gc || !x.free_gc || !x.create_image || !x.put_image || !x.flush || !x.release || !attributes)
+    return nullptr;
+  Display* d = info.info.x11.display;
+  const Window w = info.info.x11.window;
+  XWindowAttributes a{};
+  if (!attributes(d, w, &a) || !a.visual) return nullptr;
+  const Visual* v = a.visual;
+  if (a.depth != 24 || v->red_mask != 0xff0000 || v->green_mask != 0x00ff00 || v->blue_mask != 0x0000ff)
+    return nullptr;
+  GC gc = x.create_gc(d, w, 0, nullptr);
+  if (!gc) return nullptr;
+  return std::make_unique<XPut>(d, w, a.visual, a.depth, gc, x);
 }
 
 }  // namespace pipelink::x_display

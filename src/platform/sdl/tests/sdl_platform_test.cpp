@@ -45,6 +45,7 @@ TEST_F(SdlMachine, ClickReachesTheDeviceAt176Samples) {
   {
     SdlPlatform p;
     ASSERT_EQ(p.InitGraph(), 0) << p.GraphErrorMsg(1);
+    p.SoundSwitched(true);
     p.Delay(100);
     p.Sound(400);
     p.Delay(4);
@@ -74,10 +75,10 @@ void Work(Clock::duration d) {
   }
 }
 
-// The machine's waits on the real clock. The schedule's rules are its own
-// tests', exact in virtual time; here only what a loaded machine cannot
-// break: it makes waits end late, never early, and it cannot make every one
-// of a few tries slow. These run alone (see CMakeLists.txt).
+// The machine's waits on the real clock. The schedule's rules, and the
+// machine core's, are their own tests', exact in virtual time; here only
+// what a loaded machine cannot break: it makes waits end late, never early.
+// These run alone (see CMakeLists.txt).
 using SdlMachineTiming = SdlMachine;
 
 TEST_F(SdlMachineTiming, NoWaitEndsBeforeTheScheduleSays) {
@@ -96,42 +97,52 @@ TEST_F(SdlMachineTiming, NoWaitEndsBeforeTheScheduleSays) {
   EXPECT_GE(MsSince(start), 500);
 }
 
-TEST_F(SdlMachineTiming, WorkBeforeAWaitIsPartOfIt) {
-  // 40 ms of work, then a wait of 50 ms: on the schedule the wait ends 50 ms
-  // after the one before it. A machine that slept each wait's whole length
-  // after the work would take 90 ms every time.
-  double quickest = 1e9;
-  for (int i = 0; i < 5; ++i) {
-    SdlPlatform p;  // a schedule of its own each try
-    const auto start = Clock::now();
-    p.Delay(0);
-    Work(std::chrono::milliseconds(40));
-    p.Delay(50);
-    const double took = MsSince(start);
-    EXPECT_GE(took, 50);
-    quickest = std::min(quickest, took);
-  }
-  EXPECT_LT(quickest, 90) << "the quickest of five tries took " << quickest << " ms";
-}
-
 // Hundredths of the day, for times a few seconds apart on the same day.
 int Hundredths(const TimeOfDay& t) { return ((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths; }
 
 TimeOfDay WallClock() { return LocalTimeOfDay(std::chrono::system_clock::now()); }
 
-TEST_F(SdlMachineTiming, TimeOfDayIsTheLocalWallClock) {
+// The time of day is the wall clock's as it read when the pass being run
+// was due: never ahead of it, and not before the waits so far have passed.
+TEST_F(SdlMachine, TimeOfDayIsTheLocalWallClockWhenThePassWasDue) {
+  const int start = Hundredths(WallClock());
   SdlPlatform p;
-  for (int i = 0; i < 5; ++i) {
-    const int before = Hundredths(WallClock());
+  for (int i = 1; i <= 5; ++i) {
+    p.Delay(37);
     const int got = Hundredths(p.GetTime());
     const int after = Hundredths(WallClock());
-    if (after < before) continue;  // midnight in between
-    EXPECT_GE(got, before);
-    // The machine takes the time of day from two clocks read one after the
-    // other; a thread held up between the two reads it a little ahead.
-    EXPECT_LE(got, after + 10);
-    p.Delay(37);
+    if (after < start) return;  // midnight in between
+    EXPECT_GE(got, start + (37 * i) / 10) << "wait " << i;
+    EXPECT_LE(got, after) << "wait " << i;
   }
+}
+
+// The sound device is open only while the game's sound is on: the disk
+// driver makes its file when the device opens and stops writing when it
+// closes, once the last tone has had its time.
+TEST_F(SdlMachine, TheSoundDeviceIsOpenOnlyWhileSoundIsOn) {
+  SdlPlatform p;
+  ASSERT_EQ(p.InitGraph(), 0) << p.GraphErrorMsg(1);
+  p.Delay(200);
+  EXPECT_FALSE(std::filesystem::exists(audio_file_)) << "open before sound went on";
+  p.SoundSwitched(true);
+  p.Sound(400);
+  p.Delay(4);
+  p.NoSound();
+  p.Delay(200);
+  ASSERT_TRUE(std::filesystem::exists(audio_file_));
+  p.SoundSwitched(false);
+  p.Delay(400);
+  const auto closed = std::filesystem::file_size(audio_file_);
+  p.Delay(300);
+  EXPECT_EQ(std::filesystem::file_size(audio_file_), closed) << "still playing after sound went off";
+  // The click was heard to its end before the device closed.
+  const auto s = Played();
+  std::size_t first = 0;
+  while (first < s.size() && s[first] == 0) ++first;
+  std::size_t end = first;
+  while (end < s.size() && s[end] != 0) ++end;
+  EXPECT_NEAR(static_cast<double>(end - first), 176, 1);
 }
 
 TEST_F(SdlMachine, ASeededRunTakesItsSeedFirstAndTheSameValuesAfter) {

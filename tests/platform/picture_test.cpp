@@ -1,6 +1,6 @@
 // The picture in windows of every size: where it goes, which window pixels a
 // change of the screen touches, and what they show.
-#include "platform/sdl/picture.h"
+#include "platform/picture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/picture.h"
+#include "platform/picture.h"
 
 #include <algorithm>
 #include <cstring>

@@ -79,7 +79,7 @@ int main() {
     auto sys = std::make_unique<pipelink::WebPlatform>(address.options);
     auto game = std::make_unique<pipelink::Game>(*sys);
     Published last;
-    sys->OnWait([&] { Publish(*game, *sys, last); });
+    sys->OnSleep([&] { Publish(*game, *sys, last); });
     try {
       pipelink::RunGame(*game, address.skip_intro ? pipelink::Intro::Skipped : pipelink::Intro::Shown);
     } catch (const pipelink::ProgramExit& e) {

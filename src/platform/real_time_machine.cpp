@@ -1,0 +1,472 @@
+#include "platform/real_time_machine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace pipelink {
+
+namespace {
+
+constexpr PixelRect kWholeScreen{0, 0, Graphics::kWidth, Graphics::kHeight};
+// While the game runs without sleeping (passes due back to back, a pass
+// polling the keyboard and then waiting), input is taken in at most this
+// often: each look costs the backend a system call or two.
+constexpr auto kInputGap = std::chrono::microseconds(500);
+// A stretch of passes that never sleeps (the machine running behind) still
+// hands the backend its turn this often: a page would freeze otherwise.
+constexpr auto kYieldEvery = std::chrono::milliseconds(100);
+
+double Ms(MachineTime t) { return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count(); }
+
+}  // namespace
+
+MachineTime GameClock::At(MachineTime real) const {
+  const MachineClock::rep frozen = frozen_.load();
+  if (frozen != kRunning) return MachineTime(MachineClock::duration(frozen));
+  return real - MachineClock::duration(behind_.load());
+}
+
+void GameClock::Stop(MachineTime real) {
+  if (!Stopped()) frozen_ = At(real).time_since_epoch().count();
+}
+
+void GameClock::Start(MachineTime real) {
+  const MachineClock::rep frozen = frozen_.load();
+  if (frozen == kRunning) return;
+  behind_ = (real.time_since_epoch() - MachineClock::duration(frozen)).count();
+  frozen_ = kRunning;
+}
+
+double GameClock::NowMs() const { return Ms(Now()); }
+
+RealTimeMachine::RealTimeMachine(std::unique_ptr<MachineBackend> backend, const MachineOptions& options,
+                                 MachineProbe* probe)
+    : backend_(std::move(backend)), options_(options), probe_(probe), clock_(*backend_) {
+  if (!options.instant_drawing) gfx_.SetDrawingClock(this);
+  const MachineTime now = backend_->Now();
+  t_ = clock_.At(now);
+  last_wake_ = last_take_ = now;
+  wall_at_wake_ = backend_->WallClock();
+  last_look_ = now - kFrameInterval;
+}
+
+RealTimeMachine::~RealTimeMachine() {
+  gfx_.SetDrawingClock(nullptr);
+  if (audio_open_) {
+    backend_->Tone(StampMs(), 0);
+    backend_->CloseAudio();
+  }
+}
+
+MachineTime RealTimeMachine::GameNow() { return clock_.At(backend_->Now()); }
+
+// --- Input ---
+
+void RealTimeMachine::TakeInput() {
+  events_.clear();
+  backend_->TakeInput(events_);
+  const MachineTime real = backend_->Now();
+  last_take_ = real;
+  for (const InputEvent& e : events_) {
+    const MachineTime at = std::min(e.at, real);
+    switch (e.kind) {
+      case InputEvent::Kind::Key:
+        Arrived(at, e.key, std::nullopt);
+        break;
+      case InputEvent::Kind::Pointer:
+        Recognise(e.pointer, at);
+        break;
+      case InputEvent::Kind::Redraw:
+        whole_due_ = true;
+        break;
+      case InputEvent::Kind::Hidden:
+        if (hidden_) break;
+        hidden_ = true;
+        clock_.Stop(at);
+        if (audio_open_) backend_->PauseAudio(true);
+        break;
+      case InputEvent::Kind::Shown:
+        if (!hidden_) break;
+        hidden_ = false;
+        clock_.Start(at);
+        if (audio_open_) backend_->PauseAudio(false);
+        whole_due_ = true;
+        break;
+    }
+  }
+  // A finger held still long enough is a long press by now.
+  gestures_.Tick(Ms(real));
+  gestures_.Take(recognised_);
+  for (const PointerCommand& c : recognised_) Arrived(real, {}, c);
+  recognised_.clear();
+  DeliverDueKeys();
+}
+
+// In arrival order, and never before a key or gesture already waiting.
+void RealTimeMachine::Arrived(MachineTime at, const Keystroke& key, std::optional<PointerCommand> pointer) {
+  MachineTime game = clock_.At(at);
+  if (!pending_.empty()) game = std::max(game, pending_.back().at);
+  pending_.push_back({game, key, at, pointer});
+}
+
+void RealTimeMachine::Recognise(const RawPointer& p, MachineTime at) {
+  using W = RawPointer::What;
+  const double ms = Ms(at);
+  const GestureRecogniser::Settings& s = gestures_.GetSettings();
+  switch (p.what) {
+    case W::MouseDown:
+    case W::MouseMove:
+    case W::MouseUp:
+      gestures_.SetSlops(p.slop, s.touch_slop);
+      break;
+    case W::TouchDown:
+    case W::TouchMove:
+    case W::TouchUp:
+      gestures_.SetSlops(s.mouse_slop, p.slop);
+      break;
+    default:
+      break;
+  }
+  switch (p.what) {
+    case W::MouseDown:
+      gestures_.MouseDown(p.button, p.x, p.y);
+      break;
+    case W::MouseMove:
+      gestures_.MouseMove(p.x, p.y);
+      break;
+    case W::MouseUp:
+      gestures_.MouseUp(p.button, p.x, p.y);
+      break;
+    case W::Wheel:
+      gestures_.Wheel(p.steps);
+      break;
+    case W::TouchDown:
+      gestures_.TouchDown(p.finger, p.x, p.y, ms);
+      break;
+    case W::TouchMove:
+      gestures_.TouchMove(p.finger, p.x, p.y, ms);
+      break;
+    case W::TouchUp:
+      gestures_.TouchUp(p.finger, p.x, p.y, ms);
+      break;
+    case W::TouchCancel:
+      gestures_.TouchCancel();
+      break;
+  }
+  gestures_.Take(recognised_);
+  for (const PointerCommand& c : recognised_) Arrived(at, {}, c);
+  recognised_.clear();
+}
+
+void RealTimeMachine::TakeInputSoon(MachineTime real) {
+  if (real - last_take_ >= kInputGap) TakeInput();
+}
+
+// Keys reach the keyboard buffer when the pass being run has come to their
+// arrival; a full buffer drops the key.
+void RealTimeMachine::DeliverDueKeys() {
+  while (!pending_.empty() && pending_.front().at <= t_) {
+    const Pending& p = pending_.front();
+    if (p.pointer)
+      pointers_.Push(*p.pointer);  // a full queue drops it, as a full buffer does a key
+    else if (keys_.Push(p.key) && probe_)
+      probe_->KeyQueued(p.real);
+    pending_.pop_front();
+  }
+}
+
+std::uint8_t RealTimeMachine::PopKey() {
+  const bool starts = !mid_extended_;
+  if (starts && probe_) probe_->KeyRead();
+  const std::uint8_t c = keys_.Pop();
+  key_unanswered_ = true;
+  mid_extended_ = starts && c == 0;
+  return c;
+}
+
+bool RealTimeMachine::KeyPressed() {
+  gfx_.SettleDrawing();
+  TakeInputSoon(backend_->Now());
+  if (!keys_.Empty()) return true;
+  polled_empty_ = true;
+  return false;
+}
+
+std::optional<PointerCommand> RealTimeMachine::PeekPointer() {
+  gfx_.SettleDrawing();
+  TakeInputSoon(backend_->Now());
+  if (pointers_.Empty()) polled_empty_ = true;
+  return pointers_.Front();
+}
+
+std::optional<PointerCommand> RealTimeMachine::ReadPointer() {
+  gfx_.SettleDrawing();
+  TakeInputSoon(backend_->Now());
+  const std::optional<PointerCommand> c = pointers_.Pop();
+  if (c)
+    key_unanswered_ = true;  // its answer goes out at once, as a key's does
+  else
+    polled_empty_ = true;
+  return c;
+}
+
+std::uint8_t RealTimeMachine::ReadKey() {
+  gfx_.SettleDrawing();
+  polled_empty_ = false;
+  for (;;) {
+    TakeInputSoon(backend_->Now());
+    if (!keys_.Empty()) return PopKey();
+    if (!pending_.empty()) {
+      // The wait for a key ends at its arrival: the schedule goes on from there.
+      t_ = std::max(t_, pending_.front().at);
+      schedule_.RestartAt(t_);
+      DeliverDueKeys();
+      continue;
+    }
+    CloseAudioIfDue(GameNow());
+    MaybePresent();
+    MachineTime wake = MachineTime::max();
+    if (FramePending()) wake = clock_.At(last_look_ + kFrameInterval);
+    if (audio_close_at_) wake = std::min(wake, *audio_close_at_);
+    Sleep(wake);
+  }
+}
+
+// --- Time ---
+
+void RealTimeMachine::Delay(int ms) {
+  gfx_.SettleDrawing();
+  ++counts_.waits;
+  if (ms > 0) waited_ms_ += ms;
+  picture_moving_ = gfx_.Generation() != generation_at_wait_;
+  generation_at_wait_ = gfx_.Generation();
+  const bool key_ends_it = polled_empty_;
+  polled_empty_ = false;
+  // On the schedule, drawing done since the last wait is part of this one.
+  WaitUntil(std::max(t_, schedule_.BeginWait(t_, ms)), Until::Due, key_ends_it);
+}
+
+// Drawing takes time: the picture shows partway drawn while it passes. Less
+// than a frame of it is left to the next wait, which absorbs it, as it does
+// any drawing; passes that run behind the clock absorb it all.
+void RealTimeMachine::Spend(std::int64_t microseconds) {
+  t_ += std::chrono::microseconds(microseconds);
+  // The answer to a key starts to show at once, as it draws.
+  if (key_unanswered_) MaybePresent();
+  if (t_ - GameNow() >= kFrameInterval) WaitUntil(t_, Until::Drawn, false);
+}
+
+void RealTimeMachine::WaitUntil(MachineTime due, Until why, bool key_ends_it) {
+  for (;;) {
+    const MachineTime real = backend_->Now();
+    TakeInputSoon(real);
+    if (key_ends_it) {
+      if (!keys_.Empty() || !pointers_.Empty()) return;
+      if (!pending_.empty() && pending_.front().at <= due) {
+        t_ = std::max(t_, pending_.front().at);
+        DeliverDueKeys();
+        return;
+      }
+    }
+    const MachineTime now = clock_.At(real);
+    CloseAudioIfDue(now);
+    if (now >= due) {
+      if (why == Until::Due) t_ = now - due > kHeldUp ? now : due;
+      DeliverDueKeys();
+      if (real - last_wake_ >= kYieldEvery) Sleep(now);
+      return;
+    }
+    MaybePresent();
+    Sleep(NextWake(due, why, now));
+  }
+}
+
+// When to look again, on the game's clock, while waiting for due.
+MachineTime RealTimeMachine::NextWake(MachineTime due, Until why, MachineTime now) {
+  if (clock_.Stopped()) return MachineTime::max();  // only being shown again moves anything
+  const MachineTime slot = clock_.At(last_look_ + kFrameInterval);
+  MachineTime wake;
+  if (why == Until::Drawn || tone_on_ || !pending_.empty()) {
+    wake = due;  // watched as it happens, or a key waits for the pass due then
+  } else if (picture_moving_) {
+    wake = std::max(due, slot);
+  } else {
+    wake = std::max(due, clock_.At(last_wake_ + kIdleWake));
+  }
+  // A frame held back by the pace goes out at its slot.
+  if (FramePending()) wake = std::min(wake, std::max(slot, now));
+  // A finger held still becomes a long press when its time comes.
+  if (const std::optional<double> press = gestures_.LongPressDue()) {
+    const auto real = MachineTime(std::chrono::duration_cast<MachineClock::duration>(
+        std::chrono::duration<double, std::milli>(*press)));
+    wake = std::min(wake, std::max(clock_.At(real), now));
+  }
+  return wake;
+}
+
+void RealTimeMachine::Sleep(MachineTime wake) {
+  if (on_sleep_) on_sleep_();
+  const MachineTime real = wake == MachineTime::max() ? MachineTime::max() : clock_.RealAt(wake);
+  ++counts_.sleeps;
+  backend_->SleepUntil(real);
+  last_wake_ = backend_->Now();
+  wall_at_wake_ = backend_->WallClock();
+  TakeInput();
+}
+
+// The wall clock as it read when the pass being run was due: less the time
+// since then, and less all the time spent hidden. The wall clock is read
+// at each wake (a change of it shows from the next); the local hour,
+// minute and second once for each second of it.
+TimeOfDay RealTimeMachine::GetTime() {
+  gfx_.SettleDrawing();
+  const auto since = std::chrono::duration_cast<std::chrono::system_clock::duration>(last_wake_ - t_);
+  const std::chrono::system_clock::time_point wall = wall_at_wake_ - since;
+  const auto second = std::chrono::floor<std::chrono::seconds>(wall);
+  if (!local_second_ || *local_second_ != second) {
+    local_second_ = second;
+    local_ = LocalTimeOfDay(second);
+  }
+  TimeOfDay t = local_;
+  t.hundredths =
+      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wall - second).count() / 10);
+  return t;
+}
+
+std::uint64_t RealTimeMachine::RandomizeSeed() {
+  if (options_.seeded) return SeedForRandomize(options_.seed, randomize_calls_++);
+  const auto wall = static_cast<std::uint64_t>(backend_->WallClock().time_since_epoch().count());
+  const auto fine = static_cast<std::uint64_t>(backend_->Now().time_since_epoch().count());
+  return SeedFromClocks(wall, fine);
+}
+
+// --- The picture ---
+
+int RealTimeMachine::InitGraph() {
+  gfx_.SettleDrawing();
+  if (graphics_up_) return 0;
+  const int code = backend_->StartGraphics();
+  if (code != 0) return code;
+  graphics_up_ = true;
+  gfx_.Reset();
+  TakeInput();  // whether the window shows
+  whole_due_ = true;
+  if (!hidden_) Present(kWholeScreen);
+  return 0;
+}
+
+std::string RealTimeMachine::GraphErrorMsg(int code) {
+  if (code == 0) return "no error";
+  return backend_->GraphicsError(code);
+}
+
+void RealTimeMachine::CloseGraph() {
+  if (!graphics_up_) return;
+  graphics_up_ = false;
+  backend_->StopGraphics();
+}
+
+// The screen rectangle that looks different from what is shown, empty when
+// nothing does: what Graphics says its drawing changed since the last
+// frame, or everything when an entry's colour changed.
+PixelRect RealTimeMachine::Changes() const {
+  if (gfx_.EntryColours() != shown_colours_) return kWholeScreen;
+  const Graphics::Changes& c = gfx_.PendingChanges();
+  if (c.Empty()) return {};
+  return {c.x1, c.y1, c.x2 - c.x1 + 1, c.y2 - c.y1 + 1};
+}
+
+bool RealTimeMachine::FramePending() const {
+  return graphics_up_ && !hidden_ && (whole_due_ || gfx_.Generation() != shown_generation_);
+}
+
+// The pace counts from when a frame starts to go out, so that the next one
+// is due a whole frame later however long this one takes.
+void RealTimeMachine::Present(const PixelRect& rect) {
+  last_look_ = backend_->Now();
+  backend_->Show(gfx_, rect);
+  ++counts_.frames;
+  gfx_.TakeChanges();
+  shown_colours_ = gfx_.EntryColours();
+  shown_generation_ = gfx_.Generation();
+  whole_due_ = false;
+  const MachineTime shown = backend_->Now();
+  if (probe_) probe_->FrameShown(shown);
+  KeysShown(shown);
+}
+
+// At most once a frame the picture is brought up to date, except that the
+// frame answering a key goes out at once. The game reads one key a pass, so
+// even a flood of keys sends at most one frame a pass.
+void RealTimeMachine::MaybePresent() {
+  if (!FramePending()) return;
+  const MachineTime real = backend_->Now();
+  if (!key_unanswered_ && real - last_look_ < kFrameInterval) return;
+  const PixelRect rect = whole_due_ ? kWholeScreen : Changes();
+  if (rect.Empty()) {
+    last_look_ = real;
+    gfx_.TakeChanges();
+    shown_generation_ = gfx_.Generation();
+    KeysShown(real);
+    return;
+  }
+  Present(rect);
+}
+
+void RealTimeMachine::KeysShown(MachineTime when) {
+  if (key_unanswered_ && probe_) probe_->KeysAnswered(when);
+  key_unanswered_ = false;
+}
+
+// --- The speaker ---
+
+double RealTimeMachine::StampMs() { return Ms(schedule_.Stamp(t_)); }
+
+void RealTimeMachine::Sound(int hz) {
+  gfx_.SettleDrawing();
+  tone_on_ = audio_open_ && hz > 0;
+  if (!audio_open_) return;
+  last_tone_ = schedule_.Stamp(t_);
+  backend_->Tone(Ms(last_tone_), hz > 0 ? hz : 0);
+}
+
+void RealTimeMachine::NoSound() {
+  gfx_.SettleDrawing();
+  tone_on_ = false;
+  if (!audio_open_) return;
+  last_tone_ = schedule_.Stamp(t_);
+  backend_->Tone(Ms(last_tone_), 0);
+}
+
+// The device is open only while the game's sound is on: an open device
+// keeps an audio thread waking even in silence.
+void RealTimeMachine::SoundSwitched(bool on) {
+  gfx_.SettleDrawing();
+  if (!on) {
+    if (audio_open_) audio_close_at_ = std::max(t_, last_tone_) + kAudioTail;
+    return;
+  }
+  audio_close_at_.reset();
+  if (audio_open_) return;
+  std::string why;
+  if (backend_->OpenAudio(clock_, why)) {
+    audio_open_ = true;
+    if (hidden_) backend_->PauseAudio(true);
+  } else if (!audio_complained_) {
+    audio_complained_ = true;
+    std::fprintf(stderr, "Pipelink: no sound (%s)\n", why.c_str());
+  }
+}
+
+void RealTimeMachine::CloseAudioIfDue(MachineTime now) {
+  if (!audio_close_at_ || now < *audio_close_at_) return;
+  audio_close_at_.reset();
+  tone_on_ = false;
+  audio_open_ = false;
+  backend_->CloseAudio();
+}
+
+void RealTimeMachine::ConsoleLine(std::string_view line) { backend_->ConsoleLine(line); }
+
+}  // namespace pipelink

@@ -1,0 +1,210 @@
+// The machine on a real clock, for every real-time backend (the window, the
+// page): the game's Platform on top of a backend's primitives
+// (platform/backend.h).
+//
+// The game's waits keep an absolute schedule in the game's own time, and
+// the machine does not wake for each of them: when it wakes it runs back to
+// back every pass that has come due, each seeing the time it was due at,
+// then shows the picture if it changed. It wakes at once for input, at the
+// moment a wait ends while a tone sounds or drawing is being watched, at the
+// next frame slot while the picture keeps changing, and otherwise every
+// kIdleWake. A wait that follows a look at the keyboard that found nothing
+// ends when a key arrives: the game was polling for one, and answers it at
+// its arrival.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+#include "platform/schedule.h"
+
+namespace pipelink {
+
+struct MachineOptions {
+  bool seeded = false;  // Randomize takes seed (and values derived from it)
+  std::uint64_t seed = 0;
+  bool instant_drawing = false;  // drawing takes no time
+};
+
+// What a measurement of the machine gets to see, on the game's thread.
+class MachineProbe {
+ public:
+  virtual ~MachineProbe() = default;
+  // A keystroke went into the keyboard buffer; event is when it arrived.
+  virtual void KeyQueued(MachineTime event) = 0;
+  // The game read the first code of the oldest keystroke waiting.
+  virtual void KeyRead() = 0;
+  // The picture as it is now is shown, after a key was read: a frame went
+  // out, or the picture looked as what is shown already.
+  virtual void KeysAnswered(MachineTime when) = 0;
+  // A frame went out.
+  virtual void FrameShown(MachineTime) {}
+};
+
+// The steady clock less all the time spent hidden, during which it stands
+// still. Read from any thread; stopped and started from the game's.
+class GameClock : public ToneClock {
+ public:
+  explicit GameClock(MachineBackend& backend) : backend_(backend) {}
+  MachineTime Now() const { return At(backend_.Now()); }
+  MachineTime At(MachineTime real) const;
+  // The real moment at which the running clock reads t.
+  MachineTime RealAt(MachineTime t) const { return t + MachineClock::duration(behind_.load()); }
+  bool Stopped() const { return frozen_.load() != kRunning; }
+  void Stop(MachineTime real);
+  void Start(MachineTime real);
+  double NowMs() const override;
+
+ private:
+  static constexpr MachineClock::rep kRunning = std::numeric_limits<MachineClock::rep>::min();
+  std::atomic<MachineClock::rep> frozen_{kRunning};
+  std::atomic<MachineClock::rep> behind_{0};
+  MachineBackend& backend_;
+};
+
+class RealTimeMachine : public Platform, private DrawingClock {
+ public:
+  using Duration = MachineClock::duration;
+  // Animations show at most this many frames a second; a key's answer goes
+  // out at once.
+  static constexpr Duration kFrameInterval = std::chrono::microseconds(1'000'000 / 60);
+  // With nothing changing, the machine still looks this often: nothing the
+  // game draws is on screen later than this.
+  static constexpr Duration kIdleWake = std::chrono::milliseconds(100);
+  // Passes this far behind the clock were held up (the machine stalled):
+  // the game goes on from now instead of running them all.
+  static constexpr Duration kHeldUp = std::chrono::milliseconds(250);
+  // The device closes this long after the last tone it was given ends, so
+  // that the tone is heard to its end first.
+  static constexpr Duration kAudioTail = std::chrono::milliseconds(150);
+
+  // A probe, when given, must outlive the machine.
+  explicit RealTimeMachine(std::unique_ptr<MachineBackend> backend, const MachineOptions& options = {},
+                           MachineProbe* probe = nullptr);
+  ~RealTimeMachine() override;
+  RealTimeMachine(const RealTimeMachine&) = delete;
+  RealTimeMachine& operator=(const RealTimeMachine&) = delete;
+
+  Graphics& Gfx() override { return gfx_; }
+  int InitGraph() override;
+  std::string GraphErrorMsg(int code) override;
+  void CloseGraph() override;
+  bool KeyPressed() override;
+  std::uint8_t ReadKey() override;
+  std::optional<PointerCommand> PeekPointer() override;
+  std::optional<PointerCommand> ReadPointer() override;
+  void Delay(int ms) override;
+  TimeOfDay GetTime() override;
+  void Sound(int hz) override;
+  void NoSound() override;
+  void SoundSwitched(bool on) override;
+  std::uint64_t RandomizeSeed() override;
+  void ConsoleLine(std::string_view line) override;
+
+  MachineBackend& Backend() { return *backend_; }
+  // Called before every sleep, where the page may look at the game: once
+  // for all the passes that came due since the last one.
+  void OnSleep(std::function<void()> hook) { on_sleep_ = std::move(hook); }
+  // All the waits asked for so far, in ms: against the real clock, the pace
+  // of the machine.
+  double WaitedMs() const { return waited_ms_; }
+
+  // What the machine did, for measurements.
+  struct Counts {
+    std::int64_t sleeps = 0;  // calls of the backend's SleepUntil
+    std::int64_t frames = 0;  // calls of the backend's Show
+    std::int64_t waits = 0;   // the game's waits (Delay)
+  };
+  const Counts& Tally() const { return counts_; }
+  // The game's time now: the due time of the pass being run.
+  MachineTime PassTime() const { return t_; }
+
+ private:
+  struct Pending {
+    MachineTime at;  // on the game's clock
+    Keystroke key;
+    MachineTime real;                       // on the backend's
+    std::optional<PointerCommand> pointer;  // a gesture instead of a key
+  };
+  enum class Until { Due, Drawn };
+
+  void Spend(std::int64_t microseconds) override;
+  MachineTime GameNow();
+  void TakeInput();
+  void Arrived(MachineTime at, const Keystroke& key, std::optional<PointerCommand> pointer);
+  void Recognise(const RawPointer& p, MachineTime at);
+  void TakeInputSoon(MachineTime real);
+  void DeliverDueKeys();
+  std::uint8_t PopKey();
+  void WaitUntil(MachineTime due, Until why, bool key_ends_it);
+  MachineTime NextWake(MachineTime due, Until why, MachineTime now);
+  void Sleep(MachineTime wake);
+  PixelRect Changes() const;
+  void MaybePresent();
+  void Present(const PixelRect& rect);
+  void Shown();
+  bool FramePending() const;
+  void KeysShown(MachineTime when);
+  void CloseAudioIfDue(MachineTime now);
+  double StampMs();
+
+  std::unique_ptr<MachineBackend> backend_;
+  MachineOptions options_;
+  MachineProbe* probe_;
+  Graphics gfx_;
+  GameClock clock_;
+  int randomize_calls_ = 0;
+
+  // The game's time: the due time of the pass being run, moved on by
+  // drawing; never ahead of the clock but by drawing still being slept off.
+  MachineTime t_{};
+  WaitSchedule schedule_;
+
+  std::vector<InputEvent> events_;  // the backend's, being taken in
+  std::deque<Pending> pending_;     // keys and gestures that arrived after the pass time
+  KeyQueue keys_;
+  GestureRecogniser gestures_;
+  std::vector<PointerCommand> recognised_;
+  PointerQueue pointers_;
+  bool mid_extended_ = false;
+  bool polled_empty_ = false;  // the keyboard was found empty since the last wait
+  MachineTime last_take_{};
+
+  bool graphics_up_ = false;
+  bool hidden_ = false;
+  bool whole_due_ = false;
+  std::uint64_t shown_generation_ = 0;
+  std::array<std::uint32_t, 16> shown_colours_{};
+  bool key_unanswered_ = false;
+  MachineTime last_look_{};  // real: the last frame sent, or found not needed
+  MachineTime last_wake_{};  // real
+  std::chrono::system_clock::time_point wall_at_wake_{};
+  std::optional<std::chrono::system_clock::time_point> local_second_;  // of local_
+  TimeOfDay local_;
+  std::uint64_t generation_at_wait_ = 0;
+  bool picture_moving_ = false;  // the pass just run changed the picture
+
+  bool audio_wanted_ = false;
+  bool audio_open_ = false;
+  bool audio_complained_ = false;
+  bool tone_on_ = false;
+  std::optional<MachineTime> audio_close_at_;  // game time
+  MachineTime last_tone_{};                    // game time
+
+  std::function<void()> on_sleep_;
+  double waited_ms_ = 0;
+  Counts counts_;
+};
+
+}  // namespace pipelink

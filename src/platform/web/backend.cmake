@@ -1,0 +1,31 @@
+# The page: the game in a web browser, for emcmake, linked into one
+# self-contained build-web/pipelink.html. Natively only what needs no
+# browser is built, for its tests: its key table and its reading of the
+# page's address.
+if(NOT EMSCRIPTEN)
+  add_library(pipelink_web_keys STATIC ${CMAKE_CURRENT_LIST_DIR}/web_keys.cpp
+                                       ${CMAKE_CURRENT_LIST_DIR}/web_address.cpp)
+  target_link_libraries(pipelink_web_keys PUBLIC pipelink_platform)
+  # Its tests hold the table up against the window's (pipelink_sdl).
+  if(PIPELINK_TESTS AND TARGET pipelink_sdl)
+    pipelink_test_binary(web ${CMAKE_CURRENT_LIST_DIR}/tests pipelink_web_keys pipelink_sdl)
+  endif()
+  return()
+endif()
+
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+list(FILTER WEB_SOURCES EXCLUDE REGEX "/main\\.cpp$")
+set(WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/shell.html)
+set(CMAKE_EXECUTABLE_SUFFIX ".html")
+add_executable(pipelink ${WEB_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(pipelink PRIVATE pipelink_flow)
+target_link_options(pipelink PRIVATE
+  -fexceptions
+  # The game's waits block; ASYNCIFY lets each one hand the browser its turn.
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  # One file: the wasm and the script inside the page.
+  -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPipelink -sENVIRONMENT=web -sMINIFY_HTML=0
+  -sINITIAL_MEMORY=16MB
+  --shell-file ${WEB_SHELL})
+set_target_properties(pipelink PROPERTIES LINK_DEPENDS ${WEB_SHELL}
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -1,0 +1,505 @@
+// The machine core's rules in virtual time: a fake backend whose clock
+// moves only when the core sleeps, and whose input arrives at set moments.
+#include "platform/real_time_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pipelink {
+namespace {
+
+using namespace std::chrono_literals;
+using Duration = MachineClock::duration;
+
+// Virtual time starts here; only differences count.
+const MachineTime kStart = MachineTime(1000s);
+MachineTime At(Duration d) { return kStart + d; }
+double MsOf(MachineTime t) { return std::chrono::duration<double, std::milli>(t - kStart).count(); }
+
+// The sleeper has nothing left to wait for: the test is over.
+struct NothingLeft {};
+
+class FakeBackend : public MachineBackend {
+ public:
+  struct Slept {
+    MachineTime from, until, woke;
+  };
+  struct Frame {
+    MachineTime at;
+    PixelRect rect;
+  };
+  struct Played {
+    double at_ms;
+    int hz;
+  };
+
+  // Arrives at the given moment; the sleeper wakes for it.
+  void Arrive(Duration at, InputEvent::Kind kind, Keystroke key = {}) {
+    script_.push_back({kind, At(at), key});
+    std::stable_sort(script_.begin() + static_cast<std::ptrdiff_t>(next_), script_.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.at < b.at; });
+  }
+  void ArriveKey(Duration at, char c) { Arrive(at, InputEvent::Kind::Key, Keystroke::Plain(c)); }
+  void ArrivePointer(Duration at, const RawPointer& p) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Pointer;
+    e.at = At(at);
+    e.pointer = p;
+    script_.push_back(e);
+    std::stable_sort(script_.begin() + static_cast<std::ptrdiff_t>(next_), script_.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.at < b.at; });
+  }
+  // Time passes without the core sleeping: the machine was busy, or stalled.
+  void Stall(Duration d) { now_ += d; }
+
+  MachineTime Now() override { return now_; }
+  void SleepUntil(MachineTime deadline) override {
+    MachineTime wake = deadline;
+    if (next_ < script_.size()) wake = std::min(wake, script_[next_].at);
+    if (wake == MachineTime::max()) throw NothingLeft{};
+    const MachineTime from = now_;
+    now_ = std::max(now_, wake);
+    slept.push_back({from, deadline, now_});
+  }
+  void TakeInput(std::vector<InputEvent>& events) override {
+    while (next_ < script_.size() && script_[next_].at <= now_) events.push_back(script_[next_++]);
+  }
+  std::chrono::system_clock::time_point WallClock() override {
+    // Noon, and the virtual time since the start.
+    return std::chrono::system_clock::time_point(std::chrono::hours(12)) +
+           std::chrono::duration_cast<std::chrono::system_clock::duration>(now_ - kStart);
+  }
+  int StartGraphics() override { return 0; }
+  std::string GraphicsError(int) override { return "no graphics"; }
+  void StopGraphics() override {}
+  void Show(const Graphics&, const PixelRect& rect) override { frames.push_back({now_, rect}); }
+  bool OpenAudio(const ToneClock&, std::string& why) override {
+    ++opened;
+    if (!audio_device) why = "no device here";
+    audio_open = audio_device;
+    return audio_device;
+  }
+  void CloseAudio() override {
+    audio_open = false;
+    closed_at = now_;
+  }
+  void Tone(double at_ms, int hz) override { tones.push_back({at_ms, hz}); }
+  void PauseAudio(bool paused) override { audio_paused = paused; }
+  void ConsoleLine(std::string_view) override {}
+
+  std::vector<Slept> slept;
+  std::vector<Frame> frames;
+  std::vector<Played> tones;
+  bool audio_device = true;
+  bool audio_open = false;
+  bool audio_paused = false;
+  int opened = 0;
+  std::optional<MachineTime> closed_at;
+
+ private:
+  MachineTime now_ = kStart;
+  std::vector<InputEvent> script_;
+  std::size_t next_ = 0;
+};
+
+class Machine : public testing::Test {
+ protected:
+  Machine() {
+    auto fake = std::make_unique<FakeBackend>();
+    fake_ = fake.get();
+    m_ = std::make_unique<RealTimeMachine>(std::move(fake), MachineOptions{.instant_drawing = true});
+  }
+
+  // The play loop's pass as the game runs it: the clock read, one key read
+  // if there is one, what the pass draws, then the 8 ms wait.
+  struct Pass {
+    MachineTime at;
+    std::uint8_t key;  // 1: none
+  };
+  std::vector<Pass> RunPasses(Duration until, const std::function<void(const Pass&)>& draw = {}) {
+    std::vector<Pass> passes;
+    while (m_->PassTime() < At(until)) {
+      m_->GetTime();
+      Pass p{m_->PassTime(), 1};
+      if (m_->KeyPressed()) p.key = m_->ReadKey();
+      if (draw) draw(p);
+      passes.push_back(p);
+      m_->Delay(8);
+    }
+    return passes;
+  }
+
+  FakeBackend* fake_;
+  std::unique_ptr<RealTimeMachine> m_;
+};
+
+// A step of an animation along the top row: every call changes a pixel.
+void Animate(Graphics& gfx, int& step) {
+  gfx.PutPixel(step % 640, 0, 1 + step / 640 % 2);
+  ++step;
+}
+
+int Hundredths(const TimeOfDay& t) { return ((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths; }
+
+TEST_F(Machine, PassesDueDuringASleepAllRunInOrderEachAtItsOwnTime) {
+  // Nothing changes on screen: the machine sleeps about a tenth of a second
+  // at a time, and each wake runs the dozen passes that came due meanwhile.
+  std::vector<int> hundredths;
+  std::vector<MachineTime> times;
+  while (m_->PassTime() < At(1s)) {
+    hundredths.push_back(Hundredths(m_->GetTime()));
+    times.push_back(m_->PassTime());
+    m_->Delay(8);
+  }
+  ASSERT_EQ(times.size(), 125u);
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    EXPECT_EQ(times[i], At(8ms * static_cast<int>(i))) << "pass " << i;
+    // The time of day is the wall clock's at the pass's own time.
+    EXPECT_EQ(hundredths[i] - hundredths[0], static_cast<int>(8 * i / 10)) << "pass " << i;
+  }
+  EXPECT_LE(fake_->slept.size(), 11u);
+  for (const auto& s : fake_->slept) EXPECT_LE(s.woke - s.from, RealTimeMachine::kIdleWake + 8ms);
+}
+
+// The work between waits (here half a millisecond of real time each) is
+// part of the waits: 400 waits of 1 ms end as one of 400 ms would, the work
+// and each wake's lateness absorbed, and nothing falls behind for good.
+TEST_F(Machine, WorkBetweenWaitsIsAbsorbedByTheSchedule) {
+  std::vector<MachineTime> times;
+  for (int i = 0; i < 400; ++i) {
+    times.push_back(m_->PassTime());
+    fake_->Stall(500us);
+    m_->Delay(1);
+  }
+  for (std::size_t i = 0; i < times.size(); ++i) EXPECT_EQ(times[i], At(1ms * static_cast<int>(i))) << i;
+  EXPECT_EQ(m_->PassTime(), At(400ms));
+  // The last pass ran within a look of its time.
+  EXPECT_LE(fake_->Now() - At(400ms), RealTimeMachine::kIdleWake);
+}
+
+TEST_F(Machine, AKeyArrivingMidSleepIsReadByThePassAtItsArrival) {
+  fake_->ArriveKey(250ms + 500us, 'f');
+  const auto passes = RunPasses(1s);
+  const auto read = std::find_if(passes.begin(), passes.end(), [](const Pass& p) { return p.key != 1; });
+  ASSERT_NE(read, passes.end());
+  EXPECT_EQ(read->key, 'f');
+  EXPECT_EQ(read->at, At(250ms + 500us));
+  // The machine woke for it, and no pass before it saw it.
+  EXPECT_TRUE(std::any_of(fake_->slept.begin(), fake_->slept.end(),
+                          [](const FakeBackend::Slept& s) { return s.woke == At(250ms + 500us); }));
+  EXPECT_EQ(read[-1].at, At(248ms));
+  // The key's pass stood in for the one due next: the rest keep their times,
+  // and a second holds as many passes as without the key.
+  EXPECT_EQ(read[1].at, At(264ms));
+  EXPECT_EQ(passes.size(), 125u);
+}
+
+TEST_F(Machine, KeysAreReadOnePassEachInTheOrderTheyArrived) {
+  fake_->ArriveKey(100ms, 'a');
+  fake_->ArriveKey(100ms, 'b');
+  fake_->ArriveKey(103ms, 'c');
+  const auto passes = RunPasses(300ms);
+  std::vector<std::pair<char, double>> read;
+  for (const Pass& p : passes)
+    if (p.key != 1) read.push_back({static_cast<char>(p.key), MsOf(p.at)});
+  // The first ends the wait at its arrival; the others are read in the
+  // passes after it, which come due on the schedule.
+  const std::vector<std::pair<char, double>> want = {{'a', 100}, {'b', 112}, {'c', 120}};
+  EXPECT_EQ(read, want);
+}
+
+TEST_F(Machine, AKeyDoesNotCutShortAWaitTheGameDidNotPollForIt) {
+  // A pause of an animation, after the key that started it was read: a key
+  // arriving meanwhile waits for its end.
+  fake_->ArriveKey(5ms, 'x');
+  fake_->ArriveKey(200ms, 'y');
+  ASSERT_FALSE(m_->KeyPressed());
+  m_->Delay(8);  // cut short at 5 ms
+  EXPECT_EQ(m_->PassTime(), At(5ms));
+  ASSERT_TRUE(m_->KeyPressed());
+  EXPECT_EQ(m_->ReadKey(), 'x');
+  m_->Delay(444);
+  EXPECT_EQ(m_->PassTime(), At(8ms + 444ms));
+  EXPECT_TRUE(m_->KeyPressed());
+}
+
+// A key that came during a wait nobody polled for is read when that wait
+// ends, and the machine wakes then for it, not at its next look.
+TEST_F(Machine, AKeyWaitingForTheNextPassWakesTheMachineWhenThatPassIsDue) {
+  fake_->ArriveKey(100ms, 'a');
+  fake_->ArriveKey(103ms, 'b');
+  const auto passes = RunPasses(300ms);
+  const auto b = std::find_if(passes.begin(), passes.end(), [](const Pass& p) { return p.key == 'b'; });
+  ASSERT_NE(b, passes.end());
+  EXPECT_EQ(b->at, At(112ms));
+  // The machine was awake at 112 ms to run it.
+  EXPECT_TRUE(std::any_of(fake_->slept.begin(), fake_->slept.end(),
+                          [](const FakeBackend::Slept& s) { return s.woke == At(112ms); }));
+}
+
+TEST_F(Machine, AFrameIsShownWhenThePictureChangedAndOnlyThen) {
+  Graphics& gfx = m_->Gfx();
+  ASSERT_EQ(m_->InitGraph(), 0);
+  ASSERT_EQ(fake_->frames.size(), 1u);  // the whole black screen
+  EXPECT_EQ(fake_->frames[0].rect, (PixelRect{0, 0, 640, 480}));
+  // Changes at 300 ms and 1 s (the second one redrawn as it already is at
+  // 1.5 s, which changes nothing).
+  RunPasses(2s, [&](const Pass& p) {
+    if (p.at == At(296ms)) gfx.PutPixel(10, 20, 15);
+    if (p.at == At(1000ms)) gfx.PutPixel(30, 40, 9);
+    if (p.at == At(1496ms)) gfx.PutPixel(30, 40, 9);
+  });
+  ASSERT_EQ(fake_->frames.size(), 3u);
+  EXPECT_EQ(fake_->frames[1].rect, (PixelRect{10, 20, 1, 1}));
+  EXPECT_EQ(fake_->frames[2].rect, (PixelRect{30, 40, 1, 1}));
+  // Each within about a tenth of a second of its change.
+  EXPECT_GE(fake_->frames[1].at, At(296ms));
+  EXPECT_LE(fake_->frames[1].at, At(296ms) + RealTimeMachine::kIdleWake + 8ms);
+  EXPECT_GE(fake_->frames[2].at, At(1000ms));
+  EXPECT_LE(fake_->frames[2].at, At(1000ms) + RealTimeMachine::kIdleWake + 8ms);
+}
+
+TEST_F(Machine, AnimationsShowAtMostSixtyFramesASecondWakingOncePerFrame) {
+  Graphics& gfx = m_->Gfx();
+  ASSERT_EQ(m_->InitGraph(), 0);
+  // Every pass changes the picture.
+  int n = 0;
+  RunPasses(1s, [&](const Pass&) { Animate(gfx, n); });
+  const auto& f = fake_->frames;
+  ASSERT_GE(f.size(), 50u);
+  EXPECT_LE(f.size(), 61u);
+  for (std::size_t i = 2; i < f.size(); ++i)
+    EXPECT_GE(f[i].at - f[i - 1].at, RealTimeMachine::kFrameInterval);
+  EXPECT_LE(fake_->slept.size(), f.size() + 1);
+}
+
+TEST_F(Machine, TheFirstFrameAfterAKeyIsNotHeldByTheFrameRate) {
+  Graphics& gfx = m_->Gfx();
+  ASSERT_EQ(m_->InitGraph(), 0);
+  fake_->ArriveKey(505ms, 'f');
+  int n = 0;
+  RunPasses(1s, [&](const Pass& p) {
+    // An animation runs; the key's answer draws elsewhere.
+    Animate(gfx, n);
+    if (p.key == 'f') gfx.PutPixel(100, 100, 14);
+  });
+  const auto answer = std::find_if(fake_->frames.begin() + 1, fake_->frames.end(),
+                                   [](const FakeBackend::Frame& f) { return f.rect.y + f.rect.h > 100; });
+  ASSERT_NE(answer, fake_->frames.end());
+  EXPECT_EQ(answer->at, At(505ms));
+  EXPECT_LT(answer->at - answer[-1].at, RealTimeMachine::kFrameInterval);
+  // The frame after it keeps the pace again.
+  EXPECT_GE(answer[1].at - answer->at, RealTimeMachine::kFrameInterval);
+}
+
+TEST_F(Machine, HiddenTimeStandsStill) {
+  Graphics& gfx = m_->Gfx();
+  ASSERT_EQ(m_->InitGraph(), 0);
+  fake_->Arrive(100ms, InputEvent::Kind::Hidden);
+  fake_->Arrive(5100ms, InputEvent::Kind::Shown);
+  const int start = Hundredths(m_->GetTime());
+  const auto passes = RunPasses(1s, [&](const Pass& p) {
+    if (p.at == At(96ms)) gfx.PutPixel(1, 1, 15);
+  });
+  // A second of passes, on their schedule, though six went by.
+  ASSERT_EQ(passes.size(), 125u);
+  for (std::size_t i = 1; i < passes.size(); ++i) EXPECT_EQ(passes[i].at - passes[i - 1].at, 8ms);
+  EXPECT_EQ(Hundredths(m_->GetTime()) - start, 100);
+  // While hidden it neither showed anything nor woke; shown, it showed the whole picture.
+  const auto hidden = std::find_if(fake_->slept.begin(), fake_->slept.end(),
+                                   [](const FakeBackend::Slept& s) { return s.woke == At(5100ms); });
+  ASSERT_NE(hidden, fake_->slept.end());
+  EXPECT_EQ(hidden->until, MachineTime::max());
+  for (const auto& f : fake_->frames) EXPECT_FALSE(f.at > At(100ms) && f.at < At(5100ms));
+  const auto shown = std::find_if(fake_->frames.begin(), fake_->frames.end(),
+                                  [](const FakeBackend::Frame& f) { return f.at >= At(5100ms); });
+  ASSERT_NE(shown, fake_->frames.end());
+  EXPECT_EQ(shown->rect, (PixelRect{0, 0, 640, 480}));
+}
+
+TEST_F(Machine, AStalledMachineGoesOnFromNowInsteadOfRunningEveryPass) {
+  RunPasses(100ms);
+  fake_->Stall(5s);
+  const MachineTime before = m_->PassTime();
+  const auto passes = RunPasses(5300ms);
+  // It goes on from the stall's end, a pass at a time.
+  ASSERT_FALSE(passes.empty());
+  EXPECT_GE(passes[1].at - before, 5s);
+  EXPECT_LT(passes.size(), 40u);
+}
+
+TEST_F(Machine, TonesAreStampedWithTheirPassesTimesAndWatchedAsTheySound) {
+  m_->SoundSwitched(true);
+  ASSERT_TRUE(fake_->audio_open);
+  RunPasses(200ms);
+  const MachineTime due = m_->PassTime();
+  m_->Sound(100);
+  m_->Delay(25);
+  m_->NoSound();
+  ASSERT_EQ(fake_->tones.size(), 2u);
+  const double due_ms = std::chrono::duration<double, std::milli>(due.time_since_epoch()).count();
+  EXPECT_DOUBLE_EQ(fake_->tones[0].at_ms, due_ms);
+  EXPECT_EQ(fake_->tones[0].hz, 100);
+  EXPECT_DOUBLE_EQ(fake_->tones[1].at_ms - fake_->tones[0].at_ms, 25.0);
+  EXPECT_EQ(fake_->tones[1].hz, 0);
+  // While it sounded, the machine woke at the end of its 25 ms, not at its
+  // next look a tenth of a second on.
+  EXPECT_EQ(fake_->slept.back().until, due + 25ms);
+  EXPECT_EQ(m_->PassTime(), due + 25ms);
+}
+
+TEST_F(Machine, TheSoundDeviceOpensWithSoundAndClosesAfterItsLastTone) {
+  m_->Sound(400);  // sound off: nothing to play it on
+  m_->NoSound();
+  EXPECT_EQ(fake_->opened, 0);
+  EXPECT_TRUE(fake_->tones.empty());
+  m_->SoundSwitched(true);
+  EXPECT_TRUE(fake_->audio_open);
+  m_->Sound(100);
+  m_->Delay(250);
+  m_->NoSound();
+  const MachineTime last = m_->PassTime();
+  m_->SoundSwitched(false);
+  EXPECT_TRUE(fake_->audio_open);  // the buzz is still to be heard
+  RunPasses(1s);
+  EXPECT_FALSE(fake_->audio_open);
+  ASSERT_TRUE(fake_->closed_at);
+  EXPECT_GE(*fake_->closed_at, last + RealTimeMachine::kAudioTail);
+  EXPECT_LE(*fake_->closed_at, last + RealTimeMachine::kAudioTail + RealTimeMachine::kIdleWake + 8ms);
+  // On and off again before the device closed keeps it open.
+  m_->SoundSwitched(true);
+  m_->SoundSwitched(false);
+  m_->SoundSwitched(true);
+  RunPasses(2s);
+  EXPECT_TRUE(fake_->audio_open);
+  EXPECT_EQ(fake_->opened, 2);
+}
+
+TEST_F(Machine, WithoutADeviceThePlayerIsToldOnceWhenSoundGoesOn) {
+  fake_->audio_device = false;
+  testing::internal::CaptureStderr();
+  RunPasses(100ms);
+  m_->SoundSwitched(true);
+  m_->Sound(400);
+  m_->NoSound();
+  m_->SoundSwitched(false);
+  m_->SoundSwitched(true);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "Pipelink: no sound (no device here)\n");
+  EXPECT_EQ(fake_->opened, 2);
+  EXPECT_TRUE(fake_->tones.empty());
+}
+
+TEST(MachineDrawing, DrawingTimeIsSleptOffAsItIsWatchedAndAbsorbedWhenBehind) {
+  auto fake = std::make_unique<FakeBackend>();
+  FakeBackend& b = *fake;
+  RealTimeMachine m(std::move(fake));
+  Graphics& gfx = m.Gfx();
+  ASSERT_EQ(m.InitGraph(), 0);
+  // Ten full-screen bars, about 185 ms of drawing, on time: the machine
+  // sleeps it off, showing the picture a frame at a time meanwhile.
+  const MachineTime start = m.PassTime();
+  for (int i = 0; i < 10; ++i) {
+    gfx.SetFillStyle(1, i % 2 ? 15 : 0);
+    gfx.Bar(0, 0, 639, 479);
+  }
+  m.Delay(0);
+  const Duration drawn = m.PassTime() - start;
+  EXPECT_GE(drawn, 180ms);
+  EXPECT_GE(b.Now() - start, drawn - RealTimeMachine::kFrameInterval);
+  EXPECT_GE(b.frames.size(), 8u);
+  // The same drawing in passes that run behind the clock takes no sleep.
+  b.Stall(200ms);
+  const std::size_t sleeps = b.slept.size();
+  const MachineTime behind = m.PassTime();
+  gfx.SetFillStyle(1, 3);
+  gfx.Bar(0, 0, 639, 479);
+  m.Delay(0);
+  EXPECT_GT(m.PassTime() - behind, 15ms);
+  for (std::size_t i = sleeps; i < b.slept.size(); ++i) EXPECT_LE(b.slept[i].until, b.slept[i].from);
+}
+
+// ---- The mouse and fingers ------------------------------------------------
+
+RawPointer Raw(RawPointer::What what, double x, double y, std::int64_t finger = 0) {
+  RawPointer p;
+  p.what = what;
+  p.x = x;
+  p.y = y;
+  p.finger = finger;
+  p.slop = what >= RawPointer::What::TouchDown ? 8 : 4;
+  return p;
+}
+
+// Gestures as the play loop reads them: a key first, else one gesture.
+struct Read {
+  MachineTime at;
+  std::uint8_t key;  // 1: none
+  std::optional<PointerCommand> gesture;
+};
+std::vector<Read> ReadPasses(RealTimeMachine& m, Duration until) {
+  std::vector<Read> out;
+  while (m.PassTime() < At(until)) {
+    m.GetTime();
+    Read r{m.PassTime(), 1, std::nullopt};
+    if (m.KeyPressed())
+      r.key = m.ReadKey();
+    else
+      r.gesture = m.ReadPointer();
+    if (r.key != 1 || r.gesture) out.push_back(r);
+    m.Delay(8);
+  }
+  return out;
+}
+
+TEST_F(Machine, AClickIsReadByThePassAtTheButtonsReleaseAfterAKeyBeforeIt) {
+  using W = RawPointer::What;
+  fake_->ArrivePointer(100ms, Raw(W::MouseDown, 100.5, 200.5));
+  fake_->ArriveKey(101ms, 'x');
+  fake_->ArrivePointer(150ms + 500us, Raw(W::MouseUp, 101, 201));
+  const auto read = ReadPasses(*m_, 300ms);
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].key, 'x');
+  EXPECT_EQ(read[0].at, At(101ms));
+  EXPECT_EQ(read[1].gesture, PointerCommand::At(PointerCommand::Kind::Click, 100, 200));
+  EXPECT_EQ(read[1].at, At(150ms + 500us)) << "the machine woke for it, as for a key";
+}
+
+TEST_F(Machine, AFingerHeldStillIsALongPressAtHalfASecondWhileStillDown) {
+  using W = RawPointer::What;
+  fake_->ArrivePointer(100ms, Raw(W::TouchDown, 50, 60, 7));
+  fake_->ArrivePointer(2s, Raw(W::TouchUp, 50, 60, 7));
+  const auto read = ReadPasses(*m_, 3s);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].gesture, PointerCommand::At(PointerCommand::Kind::LongPress, 50, 60));
+  EXPECT_GE(read[0].at, At(600ms));
+  EXPECT_LE(read[0].at, At(600ms + 8ms));
+}
+
+TEST_F(Machine, ADragPastItsSlopComesAsOneStretchAndNoTap) {
+  using W = RawPointer::What;
+  fake_->ArrivePointer(100ms, Raw(W::TouchDown, 100, 100, 1));
+  fake_->ArrivePointer(110ms, Raw(W::TouchMove, 100, 120, 1));
+  fake_->ArrivePointer(111ms, Raw(W::TouchMove, 100, 150, 1));
+  fake_->ArrivePointer(112ms, Raw(W::TouchUp, 100, 170, 1));
+  const auto read = ReadPasses(*m_, 300ms);
+  ASSERT_GE(read.size(), 1u);
+  int dragged = 0;
+  for (const Read& r : read) {
+    ASSERT_TRUE(r.gesture);
+    ASSERT_EQ(r.gesture->kind, PointerCommand::Kind::Drag);
+    dragged += r.gesture->y - r.gesture->from_y;
+  }
+  EXPECT_EQ(dragged, 70);
+  EXPECT_TRUE(read[0].gesture->begins);
+}
+
+}  // namespace
+}  // namespace pipelink
