@@ -8,9 +8,10 @@ namespace pipelink {
 namespace {
 
 int Pixel(double v) { return static_cast<int>(std::floor(v)); }
+double Squared(double v) { return v * v; }
 
 bool Further(double x0, double y0, double x1, double y1, double slop) {
-  return std::hypot(x1 - x0, y1 - y0) > slop;
+  return (x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) > slop * slop;
 }
 
 // Fingers closer than this count as this far apart: a pinch begun with two
@@ -73,17 +74,29 @@ GestureRecogniser::Finger* GestureRecogniser::Tracked(std::int64_t id) {
   return nullptr;
 }
 
-void GestureRecogniser::Forget(std::int64_t id) { std::erase(down_, id); }
+bool GestureRecogniser::IsDown(std::int64_t id) const {
+  for (int i = 0; i < fingers_down_; ++i)
+    if (down_[i] == id) return true;
+  return false;
+}
+
+void GestureRecogniser::Forget(std::int64_t id) {
+  for (int i = 0; i < fingers_down_; ++i)
+    if (down_[i] == id) {
+      down_[i] = down_[--fingers_down_];
+      return;
+    }
+}
 
 double GestureRecogniser::Spread() const {
-  return std::max(kLeastSpread,
-                  std::hypot(fingers_[1].at.x - fingers_[0].at.x, fingers_[1].at.y - fingers_[0].at.y));
+  return std::max(kLeastSpread, std::sqrt(Squared(fingers_[1].at.x - fingers_[0].at.x) +
+                                          Squared(fingers_[1].at.y - fingers_[0].at.y)));
 }
 
 void GestureRecogniser::TouchDown(std::int64_t id, double x, double y, double ms) {
-  if (std::find(down_.begin(), down_.end(), id) != down_.end()) return;
+  if (IsDown(id) || fingers_down_ == kMostFingers) return;
   Tick(ms);
-  down_.push_back(id);
+  down_[fingers_down_++] = id;
   switch (touch_) {
     case Touch::Idle:
       touch_ = Touch::OneFinger;
@@ -133,7 +146,7 @@ void GestureRecogniser::TouchMove(std::int64_t id, double x, double y, double ms
 }
 
 void GestureRecogniser::TouchUp(std::int64_t id, double x, double y, double ms) {
-  if (std::find(down_.begin(), down_.end(), id) == down_.end()) return;
+  if (!IsDown(id)) return;
   TouchMove(id, x, y, ms);
   Forget(id);
   if (touch_ == Touch::OneFinger && fingers_[0].id == id) {
@@ -143,11 +156,11 @@ void GestureRecogniser::TouchUp(std::int64_t id, double x, double y, double ms) 
   } else if (touch_ == Touch::Pinch && (fingers_[0].id == id || fingers_[1].id == id)) {
     touch_ = Touch::Spent;
   }
-  if (down_.empty()) touch_ = Touch::Idle;
+  if (fingers_down_ == 0) touch_ = Touch::Idle;
 }
 
 void GestureRecogniser::TouchCancel() {
-  down_.clear();
+  fingers_down_ = 0;
   touch_ = Touch::Idle;
 }
 
@@ -160,11 +173,6 @@ void GestureRecogniser::Tick(double ms) {
 std::optional<double> GestureRecogniser::LongPressDue() const {
   if (touch_ != Touch::OneFinger || finger_drags_) return std::nullopt;
   return since_ + settings_.long_press_ms;
-}
-
-void GestureRecogniser::Take(std::vector<PointerCommand>& out) {
-  out.insert(out.end(), out_.begin(), out_.end());
-  out_.clear();
 }
 
 }  // namespace pipelink

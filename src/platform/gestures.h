@@ -15,9 +15,9 @@
 // finger is up.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "platform/pointer.h"
 
@@ -56,8 +56,12 @@ class GestureRecogniser {
   // When Tick next has something to do, if anything waits for it.
   std::optional<double> LongPressDue() const;
 
-  // Appends the gestures recognised since the last call, oldest first.
-  void Take(std::vector<PointerCommand>& out);
+  // Hands each gesture recognised since the last call to each, oldest first.
+  template <typename Each>
+  void Take(Each each) {
+    for (int i = 0; i < emitted_; ++i) each(out_[i]);
+    emitted_ = 0;
+  }
 
  private:
   struct Spot {
@@ -69,14 +73,19 @@ class GestureRecogniser {
     Spot at;
   };
 
-  void Emit(const PointerCommand& c) { out_.push_back(c); }
+  void Emit(const PointerCommand& c) {
+    if (emitted_ < kMostWaiting) out_[emitted_++] = c;
+  }
   void Stretch(Spot from, Spot to, bool begins);
   Finger* Tracked(std::int64_t id);
   void Forget(std::int64_t id);
   double Spread() const;
 
   Settings settings_;
-  std::vector<PointerCommand> out_;
+  // More than a machine takes between two looks; beyond it they are dropped.
+  static constexpr int kMostWaiting = 32;
+  std::array<PointerCommand, kMostWaiting> out_{};
+  int emitted_ = 0;
 
   // The mouse.
   bool held_ = false;
@@ -86,8 +95,12 @@ class GestureRecogniser {
 
   // Fingers.
   Touch touch_ = Touch::Idle;
-  std::vector<std::int64_t> down_;  // every finger on the screen
-  Finger fingers_[2];               // the one or two that make the gesture
+  // Every finger on the screen, as many as a hand has; more are not followed.
+  static constexpr int kMostFingers = 10;
+  std::array<std::int64_t, kMostFingers> down_{};
+  int fingers_down_ = 0;
+  bool IsDown(std::int64_t id) const;
+  Finger fingers_[2];  // the one or two that make the gesture
   Spot started_, reached_;
   double since_ = 0;
   bool finger_drags_ = false;

@@ -97,9 +97,7 @@ void RealTimeMachine::TakeInput() {
   }
   // A finger held still long enough is a long press by now.
   gestures_.Tick(Ms(real));
-  gestures_.Take(recognised_);
-  for (const PointerCommand& c : recognised_) Arrived(real, {}, c);
-  recognised_.clear();
+  gestures_.Take([&](const PointerCommand& c) { Arrived(real, {}, c); });
   DeliverDueKeys();
 }
 
@@ -154,9 +152,7 @@ void RealTimeMachine::Recognise(const RawPointer& p, MachineTime at) {
       gestures_.TouchCancel();
       break;
   }
-  gestures_.Take(recognised_);
-  for (const PointerCommand& c : recognised_) Arrived(at, {}, c);
-  recognised_.clear();
+  gestures_.Take([&](const PointerCommand& c) { Arrived(at, {}, c); });
 }
 
 void RealTimeMachine::TakeInputSoon(MachineTime real) {

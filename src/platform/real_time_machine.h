@@ -175,7 +175,6 @@ class RealTimeMachine : public Platform, private DrawingClock {
   std::deque<Pending> pending_;     // keys and gestures that arrived after the pass time
   KeyQueue keys_;
   GestureRecogniser gestures_;
-  std::vector<PointerCommand> recognised_;
   PointerQueue pointers_;
   bool mid_extended_ = false;
   bool polled_empty_ = false;  // the keyboard was found empty since the last wait

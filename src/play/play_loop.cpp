@@ -190,25 +190,29 @@ bool OnCursorLink(const Game& g, const Board& b, CellPos cell) {
 
 // A drag scrolls the board by the steps of keypad 8, 2, 4 and 6, one a pass,
 // as far as it moved: a step for every two cells of it, the longer way first.
-// A step refused by its guard is used up all the same.
-void TakeDragStep(Game& g, Board& b) {
+// A step refused by its guard is used up all the same. The key of the step
+// due, 0 for none.
+std::uint8_t DragStep(Game& g) {
   const int step = kScrollStep * g.View.CellSize;
   int& dx = g.Pointer.DragX;
   int& dy = g.Pointer.DragY;
-  if (step <= 0) return;
+  if (step <= 0) return 0;
   const int ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
   if (ax >= step && ax >= ay) {
     const bool right = dx > 0;
     dx += right ? -step : step;
-    CarryOutPlain(g, b, right ? '4' : '6');
-  } else if (ay >= step) {
+    return right ? '4' : '6';
+  }
+  if (ay >= step) {
     const bool down = dy > 0;
     dy += down ? -step : step;
-    CarryOutPlain(g, b, down ? '8' : '2');
+    return down ? '8' : '2';
   }
+  return 0;
 }
 
-void CarryOutGesture(Game& g, Board& b, const PointerCommand& p) {
+// The key a gesture stands for, once the cursor has moved where it points.
+std::uint8_t GestureKey(Game& g, Board& b, const PointerCommand& p) {
   using K = PointerCommand::Kind;
   switch (p.kind) {
     case K::Click:
@@ -217,34 +221,28 @@ void CarryOutGesture(Game& g, Board& b, const PointerCommand& p) {
     case K::Tap:
     case K::LongPress: {
       const std::optional<CellPos> cell = CellAtScreenPixel(g, b, p.x, p.y);
-      if (!cell) return;
+      if (!cell) return 0;
       // A touch turns only the link the cursor is on, so that the player sees
       // the whole link highlighted first.
       const bool touch = p.kind == K::Tap || p.kind == K::LongPress;
       const bool turns = !touch || OnCursorLink(g, b, *cell);
       MoveCursorToCell(g, b, *cell);
-      if (!turns) return;
-      const std::uint8_t key = p.kind == K::Click || p.kind == K::Tap ? 'f'
-                               : p.kind == K::MiddleClick             ? 's'
-                                                                      : 'd';
-      CarryOutPlain(g, b, key);
-      return;
+      if (!turns) return 0;
+      return p.kind == K::Click || p.kind == K::Tap ? 'f' : p.kind == K::MiddleClick ? 's' : 'd';
     }
     case K::WheelUp:
     case K::PinchOut:
-      CarryOutPlain(g, b, '+');
-      return;
+      return '+';
     case K::WheelDown:
     case K::PinchIn:
-      CarryOutPlain(g, b, '-');
-      return;
+      return '-';
     case K::Drag:
       if (p.begins) g.Pointer = {};
       g.Pointer.DragX += p.x - p.from_x;
       g.Pointer.DragY += p.y - p.from_y;
-      TakeDragStep(g, b);
-      return;
+      return DragStep(g);
   }
+  return 0;
 }
 
 void SolvedSequence(Game& g, Board& b) {
@@ -298,10 +296,10 @@ bool PlayPass(Game& g, Board& b, int& reference) {
   if (PassTicks(r, h)) ClockTick(g, b);
   if (g.Sys.KeyPressed()) {
     key = g.Sys.ReadKey();
-  } else if (const std::optional<PointerCommand> p = g.Sys.ReadPointer()) {
-    CarryOutGesture(g, b, *p);
   } else {
-    TakeDragStep(g, b);
+    const std::optional<PointerCommand> p = g.Sys.ReadPointer();
+    const std::uint8_t stands_for = p ? GestureKey(g, b, *p) : DragStep(g);
+    if (stands_for != 0) CarryOutPlain(g, b, stands_for);
   }
   CarryOut(g, b, key);
   // Kept as the game has it: the test follows the extended keys' dispatch, so

@@ -30,6 +30,12 @@ PointerCommand Drag(int fx, int fy, int x, int y, bool begins) {
   return PointerCommand::DragStretch(fx, fy, x, y, begins);
 }
 
+Cmds Taken(GestureRecogniser& r) {
+  Cmds out;
+  r.Take([&](const PointerCommand& c) { out.push_back(c); });
+  return out;
+}
+
 struct GestureCase {
   const char* name;
   std::function<void(GestureRecogniser&)> events;
@@ -183,12 +189,8 @@ class Gestures : public ::testing::TestWithParam<GestureCase> {};
 TEST_P(Gestures, RecognisedAs) {
   GestureRecogniser r;
   GetParam().events(r);
-  Cmds out;
-  r.Take(out);
-  EXPECT_EQ(out, GetParam().expected);
-  out.clear();
-  r.Take(out);
-  EXPECT_TRUE(out.empty()) << "taken once";
+  EXPECT_EQ(Taken(r), GetParam().expected);
+  EXPECT_TRUE(Taken(r).empty()) << "taken once";
 }
 INSTANTIATE_TEST_SUITE_P(Table, Gestures, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -213,9 +215,7 @@ TEST(Gestures, SlopsFollowTheScale) {
   r.MouseUp(B::Left, 2, 0);
   r.TouchDown(1, 0, 0, 0);
   r.TouchUp(1, 19, 0, 10);
-  Cmds out;
-  r.Take(out);
-  EXPECT_EQ(out, (Cmds{Drag(0, 0, 2, 0, true), At(K::Tap, 0, 0)}));
+  EXPECT_EQ(Taken(r), (Cmds{Drag(0, 0, 2, 0, true), At(K::Tap, 0, 0)}));
 }
 
 TEST(PointerQueue, HoldsFifteenAndJoinsTheStretchesOfOneDrag) {
