@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -189,6 +190,12 @@ class CountingPlatform : public Platform {
   }
   void Delay(int ms) override {
     asked_ms_ += ms;
+    // A mark asked for from another thread is taken here, on the game's.
+    if (const int m = mark_asked_.load(); m != marks_taken_ && game_) {
+      marks_[static_cast<std::size_t>(m) % marks_.size()] = {
+          Clock::now(), sdl_.PassTime(), game_->Clock.TimeLeft, game_->CurrentBoard.TimeRate};
+      marks_taken_ = m;
+    }
     sdl_.Delay(ms);
   }
   TimeOfDay GetTime() override { return sdl_.GetTime(); }
@@ -204,8 +211,23 @@ class CountingPlatform : public Platform {
   }
   long long AskedMs() const { return asked_ms_; }
 
+  // The clock as the game's thread saw it at the first wait after a mark
+  // was asked for: real time, the game's time, the time left.
+  struct Mark {
+    Clock::time_point real;
+    MachineTime game;
+    double time_left, time_rate;
+  };
+  void Watch(const Game& g) { game_ = &g; }
+  void AskMark(int n) { mark_asked_ = n; }
+  const Mark& MarkOf(int n) const { return marks_[static_cast<std::size_t>(n) % marks_.size()]; }
+
  private:
   SdlPlatform& sdl_;
+  const Game* game_ = nullptr;
+  std::atomic<int> mark_asked_{0};
+  int marks_taken_ = 0;
+  std::array<Mark, 4> marks_{};
   std::deque<std::uint8_t> injected_;
   long long asked_ms_ = 0;
 };
@@ -385,6 +407,7 @@ int Run(bool instantDrawing) {
   SdlPlatform sdl(options, &timer);
   CountingPlatform sys(sdl);
   Game g(sys);
+  sys.Watch(g);
   StartGraphics(g);
   LevelScreen(g);
 
@@ -484,7 +507,9 @@ int Run(bool instantDrawing) {
     const Load game0 = LoadOf(getpid(), others);
     const Load ref0 = reference ? LoadOf(reference) : Load{};
     const auto wall0 = Clock::now();
+    sys.AskMark(1);
     std::this_thread::sleep_for(kIdle);
+    sys.AskMark(2);
     idle_cpu = CpuSeconds() - cpu0;
     idle_wall = Ms(Clock::now() - wall0) / 1000;
     idle = RatesOf(game0, LoadOf(getpid(), others), idle_wall);
@@ -512,6 +537,16 @@ int Run(bool instantDrawing) {
 
   std::printf("Idle level: %.2f s of CPU in %.1f s = %.2f%% of one core\n", idle_cpu, idle_wall,
               100 * idle_cpu / idle_wall);
+  {
+    const auto& a = sys.MarkOf(1);
+    const auto& b = sys.MarkOf(2);
+    const double real_s = Ms(b.real - a.real) / 1000, game_s = Ms(b.game - a.game) / 1000;
+    const double ticks = (a.time_left - b.time_left) / a.time_rate;
+    std::printf(
+        "Idle level's clock: %.1f ticks/s of real time (%.1f of the game's), the game's time %.2f%% of "
+        "real\n",
+        ticks / real_s, ticks / game_s, 100 * game_s / real_s);
+  }
   if (reference) {
     kill(reference, SIGTERM);
     waitpid(reference, nullptr, 0);

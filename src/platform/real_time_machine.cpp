@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace pipelink {
@@ -381,7 +382,16 @@ bool RealTimeMachine::FramePending() const {
 // is due a whole frame later however long this one takes.
 void RealTimeMachine::Present(const PixelRect& rect) {
   last_look_ = backend_->Now();
-  backend_->Show(gfx_, rect);
+  if (rect == kWholeScreen) {
+    backend_->Show(gfx_, rect);
+  } else {
+    for (const PixelRect& band : ChangedBands(rect)) backend_->Show(gfx_, band);
+  }
+  const std::uint8_t* pixels = gfx_.Pixels();
+  for (int y = rect.y; y < rect.y + rect.h; ++y)
+    std::memcpy(&shown_[static_cast<std::size_t>(y) * Graphics::kWidth + static_cast<std::size_t>(rect.x)],
+                pixels + static_cast<std::ptrdiff_t>(y) * Graphics::kWidth + rect.x,
+                static_cast<std::size_t>(rect.w));
   ++counts_.frames;
   gfx_.TakeChanges();
   shown_colours_ = gfx_.EntryColours();
@@ -390,6 +400,34 @@ void RealTimeMachine::Present(const PixelRect& rect) {
   const MachineTime shown = backend_->Now();
   if (probe_) probe_->FrameShown(shown);
   KeysShown(shown);
+}
+
+// The rows of a changed box that no longer look as shown, in at most a few
+// bands: the box of what changed may hold rows far apart (the title's last
+// loop changes a few rows of text and, now and then, a cell far above
+// them), and the rows between them need not go out again.
+std::vector<PixelRect> RealTimeMachine::ChangedBands(const PixelRect& rect) const {
+  constexpr int kGap = 16;  // unchanged rows that part two bands
+  constexpr std::size_t kMostBands = 4;
+  std::vector<PixelRect> bands;
+  const std::uint8_t* pixels = gfx_.Pixels();
+  int gap = 0;
+  for (int y = rect.y; y < rect.y + rect.h; ++y) {
+    const std::size_t at = static_cast<std::size_t>(y) * Graphics::kWidth + static_cast<std::size_t>(rect.x);
+    if (std::memcmp(&shown_[at], pixels + at, static_cast<std::size_t>(rect.w)) == 0) {
+      ++gap;
+      continue;
+    }
+    if (bands.empty() || gap >= kGap) {
+      bands.push_back({rect.x, y, rect.w, 1});
+    } else {
+      bands.back().h = y - bands.back().y + 1;
+    }
+    gap = 0;
+  }
+  if (bands.size() > kMostBands)
+    bands = {{rect.x, bands.front().y, rect.w, bands.back().y + bands.back().h - bands.front().y}};
+  return bands;
 }
 
 // At most once a frame the picture is brought up to date, except that the

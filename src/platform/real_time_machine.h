@@ -153,6 +153,7 @@ class RealTimeMachine : public Platform, private DrawingClock {
   PixelRect Changes() const;
   void MaybePresent();
   void Present(const PixelRect& rect);
+  std::vector<PixelRect> ChangedBands(const PixelRect& rect) const;
   void Shown();
   bool FramePending() const;
   void KeysShown(MachineTime when);
@@ -185,6 +186,8 @@ class RealTimeMachine : public Platform, private DrawingClock {
   bool whole_due_ = false;
   std::uint64_t shown_generation_ = 0;
   std::array<std::uint32_t, 16> shown_colours_{};
+  // The screen's entries as shown.
+  std::vector<std::uint8_t> shown_ = std::vector<std::uint8_t>(Graphics::kWidth * Graphics::kHeight);
   bool key_unanswered_ = false;
   MachineTime last_look_{};  // real: the last frame sent, or found not needed
   MachineTime last_wake_{};  // real

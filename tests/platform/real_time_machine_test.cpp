@@ -266,6 +266,25 @@ TEST_F(Machine, AFrameIsShownWhenThePictureChangedAndOnlyThen) {
   EXPECT_LE(fake_->frames[2].at, At(1000ms) + RealTimeMachine::kIdleWake + 8ms);
 }
 
+// Of a changed box, only the rows that look different go out, in bands:
+// here a pixel near the top and a line far below it change together.
+TEST_F(Machine, OnlyTheRowsThatChangedAreShown) {
+  Graphics& gfx = m_->Gfx();
+  ASSERT_EQ(m_->InitGraph(), 0);
+  RunPasses(300ms, [&](const Pass& p) {
+    if (p.at != At(40ms)) return;
+    gfx.PutPixel(5, 10, 15);
+    gfx.SetColor(9);
+    gfx.Line(0, 300, 200, 300);
+    gfx.PutPixel(7, 12, 15);
+  });
+  ASSERT_EQ(fake_->frames.size(), 3u);
+  EXPECT_EQ(fake_->frames[1].rect, (PixelRect{0, 10, 201, 3}));
+  EXPECT_EQ(fake_->frames[2].rect, (PixelRect{0, 300, 201, 1}));
+  EXPECT_EQ(fake_->frames[1].at, fake_->frames[2].at);
+  EXPECT_EQ(m_->Tally().frames, 2);
+}
+
 TEST_F(Machine, AnimationsShowAtMostSixtyFramesASecondWakingOncePerFrame) {
   Graphics& gfx = m_->Gfx();
   ASSERT_EQ(m_->InitGraph(), 0);
@@ -294,9 +313,14 @@ TEST_F(Machine, TheFirstFrameAfterAKeyIsNotHeldByTheFrameRate) {
                                    [](const FakeBackend::Frame& f) { return f.rect.y + f.rect.h > 100; });
   ASSERT_NE(answer, fake_->frames.end());
   EXPECT_EQ(answer->at, At(505ms));
-  EXPECT_LT(answer->at - answer[-1].at, RealTimeMachine::kFrameInterval);
+  MachineTime before = kStart, after = MachineTime::max();
+  for (const auto& f : fake_->frames) {
+    if (f.at < answer->at) before = std::max(before, f.at);
+    if (f.at > answer->at) after = std::min(after, f.at);
+  }
+  EXPECT_LT(answer->at - before, RealTimeMachine::kFrameInterval);
   // The frame after it keeps the pace again.
-  EXPECT_GE(answer[1].at - answer->at, RealTimeMachine::kFrameInterval);
+  EXPECT_GE(after - answer->at, RealTimeMachine::kFrameInterval);
 }
 
 TEST_F(Machine, HiddenTimeStandsStill) {
