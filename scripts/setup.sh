@@ -4,6 +4,8 @@
 #   scripts/setup.sh [all]  that, and what the replay tool, the tests, the
 #                           benchmarks, the package's and the web page's
 #                           checks need
+#   scripts/setup.sh windows  what cross-building the Windows program and
+#                           playing it under Wine need
 # Debian 12; runs apt-get as root or through sudo. When another package
 # manager holds apt's lock (an unattended upgrade, say), it says so and waits
 # for it, up to 15 minutes.
@@ -12,9 +14,9 @@ cd "$(dirname "$0")/.."
 
 set_name=${1:-all}
 case "$set_name" in
-  play | all) ;;
+  play | all | windows) ;;
   *)
-    echo "setup.sh: unknown set '$set_name' (play or all)" >&2
+    echo "setup.sh: unknown set '$set_name' (play, all or windows)" >&2
     exit 2
     ;;
 esac
@@ -22,6 +24,11 @@ esac
 # The game: a compiler, CMake and pkg-config to find SDL2; Ninja, which
 # scripts/build.sh uses when it is there (CMake's other generator needs make).
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev)
+if [ "$set_name" = windows ]; then
+  # MinGW-w64's compiler with POSIX threads (std::thread), zip for the
+  # download, and Wine to play the program here.
+  packages=(g++-mingw-w64-x86-64-posix zip wine wine64 cmake ninja-build)
+fi
 if [ "$set_name" = all ]; then
   # The replay tool: libpng and nlohmann-json. The tests: GoogleTest,
   # clang-format for the format check, and for the window tests Xvfb,

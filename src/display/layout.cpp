@@ -71,6 +71,19 @@ int CellLeft(const Game& g, int x) { return BoardLeft(g) + (x - 1) * g.View.Cell
 int CellTop(const Game& g, int y) { return BoardTop(g) + (y - 1) * g.View.CellSize; }
 Point CellAnchor(const Game& g, int x, int y) { return {CellLeft(g, x) - 1, CellTop(g, y) - 1}; }
 
+std::optional<CellPos> CellAtScreenPixel(const Game& g, const Board& b, int screenX, int screenY) {
+  // The play viewport, as UsePlayViewport sets it.
+  const int left = g.Layout.PlayLeft + 1, top = g.Layout.PlayTop + 1;
+  if (screenX < left || screenX > g.Layout.PlayRight - 2 || screenY < top ||
+      screenY > g.Layout.PlayBottom - 2)
+    return std::nullopt;
+  const int s = g.View.CellSize;
+  if (s <= 0) return std::nullopt;
+  const int fromLeft = screenX - left - BoardLeft(g), fromTop = screenY - top - BoardTop(g);
+  if (fromLeft < 0 || fromTop < 0 || fromLeft >= b.Width * s || fromTop >= b.Height * s) return std::nullopt;
+  return CellPos{fromLeft / s + 1, fromTop / s + 1};
+}
+
 void ErasePipeStrips(Game& g, const Board& b) {
   Graphics& gfx = g.Gfx;
   const int n = g.View.ChannelNear, f = g.View.ChannelFar, s = g.View.CellSize;

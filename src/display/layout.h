@@ -3,14 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "board/board.h"
 #include "display/geometry.h"
 #include "platform/numeric.h"
 
 namespace pipelink {
 
 struct Game;
-struct Board;
 
 // The play area's top, bottom and left edges after ResetLayout, in screen
 // pixels (the right edge lies as far in from the screen's right side as the
@@ -37,5 +38,10 @@ int CellTop(const Game& g, int y);
 // Every piece coordinate is an offset from this point; the cell's own pixels
 // are offsets 1..CellSize.
 Point CellAnchor(const Game& g, int x, int y);
+// The cell of the playing area that a screen pixel shows, the inverse of
+// CellLeft and CellTop; none for a pixel outside the play viewport (the
+// panel, the time bar) or off the board's cells (its frames, the pipes in and
+// out, the space around it).
+std::optional<CellPos> CellAtScreenPixel(const Game& g, const Board& b, int screenX, int screenY);
 
 }  // namespace pipelink

@@ -1,5 +1,6 @@
 #include "flow/flow.h"
 
+#include <memory>
 #include <string>
 
 #include "board/generator.h"
@@ -137,6 +138,16 @@ void RunGame(Game& g, Intro intro) {
   g.Flow.CurrentPhase = Phase::Closing;
   ShowClosing(g);
   g.Flow.CurrentPhase = Phase::Ended;
+}
+
+int PlayGame(Platform& sys, Intro intro) {
+  auto game = std::make_unique<Game>(sys);  // too large for the stack
+  try {
+    RunGame(*game, intro);
+  } catch (const ProgramExit& e) {
+    return e.code;
+  }
+  return kExitOk;
 }
 
 }  // namespace pipelink

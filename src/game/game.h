@@ -77,6 +77,11 @@ struct Game {
     bool HighlightMovable = false;
   } View;
 
+  // A drag of the board, in screen pixels, not yet given as scroll steps.
+  struct PointerState {
+    int DragX = 0, DragY = 0;
+  } Pointer;
+
   Board CurrentBoard;
   Board TitleBoard;
 };

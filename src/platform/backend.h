@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gestures.h"
 #include "platform/graphics.h"
 #include "platform/picture.h"
 #include "platform/platform.h"
@@ -27,19 +28,44 @@ namespace pipelink {
 using MachineClock = std::chrono::steady_clock;
 using MachineTime = MachineClock::time_point;
 
+// The mouse or a finger as the backend saw it, at the point of the screen
+// under it (platform/picture.h); the core tells the gestures apart.
+struct RawPointer {
+  enum class What : std::uint8_t {
+    MouseDown,
+    MouseMove,
+    MouseUp,
+    Wheel,
+    TouchDown,
+    TouchMove,
+    TouchUp,
+    TouchCancel
+  };
+  What what = What::MouseMove;
+  GestureRecogniser::Button button = GestureRecogniser::Button::Left;  // the mouse's
+  std::int64_t finger = 0;                                             // a touch's
+  int steps = 0;  // the wheel's, positive away from the player
+  double x = 0, y = 0;
+  // How far, in screen pixels at the picture's scale now, a press may
+  // wander and still click or tap.
+  double slop = 4;
+};
+
 // One thing that happened outside the game, in the order it happened.
 struct InputEvent {
   enum class Kind : std::uint8_t {
-    Key,     // a keystroke for the game's keyboard buffer (key)
-    Redraw,  // what the backend showed is gone (exposed, resized): show all of it again
-    Hidden,  // nobody can see the game: its clock stands still
-    Shown,   // seen again: the clock goes on where it stopped
+    Key,      // a keystroke for the game's keyboard buffer (key)
+    Pointer,  // the mouse or a finger (pointer)
+    Redraw,   // what the backend showed is gone (exposed, resized): show all of it again
+    Hidden,   // nobody can see the game: its clock stands still
+    Shown,    // seen again: the clock goes on where it stopped
   };
   Kind kind = Kind::Key;
   // When it happened, on the backend's clock; the core never takes a time
   // later than its own reading of Now() after the event was handed over.
   MachineTime at{};
-  Keystroke key{};  // Key only
+  Keystroke key{};       // Key only
+  RawPointer pointer{};  // Pointer only
 };
 
 // The game's clock, safe to read from any thread (an audio callback): what

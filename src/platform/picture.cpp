@@ -62,6 +62,11 @@ PixelRect WindowRectOf(const PixelRect& screen, const PixelRect& place) {
           static_cast<int>(y2 - y1)};
 }
 
+ScreenPoint ScreenPointOf(int x, int y, const PixelRect& place) {
+  if (place.Empty()) return {-1, -1};
+  return {(x + 0.5 - place.x) * kW / place.w, (y + 0.5 - place.y) * kH / place.h};
+}
+
 WindowSize ChooseWindowSize(int scale, int desktop_w, int desktop_h, int max_auto) {
   const int fits = std::min(desktop_w / kW, desktop_h / kH);
   if (fits >= 1) {

@@ -27,6 +27,14 @@ PixelRect PicturePlace(int w, int h);
 // The window pixels that show any of the screen rectangle screen.
 PixelRect WindowRectOf(const PixelRect& screen, const PixelRect& place);
 
+// The point of the screen under the middle of window pixel (x, y), in screen
+// pixels with their fractions: what the pointer is over. Outside the
+// picture it lies outside 0..640 x 0..480.
+struct ScreenPoint {
+  double x = 0, y = 0;
+};
+ScreenPoint ScreenPointOf(int x, int y, const PixelRect& place);
+
 // The window size for a whole factor of 640x480 on a desktop whose usable
 // area is desktop_w x desktop_h: factor scale if it fits, else the largest
 // whole factor that fits, else the largest 4:3 size that fits. scale 0

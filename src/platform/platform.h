@@ -5,11 +5,13 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "platform/graphics.h"
+#include "platform/pointer.h"
 #include "platform/rng.h"
 
 namespace pipelink {
@@ -67,6 +69,11 @@ class Platform {
 
   virtual bool KeyPressed() = 0;
   virtual std::uint8_t ReadKey() = 0;
+
+  // Mouse and touch gestures wait in a queue of their own beside the keys.
+  // Neither blocks. A machine without a pointer has none.
+  virtual std::optional<PointerCommand> PeekPointer() { return std::nullopt; }
+  virtual std::optional<PointerCommand> ReadPointer() { return std::nullopt; }
 
   // Waits on an absolute schedule (see docs/ARCHITECTURE.md).
   virtual void Delay(int ms) = 0;

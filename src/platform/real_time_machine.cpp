@@ -72,13 +72,12 @@ void RealTimeMachine::TakeInput() {
   for (const InputEvent& e : events_) {
     const MachineTime at = std::min(e.at, real);
     switch (e.kind) {
-      case InputEvent::Kind::Key: {
-        // In arrival order, and never before a key already waiting.
-        MachineTime game = clock_.At(at);
-        if (!pending_.empty()) game = std::max(game, pending_.back().at);
-        pending_.push_back({game, e.key, at});
+      case InputEvent::Kind::Key:
+        Arrived(at, e.key, std::nullopt);
         break;
-      }
+      case InputEvent::Kind::Pointer:
+        Recognise(e.pointer, at);
+        break;
       case InputEvent::Kind::Redraw:
         whole_due_ = true;
         break;
@@ -97,7 +96,64 @@ void RealTimeMachine::TakeInput() {
         break;
     }
   }
+  // A finger held still long enough is a long press by now.
+  gestures_.Tick(Ms(real));
+  gestures_.Take([&](const PointerCommand& c) { Arrived(real, {}, c); });
   DeliverDueKeys();
+}
+
+// In arrival order, and never before a key or gesture already waiting.
+void RealTimeMachine::Arrived(MachineTime at, const Keystroke& key, std::optional<PointerCommand> pointer) {
+  MachineTime game = clock_.At(at);
+  if (!pending_.empty()) game = std::max(game, pending_.back().at);
+  pending_.push_back({game, key, at, pointer});
+}
+
+void RealTimeMachine::Recognise(const RawPointer& p, MachineTime at) {
+  using W = RawPointer::What;
+  const double ms = Ms(at);
+  const GestureRecogniser::Settings& s = gestures_.GetSettings();
+  switch (p.what) {
+    case W::MouseDown:
+    case W::MouseMove:
+    case W::MouseUp:
+      gestures_.SetSlops(p.slop, s.touch_slop);
+      break;
+    case W::TouchDown:
+    case W::TouchMove:
+    case W::TouchUp:
+      gestures_.SetSlops(s.mouse_slop, p.slop);
+      break;
+    default:
+      break;
+  }
+  switch (p.what) {
+    case W::MouseDown:
+      gestures_.MouseDown(p.button, p.x, p.y);
+      break;
+    case W::MouseMove:
+      gestures_.MouseMove(p.x, p.y);
+      break;
+    case W::MouseUp:
+      gestures_.MouseUp(p.button, p.x, p.y);
+      break;
+    case W::Wheel:
+      gestures_.Wheel(p.steps);
+      break;
+    case W::TouchDown:
+      gestures_.TouchDown(p.finger, p.x, p.y, ms);
+      break;
+    case W::TouchMove:
+      gestures_.TouchMove(p.finger, p.x, p.y, ms);
+      break;
+    case W::TouchUp:
+      gestures_.TouchUp(p.finger, p.x, p.y, ms);
+      break;
+    case W::TouchCancel:
+      gestures_.TouchCancel();
+      break;
+  }
+  gestures_.Take([&](const PointerCommand& c) { Arrived(at, {}, c); });
 }
 
 void RealTimeMachine::TakeInputSoon(MachineTime real) {
@@ -108,7 +164,11 @@ void RealTimeMachine::TakeInputSoon(MachineTime real) {
 // arrival; a full buffer drops the key.
 void RealTimeMachine::DeliverDueKeys() {
   while (!pending_.empty() && pending_.front().at <= t_) {
-    if (keys_.Push(pending_.front().key) && probe_) probe_->KeyQueued(pending_.front().real);
+    const Pending& p = pending_.front();
+    if (p.pointer)
+      pointers_.Push(*p.pointer);  // a full queue drops it, as a full buffer does a key
+    else if (keys_.Push(p.key) && probe_)
+      probe_->KeyQueued(p.real);
     pending_.pop_front();
   }
 }
@@ -128,6 +188,24 @@ bool RealTimeMachine::KeyPressed() {
   if (!keys_.Empty()) return true;
   polled_empty_ = true;
   return false;
+}
+
+std::optional<PointerCommand> RealTimeMachine::PeekPointer() {
+  gfx_.SettleDrawing();
+  TakeInputSoon(backend_->Now());
+  if (pointers_.Empty()) polled_empty_ = true;
+  return pointers_.Front();
+}
+
+std::optional<PointerCommand> RealTimeMachine::ReadPointer() {
+  gfx_.SettleDrawing();
+  TakeInputSoon(backend_->Now());
+  const std::optional<PointerCommand> c = pointers_.Pop();
+  if (c)
+    key_unanswered_ = true;  // its answer goes out at once, as a key's does
+  else
+    polled_empty_ = true;
+  return c;
 }
 
 std::uint8_t RealTimeMachine::ReadKey() {
@@ -181,7 +259,7 @@ void RealTimeMachine::WaitUntil(MachineTime due, Until why, bool key_ends_it) {
     const MachineTime real = backend_->Now();
     TakeInputSoon(real);
     if (key_ends_it) {
-      if (!keys_.Empty()) return;
+      if (!keys_.Empty() || !pointers_.Empty()) return;
       if (!pending_.empty() && pending_.front().at <= due) {
         t_ = std::max(t_, pending_.front().at);
         DeliverDueKeys();
@@ -215,6 +293,12 @@ MachineTime RealTimeMachine::NextWake(MachineTime due, Until why, MachineTime no
   }
   // A frame held back by the pace goes out at its slot.
   if (FramePending()) wake = std::min(wake, std::max(slot, now));
+  // A finger held still becomes a long press when its time comes.
+  if (const std::optional<double> press = gestures_.LongPressDue()) {
+    const auto real = MachineTime(std::chrono::duration_cast<MachineClock::duration>(
+        std::chrono::duration<double, std::milli>(*press)));
+    wake = std::min(wake, std::max(clock_.At(real), now));
+  }
   return wake;
 }
 

@@ -102,6 +102,8 @@ class RealTimeMachine : public Platform, private DrawingClock {
   void CloseGraph() override;
   bool KeyPressed() override;
   std::uint8_t ReadKey() override;
+  std::optional<PointerCommand> PeekPointer() override;
+  std::optional<PointerCommand> ReadPointer() override;
   void Delay(int ms) override;
   TimeOfDay GetTime() override;
   void Sound(int hz) override;
@@ -132,13 +134,16 @@ class RealTimeMachine : public Platform, private DrawingClock {
   struct Pending {
     MachineTime at;  // on the game's clock
     Keystroke key;
-    MachineTime real;  // on the backend's
+    MachineTime real;                       // on the backend's
+    std::optional<PointerCommand> pointer;  // a gesture instead of a key
   };
   enum class Until { Due, Drawn };
 
   void Spend(std::int64_t microseconds) override;
   MachineTime GameNow();
   void TakeInput();
+  void Arrived(MachineTime at, const Keystroke& key, std::optional<PointerCommand> pointer);
+  void Recognise(const RawPointer& p, MachineTime at);
   void TakeInputSoon(MachineTime real);
   void DeliverDueKeys();
   std::uint8_t PopKey();
@@ -168,8 +173,10 @@ class RealTimeMachine : public Platform, private DrawingClock {
   WaitSchedule schedule_;
 
   std::vector<InputEvent> events_;  // the backend's, being taken in
-  std::deque<Pending> pending_;     // keys that arrived after the pass time
+  std::deque<Pending> pending_;     // keys and gestures that arrived after the pass time
   KeyQueue keys_;
+  GestureRecogniser gestures_;
+  PointerQueue pointers_;
   bool mid_extended_ = false;
   bool polled_empty_ = false;  // the keyboard was found empty since the last wait
   MachineTime last_take_{};

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "display/layout.h"
 #include "display/painter.h"
@@ -9,6 +10,7 @@
 #include "display/renderer.h"
 #include "game/colours.h"
 #include "game/game.h"
+#include "game/input.h"
 #include "game/palette.h"
 #include "game/pauses.h"
 #include "game/sound.h"
@@ -146,13 +148,17 @@ constexpr std::array<ExtendedKey, 12> kExtendedKeys = {{
     {pc::kAltF, ZoomInAllowed, kZoomIn, true},
 }};
 
+void CarryOutPlain(Game& g, Board& b, std::uint8_t key) {
+  for (const PlainKey& k : kPlainKeys) {
+    if (k.Key != key) continue;
+    if (k.Command && (!k.Guard || k.Guard(g, b))) k.Command(g, b);
+    return;
+  }
+}
+
 void CarryOut(Game& g, Board& b, std::uint8_t& key) {
   if (key != 0) {
-    for (const PlainKey& k : kPlainKeys) {
-      if (k.Key != key) continue;
-      if (k.Command && (!k.Guard || k.Guard(g, b))) k.Command(g, b);
-      return;
-    }
+    CarryOutPlain(g, b, key);
     return;
   }
   key = g.Sys.ReadKey();
@@ -165,6 +171,78 @@ void CarryOut(Game& g, Board& b, std::uint8_t& key) {
     }
     return;
   }
+}
+
+// A gesture on a cell moves the cursor there as the arrow keys would, with
+// their redraw, and then gives the key it stands for.
+void MoveCursorToCell(Game& g, const Board& b, CellPos cell) {
+  if (cell.X == g.Cursor.CursorX && cell.Y == g.Cursor.CursorY) return;
+  MoveCursorTo(g, b, cell.X, cell.Y);
+  DrawCursorLink(g, b, g.Cursor.PrevCursorX, g.Cursor.PrevCursorY, CursorLook::Plain);
+  DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
+}
+
+bool OnCursorLink(const Game& g, const Board& b, CellPos cell) {
+  if (cell.X == g.Cursor.CursorX && cell.Y == g.Cursor.CursorY) return true;
+  const std::int16_t link = b.At(g.Cursor.CursorX, g.Cursor.CursorY).LinkId;
+  return link != 0 && b.At(cell.X, cell.Y).LinkId == link;
+}
+
+// A drag scrolls the board by the steps of keypad 8, 2, 4 and 6, one a pass,
+// as far as it moved: a step for every two cells of it, the longer way first.
+// A step refused by its guard is used up all the same. The key of the step
+// due, 0 for none.
+std::uint8_t DragStep(Game& g) {
+  const int step = kScrollStep * g.View.CellSize;
+  int& dx = g.Pointer.DragX;
+  int& dy = g.Pointer.DragY;
+  if (step <= 0) return 0;
+  const int ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+  if (ax >= step && ax >= ay) {
+    const bool right = dx > 0;
+    dx += right ? -step : step;
+    return right ? '4' : '6';
+  }
+  if (ay >= step) {
+    const bool down = dy > 0;
+    dy += down ? -step : step;
+    return down ? '8' : '2';
+  }
+  return 0;
+}
+
+// The key a gesture stands for, once the cursor has moved where it points.
+std::uint8_t GestureKey(Game& g, Board& b, const PointerCommand& p) {
+  using K = PointerCommand::Kind;
+  switch (p.kind) {
+    case K::Click:
+    case K::RightClick:
+    case K::MiddleClick:
+    case K::Tap:
+    case K::LongPress: {
+      const std::optional<CellPos> cell = CellAtScreenPixel(g, b, p.x, p.y);
+      if (!cell) return 0;
+      // A touch turns only the link the cursor is on, so that the player sees
+      // the whole link highlighted first.
+      const bool touch = p.kind == K::Tap || p.kind == K::LongPress;
+      const bool turns = !touch || OnCursorLink(g, b, *cell);
+      MoveCursorToCell(g, b, *cell);
+      if (!turns) return 0;
+      return p.kind == K::Click || p.kind == K::Tap ? 'f' : p.kind == K::MiddleClick ? 's' : 'd';
+    }
+    case K::WheelUp:
+    case K::PinchOut:
+      return '+';
+    case K::WheelDown:
+    case K::PinchIn:
+      return '-';
+    case K::Drag:
+      if (p.begins) g.Pointer = {};
+      g.Pointer.DragX += p.x - p.from_x;
+      g.Pointer.DragY += p.y - p.from_y;
+      return DragStep(g);
+  }
+  return 0;
 }
 
 void SolvedSequence(Game& g, Board& b) {
@@ -216,7 +294,13 @@ bool PlayPass(Game& g, Board& b, int& reference) {
   const int r = reference;
   reference = g.Sys.GetTime().hundredths;
   if (PassTicks(r, h)) ClockTick(g, b);
-  if (g.Sys.KeyPressed()) key = g.Sys.ReadKey();
+  if (g.Sys.KeyPressed()) {
+    key = g.Sys.ReadKey();
+  } else {
+    const std::optional<PointerCommand> p = g.Sys.ReadPointer();
+    const std::uint8_t stands_for = p ? GestureKey(g, b, *p) : DragStep(g);
+    if (stands_for != 0) CarryOutPlain(g, b, stands_for);
+  }
   CarryOut(g, b, key);
   // Kept as the game has it: the test follows the extended keys' dispatch, so
   // an extended key whose second code is 27 quits as well.
@@ -235,6 +319,8 @@ void PlayLevel(Game& g, Board& b) {
   TracePipes(g, b);
   for (int i = 0; i < kDroppedKeys; ++i)
     if (g.Sys.KeyPressed()) g.Sys.ReadKey();
+  DropGestures(g);
+  g.Pointer = {};
   int reference = g.Sys.GetTime().hundredths;
   g.Clock.LevelLost = false;
 

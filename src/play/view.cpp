@@ -48,6 +48,12 @@ void MoveCursorRight(Game& g, const Board& b) {
   g.Cursor.CursorX = g.Cursor.CursorX == b.Width ? I16(1) : I16(g.Cursor.CursorX + 1);
 }
 
+void MoveCursorTo(Game& g, const Board&, int x, int y) {
+  KeepCursor(g);
+  g.Cursor.CursorX = I16(x);
+  g.Cursor.CursorY = I16(y);
+}
+
 bool CanZoomIn(const Game& g) { return g.View.CellSize <= kZoomInUpTo; }
 bool CanZoomOut(const Game& g) { return g.View.CellSize > kZoomOutAbove; }
 

@@ -3,6 +3,7 @@
 #include "display/panel.h"
 #include "game/colours.h"
 #include "game/game.h"
+#include "game/input.h"
 #include "game/palette.h"
 #include "game/pauses.h"
 #include "screens/transitions.h"
@@ -46,7 +47,7 @@ void ShowClosing(Game& g) {
   ClosingWalk walk;
   do {
     Pause(g, ClosingWalkStep(g, walk));
-  } while (!g.Sys.KeyPressed());
+  } while (!KeyOrPressWaiting(g));
   g.Sys.CloseGraph();
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/colours.h"
 #include "game/game.h"
+#include "game/input.h"
 #include "game/pauses.h"
 
 namespace pipelink {
@@ -71,8 +72,8 @@ std::span<const NoticeLine> NoticeLines() { return kNotice; }
 
 void ShowNotice(Game& g) {
   do {
-    g.Sys.ReadKey();
-  } while (g.Sys.KeyPressed());
+    TakeKeyOrGesture(g);
+  } while (g.Sys.KeyPressed() || g.Sys.PeekPointer());
 
   ShadeStep shade;
   int drawn = 0;
@@ -82,7 +83,7 @@ void ShowNotice(Game& g) {
     g.Gfx.OutTextXY(line.X, line.Y, line.Text);
   }
 
-  while (!g.Sys.KeyPressed()) PassWait(g);
+  while (!KeyOrPressWaiting(g)) PassWait(g);
   Pause(g, kAfterKeyMs);
 }
 

@@ -11,6 +11,7 @@
 #include "display/renderer.h"
 #include "game/colours.h"
 #include "game/game.h"
+#include "game/input.h"
 #include "game/palette.h"
 #include "game/pauses.h"
 
@@ -169,7 +170,7 @@ void WaitWithFlicker(Game& g) {
       lastTick = now;
     }
     PassWait(g);
-  } while (!g.Sys.KeyPressed());
+  } while (!KeyOrPressWaiting(g));
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <vector>
+
 #include "game/game.h"
 #include "support/test_support.h"
 
@@ -242,6 +246,163 @@ TEST(EraseBoardArea, AFrameLeftOfTheViewportClampsTheBarToZero) {
   EraseBoardArea(g, b);
   EXPECT_EQ(test::CountEntry(g.Gfx, 0, 9, 27, 9, 443), 417);
   EXPECT_EQ(test::CountEntry(g.Gfx, 0), 417);
+}
+
+// The inverse of the cell positions, from the screen's pixels. The play
+// viewport starts at (9, 27) after a reset; each case gives the board's
+// place and the pixels that tell its edges.
+TEST(CellAtScreenPixel, InverseOfTheCellPositions) {
+  struct Probe {
+    int x, y;
+    int cellX, cellY;  // 0: no cell
+  };
+  struct Case {
+    const char* what;
+    int w, h;
+    bool transposed;
+    std::function<void(Game&, const Board&)> view;
+    std::vector<Probe> probes;
+  };
+  const auto fitted = [](Game& g, const Board& b) { FitBoardView(g, b, CellSizeChoice::Fit); };
+  const Case cases[] = {
+      // Cell 25 at (60, 20): cell (1,1) is screen 69..93 by 47..71.
+      {"fitted 20x15",
+       20,
+       15,
+       false,
+       fitted,
+       {{69, 47, 1, 1},
+        {93, 71, 1, 1},
+        {94, 71, 2, 1},
+        {93, 72, 1, 2},
+        {68, 47, 0, 0},  // the board's frame
+        {69, 46, 0, 0},
+        {568, 421, 20, 15},
+        {569, 421, 0, 0},
+        {568, 422, 0, 0},
+        // The two walls of a pipe channel (offsets 12 and 14 from the
+        // anchor at inset 45) belong to their cell.
+        {69 + 50 + 11, 47 + 25 + 11, 3, 2},
+        {69 + 50 + 13, 47 + 25 + 13, 3, 2},
+        {8, 100, 0, 0},  // the play area's own frame and the panel
+        {320, 20, 0, 0},
+        {320, 470, 0, 0}}},
+      // Two cells right and two up: row 1 lies above the viewport, under the
+      // time bar, and only its lower part shows below the viewport's top.
+      {"scrolled",
+       20,
+       15,
+       false,
+       [](Game& g, const Board& b) {
+         FitBoardView(g, b, CellSizeChoice::Fit);
+         g.View.ScrollX = 2;
+         g.View.ScrollY = -2;
+         FitBoardView(g, b, CellSizeChoice::Keep);
+       },
+       {{119, 27, 1, 2}, {119, 26, 0, 0}, {118, 27, 0, 0}, {143, 46, 1, 2}, {144, 47, 2, 3}}},
+      // 25 zoomed in to 28: origin (30, -2) by the integer division.
+      {"zoomed",
+       20,
+       15,
+       false,
+       [](Game& g, const Board& b) {
+         FitBoardView(g, b, CellSizeChoice::Fit);
+         g.View.CellSize = 28;
+         FitBoardView(g, b, CellSizeChoice::Keep);
+       },
+       {{39, 27, 1, 1}, {66, 52, 1, 1}, {67, 53, 2, 2}, {38, 27, 0, 0}}},
+      // Centred on an even width: half a cell (12) further right.
+      {"half-shifted",
+       20,
+       15,
+       false,
+       [](Game& g, const Board& b) {
+         FitBoardView(g, b, CellSizeChoice::Fit);
+         ComputeHalfShift(g, b);
+       },
+       {{80, 47, 0, 0}, {81, 47, 1, 1}, {105, 47, 1, 1}, {106, 47, 2, 1}}},
+      // Lying on its side, 34 across: cell 17 at (21, 156); the entry's pipe
+      // comes in left of the board.
+      {"transposed 34x6",
+       34,
+       6,
+       true,
+       fitted,
+       {{30, 183, 1, 1},
+        {29, 183, 0, 0},
+        {15, 190, 0, 0},
+        {607, 284, 34, 6},
+        {608, 284, 0, 0},
+        {591, 268, 34, 6}}},
+      // Cell 39 on 34x34 covers the whole viewport from (-353, -455).
+      {"larger than the play area",
+       34,
+       34,
+       false,
+       [](Game& g, const Board& b) {
+         g.View.CellSize = 39;
+         FitBoardView(g, b, CellSizeChoice::Keep);
+       },
+       {{9, 27, 10, 12}, {630, 443, 25, 23}, {631, 443, 0, 0}, {630, 444, 0, 0}, {8, 27, 0, 0}}},
+      // The closing walls moved the top-left corner in by (32, 34) and the
+      // origin with it: the cells stay where they were, the viewport shrinks.
+      {"walls closed in",
+       20,
+       15,
+       false,
+       [](Game& g, const Board& b) {
+         FitBoardView(g, b, CellSizeChoice::Fit);
+         g.Layout.PlayLeft = 40;
+         g.Layout.PlayTop = 60;
+         g.Layout.PlayRight = 600;
+         g.Layout.PlayBottom = 411;
+         g.View.BoardOriginX = static_cast<std::int16_t>(g.View.BoardOriginX - 32);
+         g.View.BoardOriginY = static_cast<std::int16_t>(g.View.BoardOriginY - 34);
+       },
+       {{69, 47, 0, 0},
+        {69, 61, 1, 1},
+        {69, 72, 1, 2},
+        {40, 72, 0, 0},
+        {598, 409, 0, 0},
+        {568, 409, 20, 15}}},
+  };
+  for (const Case& c : cases) {
+    auto tg = test::MakeGame();
+    Game& g = tg->g;
+    g.View.PipeInsetPercent = 45;
+    Board b = SizedBoard(c.w, c.h);
+    b.Transposed = c.transposed;
+    c.view(g, b);
+    for (const Probe& p : c.probes) {
+      const std::optional<CellPos> cell = CellAtScreenPixel(g, b, p.x, p.y);
+      if (p.cellX == 0) {
+        EXPECT_FALSE(cell) << c.what << ": " << p.x << "," << p.y << " gave " << cell->X << "," << cell->Y;
+      } else {
+        ASSERT_TRUE(cell) << c.what << ": " << p.x << "," << p.y;
+        EXPECT_EQ(*cell, (CellPos{p.cellX, p.cellY})) << c.what << ": " << p.x << "," << p.y;
+      }
+    }
+  }
+}
+
+// Every pixel of every visible cell maps back to that cell.
+TEST(CellAtScreenPixel, EveryPixelOfEveryCellComesBack) {
+  for (const int size : {8, 13, 25, 39}) {
+    auto tg = test::MakeGame();
+    Game& g = tg->g;
+    const Board b = SizedBoard(7, 5);
+    g.View.CellSize = static_cast<std::int16_t>(size);
+    g.View.HalfShiftX = static_cast<std::int16_t>(size / 2);
+    FitBoardView(g, b, CellSizeChoice::Keep);
+    for (int x = 1; x <= b.Width; ++x)
+      for (int y = 1; y <= b.Height; ++y)
+        for (int dx = 0; dx < size; ++dx)
+          for (int dy = 0; dy < size; ++dy) {
+            const int sx = 9 + CellLeft(g, x) + dx, sy = 27 + CellTop(g, y) + dy;
+            if (sx > 630 || sy > 443) continue;
+            ASSERT_EQ(CellAtScreenPixel(g, b, sx, sy), (CellPos{x, y})) << size << ": " << sx << "," << sy;
+          }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <vector>
 
@@ -133,6 +134,44 @@ TEST(Picture, AChangedScreenRectangleRedrawsEveryWindowPixelItShows) {
     EXPECT_EQ(whole, d.place);
     EXPECT_LE(r.w, 17 * d.place.w / kW + 2);
     EXPECT_LE(r.h, 13 * d.place.h / kH + 2);
+  }
+}
+
+// The inverse of the placement: each window pixel is over the screen pixel
+// it shows, enlarged or shrunk, and the letterbox is off the screen.
+TEST(Picture, AWindowPixelIsOverTheScreenPixelItShows) {
+  struct Case {
+    int ww, wh;  // the window
+    int x, y;    // a window pixel
+    int sx, sy;  // the screen pixel under it
+  };
+  const Case cases[] = {
+      {640, 480, 0, 0, 0, 0},
+      {640, 480, 639, 479, 639, 479},
+      {1280, 960, 1, 1, 0, 0},
+      {1280, 960, 2, 3, 1, 1},
+      {1280, 960, 1279, 959, 639, 479},
+      // 1300 x 1000: twice as large, 10 and 20 pixels of letterbox.
+      {1300, 1000, 10, 20, 0, 0},
+      {1300, 1000, 9, 20, -1, 0},
+      {1300, 1000, 1290, 980, 640, 480},
+      {1300, 1000, 1289, 979, 639, 479},
+      // 320 x 240: each window pixel covers two by two.
+      {320, 240, 0, 0, 1, 1},
+      {320, 240, 319, 239, 639, 479},
+  };
+  for (const Case& c : cases) {
+    const PixelRect place = PicturePlace(c.ww, c.wh);
+    const ScreenPoint p = ScreenPointOf(c.x, c.y, place);
+    EXPECT_EQ(static_cast<int>(std::floor(p.x)), c.sx) << c.ww << "x" << c.wh << " at " << c.x << "," << c.y;
+    EXPECT_EQ(static_cast<int>(std::floor(p.y)), c.sy) << c.ww << "x" << c.wh << " at " << c.x << "," << c.y;
+  }
+  // Every pixel of a three-times window maps back to the screen pixel drawn there.
+  const PixelRect place = PicturePlace(1920, 1440);
+  for (int x = 0; x < 1920; x += 7) {
+    const PixelRect shown =
+        WindowRectOf({static_cast<int>(std::floor(ScreenPointOf(x, 0, place).x)), 0, 1, 1}, place);
+    EXPECT_TRUE(x >= shown.x && x < shown.x + shown.w) << x;
   }
 }
 

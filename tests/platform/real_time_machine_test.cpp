@@ -47,6 +47,15 @@ class FakeBackend : public MachineBackend {
                      [](const InputEvent& a, const InputEvent& b) { return a.at < b.at; });
   }
   void ArriveKey(Duration at, char c) { Arrive(at, InputEvent::Kind::Key, Keystroke::Plain(c)); }
+  void ArrivePointer(Duration at, const RawPointer& p) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Pointer;
+    e.at = At(at);
+    e.pointer = p;
+    script_.push_back(e);
+    std::stable_sort(script_.begin() + static_cast<std::ptrdiff_t>(next_), script_.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.at < b.at; });
+  }
   // Time passes without the core sleeping: the machine was busy, or stalled.
   void Stall(Duration d) { now_ += d; }
 
@@ -439,6 +448,81 @@ TEST(MachineDrawing, DrawingTimeIsSleptOffAsItIsWatchedAndAbsorbedWhenBehind) {
   m.Delay(0);
   EXPECT_GT(m.PassTime() - behind, 15ms);
   for (std::size_t i = sleeps; i < b.slept.size(); ++i) EXPECT_LE(b.slept[i].until, b.slept[i].from);
+}
+
+// ---- The mouse and fingers ------------------------------------------------
+
+RawPointer Raw(RawPointer::What what, double x, double y, std::int64_t finger = 0) {
+  RawPointer p;
+  p.what = what;
+  p.x = x;
+  p.y = y;
+  p.finger = finger;
+  p.slop = what >= RawPointer::What::TouchDown ? 8 : 4;
+  return p;
+}
+
+// Gestures as the play loop reads them: a key first, else one gesture.
+struct Read {
+  MachineTime at;
+  std::uint8_t key;  // 1: none
+  std::optional<PointerCommand> gesture;
+};
+std::vector<Read> ReadPasses(RealTimeMachine& m, Duration until) {
+  std::vector<Read> out;
+  while (m.PassTime() < At(until)) {
+    m.GetTime();
+    Read r{m.PassTime(), 1, std::nullopt};
+    if (m.KeyPressed())
+      r.key = m.ReadKey();
+    else
+      r.gesture = m.ReadPointer();
+    if (r.key != 1 || r.gesture) out.push_back(r);
+    m.Delay(8);
+  }
+  return out;
+}
+
+TEST_F(Machine, AClickIsReadByThePassAtTheButtonsReleaseAfterAKeyBeforeIt) {
+  using W = RawPointer::What;
+  fake_->ArrivePointer(100ms, Raw(W::MouseDown, 100.5, 200.5));
+  fake_->ArriveKey(101ms, 'x');
+  fake_->ArrivePointer(150ms + 500us, Raw(W::MouseUp, 101, 201));
+  const auto read = ReadPasses(*m_, 300ms);
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].key, 'x');
+  EXPECT_EQ(read[0].at, At(101ms));
+  EXPECT_EQ(read[1].gesture, PointerCommand::At(PointerCommand::Kind::Click, 100, 200));
+  EXPECT_EQ(read[1].at, At(150ms + 500us)) << "the machine woke for it, as for a key";
+}
+
+TEST_F(Machine, AFingerHeldStillIsALongPressAtHalfASecondWhileStillDown) {
+  using W = RawPointer::What;
+  fake_->ArrivePointer(100ms, Raw(W::TouchDown, 50, 60, 7));
+  fake_->ArrivePointer(2s, Raw(W::TouchUp, 50, 60, 7));
+  const auto read = ReadPasses(*m_, 3s);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].gesture, PointerCommand::At(PointerCommand::Kind::LongPress, 50, 60));
+  EXPECT_GE(read[0].at, At(600ms));
+  EXPECT_LE(read[0].at, At(600ms + 8ms));
+}
+
+TEST_F(Machine, ADragPastItsSlopComesAsOneStretchAndNoTap) {
+  using W = RawPointer::What;
+  fake_->ArrivePointer(100ms, Raw(W::TouchDown, 100, 100, 1));
+  fake_->ArrivePointer(110ms, Raw(W::TouchMove, 100, 120, 1));
+  fake_->ArrivePointer(111ms, Raw(W::TouchMove, 100, 150, 1));
+  fake_->ArrivePointer(112ms, Raw(W::TouchUp, 100, 170, 1));
+  const auto read = ReadPasses(*m_, 300ms);
+  ASSERT_GE(read.size(), 1u);
+  int dragged = 0;
+  for (const Read& r : read) {
+    ASSERT_TRUE(r.gesture);
+    ASSERT_EQ(r.gesture->kind, PointerCommand::Kind::Drag);
+    dragged += r.gesture->y - r.gesture->from_y;
+  }
+  EXPECT_EQ(dragged, 70);
+  EXPECT_TRUE(read[0].gesture->begins);
 }
 
 }  // namespace

@@ -37,6 +37,57 @@ TEST(KeyName, Table) {
     EXPECT_FALSE(ParseKeyName(bad).has_value()) << bad;
 }
 
+TEST(GestureName, Table) {
+  using K = PointerCommand::Kind;
+  struct Case {
+    const char* name;
+    PointerCommand gesture;
+  };
+  const Case cases[] = {
+      {"click:0,0", PointerCommand::At(K::Click, 0, 0)},
+      {"CLICK:639,479", PointerCommand::At(K::Click, 639, 479)},
+      {"rclick:10,20", PointerCommand::At(K::RightClick, 10, 20)},
+      {"mclick:10,20", PointerCommand::At(K::MiddleClick, 10, 20)},
+      {"tap:320,240", PointerCommand::At(K::Tap, 320, 240)},
+      {"longpress:1,2", PointerCommand::At(K::LongPress, 1, 2)},
+      {"drag:100,200,300,50", PointerCommand::DragStretch(100, 200, 300, 50, true)},
+      {"wheel:up", PointerCommand::Step(K::WheelUp)},
+      {"wheel:down", PointerCommand::Step(K::WheelDown)},
+      {"pinch:in", PointerCommand::Step(K::PinchIn)},
+      {"pinch:out", PointerCommand::Step(K::PinchOut)},
+  };
+  for (const Case& c : cases) {
+    auto g = ParseGesture(c.name);
+    ASSERT_TRUE(g.has_value()) << c.name;
+    EXPECT_EQ(*g, c.gesture) << c.name;
+    EXPECT_FALSE(ParseKeyName(c.name).has_value()) << c.name;
+  }
+  for (const char* bad :
+       {"click", "click:", "click:1", "click:1,", "click:1,2,", "click:640,0", "click:0,480", "click:-1,0",
+        "click:1,2,3", "tap:1;2", "drag:1,2,3", "drag:1,2,3,4,5", "wheel:left",
+        "wheel:", "pinch:", "pinch:wide", "longpress:x,y", "c"})
+    EXPECT_FALSE(ParseGesture(bad).has_value()) << bad;
+}
+
+TEST(KeyScript, GesturesBetweenKeys) {
+  KeyScript s;
+  std::string error;
+  ASSERT_TRUE(ParseKeyScript("100 f\n+10 click:5,6\n200 wheel:down # zoom out\n300 c\n", s, error)) << error;
+  ASSERT_EQ(s.keys.size(), 4u);
+  EXPECT_FALSE(s.keys[0].pointer);
+  EXPECT_EQ(s.keys[1].ms, 110);
+  EXPECT_EQ(s.keys[1].pointer, PointerCommand::At(PointerCommand::Kind::Click, 5, 6));
+  EXPECT_EQ(s.keys[2].pointer, PointerCommand::Step(PointerCommand::Kind::WheelDown));
+  EXPECT_EQ(s.keys[3].key, Keystroke::Plain('c'));
+  EXPECT_FALSE(s.keys[3].pointer);
+
+  EXPECT_FALSE(ParseKeyScript("100 f\n200 click:640,10\n", s, error));
+  EXPECT_NE(error.find("line 2: bad gesture \"click:640,10\" (click:X,Y"), std::string::npos) << error;
+  EXPECT_TRUE(test::IsOneSafeLine(error)) << error;
+  EXPECT_FALSE(ParseKeyScript("100 clack:1,2\n", s, error));
+  EXPECT_NE(error.find("line 1: unknown key \"clack:1,2\""), std::string::npos) << error;
+}
+
 TEST(KeyScript, AbsoluteRelativeAndComments) {
   KeyScript s;
   std::string error;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "replay/script_checks.h"
 #include "support/scratch_folder.h"
@@ -222,6 +224,65 @@ TEST_F(ReplayTest, SameSeedSameRun) {
   sa << a.rdbuf();
   sb << b.rdbuf();
   EXPECT_EQ(sa.str(), sb.str());
+}
+
+// Gestures in a script replay as the keys they stand for: the title passed
+// by a tap, the letter by a click, a cell of another link turned by a click,
+// the closing screen ended by a tap.
+TEST_F(ReplayTest, GesturesReplayAsTheKeysTheyStandFor) {
+  ASSERT_EQ(Run({"--keys", Write("k.txt", "20000 space\n40000 space\n"), "--until", "59000", "--dump",
+                 "59000:" + P("l.json")}),
+            kReplayOk)
+      << err.str();
+  std::ifstream in(P("l.json"));
+  const nlohmann::json j = nlohmann::json::parse(in);
+  ASSERT_EQ(j["phase"], "level");
+  const auto& cells = j["board"]["cells"];
+  const int w = j["board"]["Width"], h = j["board"]["Height"], cx = j["CursorX"], cy = j["CursorY"];
+  const int link = cells[cx][cy]["LinkId"];
+  int tx = 0, ty = 0;
+  for (int x = 1; x <= w && tx == 0; ++x)
+    for (int y = h; y >= 1; --y)
+      if (cells[x][y]["LinkId"] != 0 && cells[x][y]["LinkId"] != link) {
+        tx = x;
+        ty = y;
+        break;
+      }
+  ASSERT_NE(tx, 0);
+  const int size = j["CellSize"];
+  const int px = 9 + int(j["BoardOriginX"]) + int(j["HalfShiftX"]) + (tx - 1) * size + size / 2;
+  const int py = 27 + int(j["BoardOriginY"]) + int(j["HalfShiftY"]) + (ty - 1) * size + size / 2;
+
+  std::string keys = "20000 space\n40000 space\n55000 f8\n60000 x\n";
+  for (int i = 0; i < std::abs(tx - cx); ++i) keys += (tx < cx ? "+20 left\n" : "+20 right\n");
+  for (int i = 0; i < std::abs(ty - cy); ++i) keys += (ty < cy ? "+20 up\n" : "+20 down\n");
+  const int turnAt = 60000 + 20 * (std::abs(tx - cx) + std::abs(ty - cy) + 1);
+  keys += std::to_string(turnAt) + " f\n+500 esc\n+20000 x\n";
+  const std::string gestures = "20000 tap:320,240\n40000 click:5,5\n55000 f8\n" + std::to_string(turnAt) +
+                               " click:" + std::to_string(px) + "," + std::to_string(py) +
+                               "\n+500 esc\n+20000 tap:0,0\n";
+  for (const auto& [name, script] : {std::pair{"keys", keys}, std::pair{"gestures", gestures}}) {
+    const std::string n(name);
+    ASSERT_EQ(Run({"--keys", Write((n + ".txt").c_str(), script), "--shot",
+                   std::to_string(turnAt + 100) + ":" + P((n + ".png").c_str()), "--tones",
+                   P((n + ".tones").c_str()), "--dump", "999999999:" + P((n + ".json").c_str())}),
+              kReplayOk)
+        << n << ": " << err.str();
+  }
+  auto whole = [](const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  EXPECT_TRUE(whole(P("keys.png")) == whole(P("gestures.png")));
+  EXPECT_EQ(whole(P("keys.tones")), whole(P("gestures.tones")));
+  EXPECT_NE(whole(P("keys.tones")).find(" 400\n"), std::string::npos) << "the turn's click";
+  nlohmann::json byKeys = nlohmann::json::parse(whole(P("keys.json")));
+  nlohmann::json byGestures = nlohmann::json::parse(whole(P("gestures.json")));
+  EXPECT_EQ(byGestures["phase"], "ended");
+  // The arrows leave the cell before last as the previous cursor; the click
+  // the cell it came from.
+  for (nlohmann::json* d : {&byKeys, &byGestures}) d->erase("PrevCursorX"), d->erase("PrevCursorY");
+  EXPECT_EQ(byKeys, byGestures);
 }
 
 }  // namespace

@@ -40,7 +40,68 @@ std::optional<std::uint8_t> ParseCode(std::string_view s) {
   return static_cast<std::uint8_t>(v);
 }
 
+// Whole numbers between commas: X,Y or X1,Y1,X2,Y2, each x a column and each
+// y a row of the screen.
+bool ParsePixels(std::string_view s, int* out, int count) {
+  for (int i = 0; i < count; ++i) {
+    const std::size_t comma = i + 1 < count ? s.find(',') : std::string_view::npos;
+    if (i + 1 < count && comma == std::string_view::npos) return false;
+    std::int64_t v;
+    if (!ParseWhole(s.substr(0, comma), v) || v < 0 || v > (i % 2 == 0 ? 639 : 479)) return false;
+    out[i] = static_cast<int>(v);
+    s = comma == std::string_view::npos ? std::string_view() : s.substr(comma + 1);
+  }
+  return true;
+}
+
+using Kind = PointerCommand::Kind;
+
+struct NamedGesture {
+  std::string_view name;
+  Kind kind;
+};
+
+const NamedGesture kAtPixel[] = {
+    {"click:", Kind::Click}, {"rclick:", Kind::RightClick},   {"mclick:", Kind::MiddleClick},
+    {"tap:", Kind::Tap},     {"longpress:", Kind::LongPress},
+};
+const NamedGesture kSteps[] = {
+    {"wheel:up", Kind::WheelUp},
+    {"wheel:down", Kind::WheelDown},
+    {"pinch:in", Kind::PinchIn},
+    {"pinch:out", Kind::PinchOut},
+};
+
+bool LooksLikeGesture(std::string_view word) {
+  const std::string n = Lower(word.substr(0, std::min<std::size_t>(word.size(), 10)));
+  for (std::string_view prefix :
+       {"click:", "rclick:", "mclick:", "tap:", "longpress:", "drag:", "wheel:", "pinch:"})
+    if (std::string_view(n).starts_with(prefix)) return true;
+  return false;
+}
+
+constexpr const char* kGestureForms =
+    " (click:X,Y, rclick:X,Y, mclick:X,Y, tap:X,Y, longpress:X,Y or drag:X1,Y1,X2,Y2 with X 0..639 and Y "
+    "0..479; "
+    "wheel:up, wheel:down, pinch:in, pinch:out)";
+
 }  // namespace
+
+std::optional<PointerCommand> ParseGesture(std::string_view name) {
+  const std::string n = Lower(name);
+  const std::string_view v(n);
+  for (const NamedGesture& gesture : kSteps)
+    if (v == gesture.name) return PointerCommand::Step(gesture.kind);
+  int p[4];
+  for (const NamedGesture& gesture : kAtPixel)
+    if (v.starts_with(gesture.name)) {
+      if (!ParsePixels(v.substr(gesture.name.size()), p, 2)) return std::nullopt;
+      return PointerCommand::At(gesture.kind, p[0], p[1]);
+    }
+  if (v.starts_with("drag:") && ParsePixels(v.substr(5), p, 4))
+    return PointerCommand::DragStretch(p[0], p[1], p[2], p[3], true);
+  return std::nullopt;
+}
 
 std::optional<Keystroke> ParseKeyName(std::string_view name) {
   if (name.size() == 1) {
@@ -124,11 +185,13 @@ bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error
       return false;
     }
     const std::optional<Keystroke> key = ParseKeyName(words[1]);
-    if (!key) {
-      error = where + "unknown key " + Quoted(words[1]);
+    const std::optional<PointerCommand> gesture = key ? std::nullopt : ParseGesture(words[1]);
+    if (!key && !gesture) {
+      error = where + (LooksLikeGesture(words[1]) ? "bad gesture " + Quoted(words[1]) + kGestureForms
+                                                  : "unknown key " + Quoted(words[1]));
       return false;
     }
-    script.keys.push_back({ms, *key});
+    script.keys.push_back({ms, key.value_or(Keystroke{}), gesture});
     previous = ms;
   }
   return true;

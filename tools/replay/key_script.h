@@ -1,4 +1,5 @@
-// The replay tool's key scripts: one key a line, "MS KEY" or "+MS KEY".
+// The replay tool's key scripts: one key or pointer gesture a line, "MS KEY"
+// or "+MS KEY".
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,13 @@ namespace pipelink {
 // space, esc, enter, tab, backspace, f1..f12, up, down, left, right, home,
 // end, pgup, pgdn, ins, del, alt+<letter>, ctrl+<letter>, code:N, ext:N.
 std::optional<Keystroke> ParseKeyName(std::string_view name);
+
+// A pointer gesture as the script writes it, at pixels of the 640x480
+// screen: click:X,Y, rclick:X,Y, mclick:X,Y (the left, right and middle
+// button), tap:X,Y, longpress:X,Y, drag:X1,Y1,X2,Y2 (a button or a finger
+// held from the one pixel to the other), wheel:up, wheel:down, pinch:in,
+// pinch:out.
+std::optional<PointerCommand> ParseGesture(std::string_view name);
 
 // The longest wait a script may ask between one key and the next (the first
 // key counts from 0): a day of virtual time.

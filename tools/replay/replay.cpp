@@ -63,7 +63,8 @@ const std::vector<Option>& Options() {
          return InvalidValue(name, v, "a whole number from 0 to 18446744073709551615");
        }},
       {{"--keys", "FILE",
-        "the key script: MS KEY or +MS KEY a line, keys at most 24 hours apart and 30 days in all"},
+        "the key script: MS KEY or +MS KEY a line, KEY a key or a gesture (click:X,Y, tap:X,Y, ...), keys "
+        "at most 24 hours apart and 30 days in all"},
        [](std::string_view name, std::string_view v, ReplayOptions& o) {
          return TakeFile(name, v, o.keys_file);
        }},
@@ -204,7 +205,12 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
   Game& g = *game;
   sys->SetEchoConsole(true);
   sys->SetInstantDrawing(o.instant_drawing);
-  for (const auto& k : script.keys) sys->AddKey(k.ms, k.key);
+  for (const auto& k : script.keys) {
+    if (k.pointer)
+      sys->AddPointer(k.ms, *k.pointer);
+    else
+      sys->AddKey(k.ms, k.key);
+  }
   if (o.until_ms) {
     sys->SetUntil(*o.until_ms);
     // With an end time the run goes on after the last key; without one, the

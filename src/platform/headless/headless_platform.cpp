@@ -26,10 +26,14 @@ void HeadlessPlatform::FailGraphics(int code, std::string message) {
   fail_message_ = std::move(message);
 }
 
-void HeadlessPlatform::AddKey(std::int64_t ms, Keystroke k) {
-  if (!script_.empty() && ms < script_.back().ms) ms = script_.back().ms;
-  script_.push_back({ms, k});
+void HeadlessPlatform::AddScripted(ScriptedKey entry) {
+  if (!script_.empty() && entry.ms < script_.back().ms) entry.ms = script_.back().ms;
+  script_.push_back(entry);
 }
+
+void HeadlessPlatform::AddKey(std::int64_t ms, Keystroke k) { AddScripted({ms, k, std::nullopt}); }
+
+void HeadlessPlatform::AddPointer(std::int64_t ms, const PointerCommand& c) { AddScripted({ms, {}, c}); }
 
 void HeadlessPlatform::At(std::int64_t ms, std::function<void()> action) {
   hooks_.emplace(ms, std::move(action));
@@ -76,7 +80,8 @@ void HeadlessPlatform::AdvanceTo(Time t) {
 
 void HeadlessPlatform::DeliverDueKeys() {
   while (next_key_ < script_.size() && AtMs(script_[next_key_].ms) <= now_) {
-    if (!queue_.Push(script_[next_key_].key)) ++dropped_;
+    const ScriptedKey& s = script_[next_key_];
+    if (!(s.pointer ? pointers_.Push(*s.pointer) : queue_.Push(s.key))) ++dropped_;
     ++next_key_;
   }
 }
@@ -93,7 +98,7 @@ bool HeadlessPlatform::KeyPressed() {
   gfx_.SettleDrawing();
   CountPoll();
   if (!queue_.Empty()) return true;
-  if (end_when_used_up_ && next_key_ >= script_.size()) throw RunEnded{RunEnded::Why::ScriptUsedUp, NowMs()};
+  if (end_when_used_up_ && ScriptUsedUp()) throw RunEnded{RunEnded::Why::ScriptUsedUp, NowMs()};
   return false;
 }
 
@@ -101,12 +106,32 @@ std::uint8_t HeadlessPlatform::ReadKey() {
   gfx_.SettleDrawing();
   CountPoll();
   if (queue_.Empty()) {
-    if (next_key_ >= script_.size()) throw RunEnded{RunEnded::Why::ScriptUsedUp, NowMs()};
-    AdvanceTo(std::max(now_, AtMs(script_[next_key_].ms)));
+    // Gestures on the way arrive as time passes; only a key ends the wait.
+    std::size_t next = next_key_;
+    while (next < script_.size() && script_[next].pointer) ++next;
+    if (next >= script_.size()) throw RunEnded{RunEnded::Why::ScriptUsedUp, NowMs()};
+    AdvanceTo(std::max(now_, AtMs(script_[next].ms)));
     // The wait for the key was a wait: the schedule goes on from its end.
     schedule_.RestartAt(now_);
   }
   return queue_.Pop();
+}
+
+void HeadlessPlatform::PollPointer() {
+  gfx_.SettleDrawing();
+  CountPoll();
+  if (pointers_.Empty() && end_when_used_up_ && ScriptUsedUp())
+    throw RunEnded{RunEnded::Why::ScriptUsedUp, NowMs()};
+}
+
+std::optional<PointerCommand> HeadlessPlatform::PeekPointer() {
+  PollPointer();
+  return pointers_.Front();
+}
+
+std::optional<PointerCommand> HeadlessPlatform::ReadPointer() {
+  PollPointer();
+  return pointers_.Pop();
 }
 
 void HeadlessPlatform::Delay(int ms) {

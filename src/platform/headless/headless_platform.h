@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,9 +36,11 @@ class HeadlessPlatform : public Platform, public DrawingClock {
     int hz;  // 0 for NoSound
     bool operator==(const Tone&) const = default;
   };
+  // One line of a script: a keystroke, or a pointer gesture instead.
   struct ScriptedKey {
     std::int64_t ms;
     Keystroke key;
+    std::optional<PointerCommand> pointer;
   };
 
   explicit HeadlessPlatform(std::uint64_t seed = 1);
@@ -48,6 +51,8 @@ class HeadlessPlatform : public Platform, public DrawingClock {
   void CloseGraph() override { graphics_open_ = false; }
   bool KeyPressed() override;
   std::uint8_t ReadKey() override;
+  std::optional<PointerCommand> PeekPointer() override;
+  std::optional<PointerCommand> ReadPointer() override;
   void Delay(int ms) override;
   TimeOfDay GetTime() override;
   void Sound(int hz) override;
@@ -66,6 +71,8 @@ class HeadlessPlatform : public Platform, public DrawingClock {
   void AddKey(std::int64_t ms, Keystroke k);
   void AddPlainKey(std::int64_t ms, std::uint8_t c) { AddKey(ms, Keystroke::Plain(c)); }
   void AddExtendedKey(std::int64_t ms, std::uint8_t code) { AddKey(ms, Keystroke::Extended(code)); }
+  // A gesture arrives at its time, in the same order as the keys.
+  void AddPointer(std::int64_t ms, const PointerCommand& c);
   // Runs action when virtual time first reaches ms (at once if it already has,
   // at the next call into the platform).
   void At(std::int64_t ms, std::function<void()> action);
@@ -88,10 +95,11 @@ class HeadlessPlatform : public Platform, public DrawingClock {
   const std::vector<Tone>& Tones() const { return tones_; }
   const std::vector<std::string>& Console() const { return console_; }
   bool GraphicsOpen() const { return graphics_open_; }
-  int KeysDropped() const { return dropped_; }
+  int KeysDropped() const { return dropped_; }  // gestures included
   std::int64_t DelayCalls() const { return delay_calls_; }
-  bool ScriptUsedUp() const { return next_key_ >= script_.size() && queue_.Empty(); }
+  bool ScriptUsedUp() const { return next_key_ >= script_.size() && queue_.Empty() && pointers_.Empty(); }
   KeyQueue& Queue() { return queue_; }
+  PointerQueue& Pointers() { return pointers_; }
 
  private:
   using Time = VirtualClock::time_point;
@@ -100,6 +108,8 @@ class HeadlessPlatform : public Platform, public DrawingClock {
   void FireHooksUpTo(Time t);
   void DeliverDueKeys();
   void CountPoll();
+  void AddScripted(ScriptedKey entry);
+  void PollPointer();
 
   Graphics gfx_;
   std::uint64_t seed_;
@@ -115,6 +125,7 @@ class HeadlessPlatform : public Platform, public DrawingClock {
   std::vector<ScriptedKey> script_;
   std::size_t next_key_ = 0;
   KeyQueue queue_;
+  PointerQueue pointers_;
   int dropped_ = 0;
   std::multimap<std::int64_t, std::function<void()>> hooks_;
   std::int64_t tick_period_ = 0, next_tick_ = 0;

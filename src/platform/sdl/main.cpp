@@ -7,7 +7,6 @@
 #include "flow/flow.h"
 #include "flow/options.h"
 #include "flow/window_icon.h"
-#include "game/game.h"
 #include "platform/sdl/sdl_platform.h"
 
 int main(int argc, char** argv) {
@@ -23,15 +22,6 @@ int main(int argc, char** argv) {
   options.instant_drawing = cl.instant_drawing;
   options.icon_size = 64;
   options.icon = pipelink::WindowIcon(options.icon_size);
-  int code = pipelink::kExitOk;
-  {
-    auto sys = std::make_unique<pipelink::SdlPlatform>(options);
-    auto game = std::make_unique<pipelink::Game>(*sys);
-    try {
-      pipelink::RunGame(*game, cl.skip_intro ? pipelink::Intro::Skipped : pipelink::Intro::Shown);
-    } catch (const pipelink::ProgramExit& e) {
-      code = e.code;
-    }
-  }
-  return code;
+  auto sys = std::make_unique<pipelink::SdlPlatform>(options);
+  return pipelink::PlayGame(*sys, cl.skip_intro ? pipelink::Intro::Skipped : pipelink::Intro::Shown);
 }

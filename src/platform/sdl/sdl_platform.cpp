@@ -172,6 +172,12 @@ class SdlBackend : public MachineBackend {
         case SDL_TEXTINPUT:
           Deliver(translator_.TextInput(ev.text.text), EventTime(ev.text.timestamp));
           break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL:
+          OnMouse(ev);
+          break;
         default:
           break;
       }
@@ -179,6 +185,52 @@ class SdlBackend : public MachineBackend {
     LookAtWindowState();  // a window that starts minimised says so only in its flags
     out_ = nullptr;
     if (quit_) throw ProgramExit{0};
+  }
+
+  // The mouse over the window, at the point of the screen under it. A button
+  // held may wander 4 window pixels and still click.
+  void OnMouse(const SDL_Event& ev) {
+    if (place_.Empty()) return;
+    using What = RawPointer::What;
+    using Button = GestureRecogniser::Button;
+    RawPointer p;
+    p.slop = 4.0 * Graphics::kWidth / place_.w;
+    const Uint32 stamp = ev.common.timestamp;
+    switch (ev.type) {
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const Uint8 b = ev.button.button;
+        if (b != SDL_BUTTON_LEFT && b != SDL_BUTTON_RIGHT && b != SDL_BUTTON_MIDDLE) return;
+        p.what = ev.type == SDL_MOUSEBUTTONDOWN ? What::MouseDown : What::MouseUp;
+        p.button = b == SDL_BUTTON_RIGHT    ? Button::Right
+                   : b == SDL_BUTTON_MIDDLE ? Button::Middle
+                                            : Button::Left;
+        const ScreenPoint at = ScreenPointOf(ev.button.x, ev.button.y, place_);
+        p.x = at.x;
+        p.y = at.y;
+        break;
+      }
+      case SDL_MOUSEMOTION: {
+        if (ev.motion.state == 0) return;  // no button held: nothing to tell
+        p.what = What::MouseMove;
+        const ScreenPoint at = ScreenPointOf(ev.motion.x, ev.motion.y, place_);
+        p.x = at.x;
+        p.y = at.y;
+        break;
+      }
+      case SDL_MOUSEWHEEL:
+        p.what = What::Wheel;
+        p.steps = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+        if (p.steps == 0) return;
+        break;
+      default:
+        return;
+    }
+    InputEvent e;
+    e.kind = InputEvent::Kind::Pointer;
+    e.at = EventTime(stamp);
+    e.pointer = p;
+    out_->push_back(e);
   }
 
   int StartGraphics() override;

@@ -51,6 +51,22 @@ EM_JS(void, WebTone, (double at_ms, int hz), { Module.page.tone(at_ms, hz); });
 EM_JS(void, WebHidden, (int hidden), { Module.page.hidden(hidden !== 0); });
 EM_JS(void, WebConsoleLine, (const char* text), { Module.page.consoleLine(UTF8ToString(text)); });
 EM_JS(double, WebWallClockMs, (), { return Date.now(); });
+// The page wakes the game when the mouse or a finger does something.
+EM_JS(void, WebWatchPointer, (), {
+  Module.page.onPointer(() => { if (Module.pipelinkWake) Module.pipelinkWake(); });
+});
+// Copies up to max of the page's pointer events into out, six numbers each
+// (what, pointer, button, x, y, when); the count.
+EM_JS(int, WebTakePointer, (double* out, int max), {
+  const events = Module.page.takePointer(max);
+  for (let i = 0; i < events.length; ++i)
+    for (let j = 0; j < 6; ++j) HEAPF64[(out >> 3) + 6 * i + j] = events[i][j];
+  return events.length;
+});
+// How wide the picture is on the page, in CSS pixels.
+EM_JS(double, WebPictureCssWidth, (), {
+  return document.getElementById('canvas').getBoundingClientRect().width;
+});
 // clang-format on
 
 namespace pipelink {
@@ -77,6 +93,7 @@ class WebBackend : public MachineBackend {
     // The page may open in a tab nobody looks at.
     EmscriptenVisibilityChangeEvent now{};
     if (emscripten_get_visibility_status(&now) == EMSCRIPTEN_RESULT_SUCCESS && now.hidden) SetHidden(true);
+    WebWatchPointer();
   }
   ~WebBackend() override { emscripten_html5_remove_all_event_listeners(); }
   WebBackend(const WebBackend&) = delete;
@@ -102,6 +119,43 @@ class WebBackend : public MachineBackend {
   void TakeInput(std::vector<InputEvent>& events) override {
     events.insert(events.end(), arrived_.begin(), arrived_.end());
     arrived_.clear();
+    TakePointer(events);
+  }
+
+  // The page's mouse and finger events, at points of the screen. A mouse
+  // may wander 4 CSS pixels and a finger 10 and still click or tap,
+  // whatever the picture's scale.
+  void TakePointer(std::vector<InputEvent>& events) {
+    using What = RawPointer::What;
+    using Button = GestureRecogniser::Button;
+    constexpr What kWhat[] = {What::MouseDown, What::MouseMove, What::MouseUp,     What::TouchDown,
+                              What::TouchMove, What::TouchUp,   What::TouchCancel, What::Wheel};
+    const double css = WebPictureCssWidth();
+    const double perCss = css > 0 ? kWidth / css : 1;
+    for (;;) {
+      const int n = WebTakePointer(raw_.data(), static_cast<int>(raw_.size() / 6));
+      for (int i = 0; i < n; ++i) {
+        const double* r = &raw_[6 * i];
+        const int what = static_cast<int>(r[0]), button = static_cast<int>(r[2]);
+        if (what < 0 || what > 7) continue;
+        RawPointer p;
+        p.what = kWhat[what];
+        const bool mouse = what <= 2;
+        if (mouse && p.what != What::MouseMove && button > 2) continue;  // back, forward: not the game's
+        p.button = button == 2 ? Button::Right : button == 1 ? Button::Middle : Button::Left;
+        p.finger = static_cast<std::int64_t>(r[1]);
+        p.steps = button;
+        p.x = r[3];
+        p.y = r[4];
+        p.slop = (mouse ? 4 : 10) * perCss;
+        InputEvent e;
+        e.kind = InputEvent::Kind::Pointer;
+        e.at = PageTime(r[5]);
+        e.pointer = p;
+        events.push_back(e);
+      }
+      if (n < static_cast<int>(raw_.size() / 6)) return;
+    }
   }
 
   int StartGraphics() override { return WebStartGraphics() ? kNoError : kNoCanvas; }
@@ -165,6 +219,7 @@ class WebBackend : public MachineBackend {
   }
 
   std::vector<InputEvent> arrived_;
+  std::array<double, 6 * 64> raw_{};
   std::vector<std::uint32_t> frame_ = std::vector<std::uint32_t>(kWidth * kHeight);
 };
 

@@ -1,0 +1,245 @@
+#!/usr/bin/env bash
+# The Windows program as a player meets it, under Wine in an X server of its
+# own: --version and a bad option answer on the console; with --seed the
+# title's word shows, two keys later the level's key legend is the headless
+# machine's to the pixel (scaled by two, whole pixels), with sound on a turn
+# clicks for 4 ms to the sample, and Esc then a key end it with exit code 0.
+#   wine_test.sh PIPELINK_EXE PIPELINK_REPLAY
+set -euo pipefail
+exe=$(realpath "$1")
+replay=$(realpath "$2")
+root=$(cd "$(dirname "$0")/../../../.." && pwd)
+version=$(sed -n 's/^project(Pipelink VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+seed=7
+
+work=$(mktemp -d)
+pids=()
+game=
+cleanup() {
+  [ -z "$game" ] || kill "$game" 2>/dev/null || true
+  # Only what runs in this test's own Wine prefix.
+  wineserver -k 2>/dev/null || true
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "wine test: $*" >&2
+  if [ -f "$work/window.xwd" ]; then
+    keep=$(dirname "$exe")/wine_failure.xwd
+    cp "$work/window.xwd" "$keep" && echo "the window's last picture: $keep" >&2
+  fi
+  for f in out err; do [ ! -s "$work/game.$f" ] || sed "s/^/game std$f: /" "$work/game.$f" >&2; done
+  exit 1
+}
+step() { echo "== $*"; }
+
+export WINEPREFIX=$work/prefix WINEDEBUG=-all
+# No offer to install .NET or a web browser into the new prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset WAYLAND_DISPLAY
+# Wine's desktop takes the display it is started with, so the X server comes
+# first, before the prefix is made.
+exec {fd}>"$work/display"
+# 1600x1200: the largest whole scale that fits is 2.
+Xvfb -displayfd "$fd" -nolisten tcp -noreset -screen 0 1600x1200x24 >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+exec {fd}>&-
+display=
+for _ in $(seq 150); do
+  display=$(tr -d '\n' <"$work/display")
+  [ -n "$display" ] && break
+  sleep 0.1
+done
+[ -n "$display" ] || fail "no Xvfb started"
+export DISPLAY=:$display
+
+step "--version and a bad option (the first start makes the Wine prefix)"
+out=$(timeout 300 wine "$exe" --version 2>"$work/prefix.log") || fail "--version exits $?"
+[ "$(head -n 1 <<<"$out" | tr -d '\r')" = "pipelink $version" ] || fail "--version says: $out"
+set +e
+err=$(timeout 60 wine "$exe" --scale 0 2>&1 >/dev/null)
+code=$?
+set -e
+[ "$code" = 2 ] || fail "--scale 0 exits $code"
+grep -q '^pipelink: invalid --scale "0"' <<<"$err" || fail "--scale 0 says: $err"
+
+step "the pictures the headless machine shows for seed $seed"
+# With no key the title's last loop goes on for ever; a key at 11 s ends it,
+# the notice's letter is written by 29 s and waits for the next key, and the
+# level is past its reveal by 48 s.
+"$replay" --seed "$seed" --until 30000 --shot 30000:"$work/title.png"
+printf '11000 space\n30000 space\n' >"$work/keys"
+"$replay" --seed "$seed" --keys "$work/keys" --until 50000 --shot 29000:"$work/notice.png" \
+  --shot 48000:"$work/level.png"
+# The word: board columns 2..7 and 9..14 of rows 2..5 (column 8 holds the
+# corner that keeps turning), and the legend below the play area.
+word_left=222x148+78+76
+word_right=222x148+337+76
+legend=640x34+0+446
+for part in word_left word_right; do
+  convert "$work/title.png" -crop "${!part}" +repage "$work/want-$part.png"
+done
+convert "$work/level.png" -crop "$legend" +repage "$work/want-legend.png"
+
+step "the game in the virtual X display"
+
+# Wine plays its sound through ALSA: here into a file, as it comes.
+cat >"$work/asound.conf" <<EOF
+pcm.!default {
+  type file
+  slave.pcm "silent"
+  file "$work/audio.raw"
+  format "raw"
+}
+pcm.silent {
+  type null
+}
+EOF
+ALSA_CONFIG_PATH=$work/asound.conf wine "$exe" --seed "$seed" >"$work/game.out" 2>"$work/game.err" &
+game=$!
+win=
+for _ in $(seq 600); do
+  win=$(xdotool search --name '^Pipelink$' 2>/dev/null | head -n 1) && [ -n "$win" ] && break
+  kill -0 "$game" 2>/dev/null || fail "the game ended before its window came"
+  sleep 0.1
+done
+[ -n "$win" ] || fail "no window named Pipelink"
+
+look() { xwd -silent -id "$win" >"$work/window.xwd" 2>/dev/null; }
+# The window's picture of a 640x480 crop, with each 2x2 square of the window
+# a screen pixel: a crop of the doubled screen, shrunk by taking one pixel of
+# four and grown back, is itself.
+differs() {
+  local geometry=$1 want=$2
+  local w=${geometry%%x*} rest=${geometry#*x}
+  local h=${rest%%+*} x=${rest#*+}
+  local y=${x#*+}
+  x=${x%%+*}
+  convert "xwd:$work/window.xwd" -crop "$((2 * w))x$((2 * h))+$((ox + 2 * x))+$((oy + 2 * y))" +repage \
+    "$work/got.png" 2>/dev/null || {
+    echo unreadable
+    return
+  }
+  convert "$want" -sample 200% "$work/want2.png"
+  compare -metric AE "$work/got.png" "$work/want2.png" null: 2>&1 || true
+}
+# Where the picture starts in the window.
+ox=0
+oy=0
+# Waits until every named part of the window matches its picture.
+wait_for() {
+  local what=$1 tries=$2
+  shift 2
+  local d=
+  for _ in $(seq "$tries"); do
+    kill -0 "$game" 2>/dev/null || fail "the game ended while waiting for $what"
+    if look; then
+      local all=0
+      for part in "$@"; do
+        d=$(differs "${!part}" "$work/want-$part.png")
+        [ "$d" = 0 ] || all=1
+      done
+      [ $all = 0 ] && return 0
+    fi
+    sleep 0.5
+  done
+  fail "$what never showed ($d pixels differ)"
+}
+key() {
+  xdotool windowfocus --sync "$win" >/dev/null 2>&1 || true
+  xdotool key --delay 0 "$1"
+}
+
+geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/ *Geometry: //p')
+[ "$geometry" = 1280x960 ] || fail "the window is $geometry, not 640x480 scaled by 2"
+xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (' || fail "the window has no icon"
+wait_for "the title's word" 240 word_left word_right
+echo "the title's word shows"
+
+key space
+# The letter, written and still: the notice as the headless machine has it.
+convert "$work/notice.png" "$work/want-notice.png"
+notice=640x480+0+0
+wait_for "the notice's letter" 240 notice
+key space
+wait_for "the level's key legend" 240 legend
+echo "the level's key legend is the headless machine's"
+
+step "Alt+Enter: full screen, letterboxed in black, and back"
+window_is() {
+  for _ in $(seq 40); do
+    [ "$(xdotool getwindowgeometry "$win" | sed -n 's/ *Geometry: //p')" = "$1" ] && return 0
+    sleep 0.25
+  done
+  fail "the window never became $1"
+}
+key alt+Return
+window_is 1600x1200
+ox=160
+oy=120
+wait_for "the legend in full screen" 40 legend
+convert -size 1600x1200 xc:black "$work/black.png"
+for bar in 160x1200+0+0 160x1200+1440+0 1280x120+160+0 1280x120+160+1080; do
+  convert "xwd:$work/window.xwd" -crop "$bar" +repage "$work/bar.png"
+  convert "$work/black.png" -crop "$bar" +repage "$work/black-bar.png"
+  [ "$(compare -metric AE "$work/bar.png" "$work/black-bar.png" null: 2>&1 || true)" = 0 ] ||
+    fail "the bar $bar is not black"
+done
+sleep 0.5
+key alt+Return
+window_is 1280x960
+ox=0
+oy=0
+wait_for "the legend back in the window" 40 legend
+echo "full screen and back"
+
+step "with sound on, F turns the link and clicks"
+# Keys typed while the board is revealed are dropped: wait until the play
+# area holds still (only the time bar above it moves).
+before=
+for _ in $(seq 60); do
+  if look && convert "xwd:$work/window.xwd" -crop 1244x834+18+54 +repage "$work/area.png" 2>/dev/null; then
+    now=$(md5sum <"$work/area.png")
+    [ "$now" = "$before" ] && break
+    before=$now
+  fi
+  sleep 1
+done
+key F8
+sleep 0.5
+key f
+# Runs of 16-bit samples that are not silence: the click is one, 4 ms of a
+# 400 Hz square wave at 44.1 kHz, 176 samples (177 when its start falls
+# between two).
+click=
+for _ in $(seq 20); do
+  sleep 0.5
+  click=$(od -An -v -td2 -w2 "$work/audio.raw" 2>/dev/null | awk '
+    { if ($1 != 0) { n++ } else if (n) { print n; n = 0 } }
+    END { if (n) print n }' | head -n 1)
+  [ -n "$click" ] && break
+done
+[ -n "$click" ] || fail "no sound came from F with sound on"
+[ "$click" -ge 176 ] && [ "$click" -le 177 ] || fail "the click is $click samples, not 176"
+echo "the click is $click samples"
+
+step "Esc, then a key"
+# Keys pressed while a screen is still being drawn (the level's reveal, the
+# closing screen) are dropped, so Esc is pressed until the game is gone: the
+# first that lands ends the level, the next ends the closing screen.
+for _ in $(seq 30); do
+  kill -0 "$game" 2>/dev/null || break
+  key Escape
+  sleep 2
+done
+kill -0 "$game" 2>/dev/null && fail "Esc did not end the game"
+set +e
+wait "$game"
+code=$?
+set -e
+game=
+[ "$code" = 0 ] || fail "the game ended with exit code $code"
+[ -z "$(xdotool search --name '^Pipelink$' 2>/dev/null)" ] || fail "a window is left"
+[ ! -s "$work/game.out" ] || fail "the game wrote on stdout: $(cat "$work/game.out")"
+echo "wine test: the Windows program plays, and ends with exit code 0"
