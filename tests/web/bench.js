@@ -15,7 +15,8 @@ const kIdleMs = 20000;
 
 // User and system time of a process and all its descendants, in seconds,
 // in all and by Chromium's kind of process (its --type=, "browser" for the
-// one without): { all, renderer, gpu-process, utility, browser, ... }.
+// one without, the page's renderer apart from the browser's own user
+// interface's): { all, renderer, gpu-process, utility, browser, ... }.
 function treeCpuSeconds(rootPid) {
   const ticks = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim());
   const children = new Map();
@@ -39,7 +40,11 @@ function treeCpuSeconds(rootPid) {
   const kindOf = (pid) => {
     try {
       // Chromium rewrites its command line, blanks for the separators.
-      const type = /--type=([^\s\0]+)/.exec(fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8'));
+      const line = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      // Chromium's own user interface has a renderer of its own, apart from
+      // the page's; it does start-up work of its own for a while.
+      if (line.includes('--top-chrome-webui')) return 'browser-ui renderer';
+      const type = /--type=([^\s\0]+)/.exec(line);
       return type ? type[1] : 'browser';
     } catch (_) {
       return 'gone';
@@ -132,7 +137,7 @@ async function main() {
     console.log(`| Pace, page against headless | ${(100 * pageRate / headlessRate).toFixed(2)} % |`);
     const pct = (x) => `${(100 * (x || 0)).toFixed(2)} %`;
     console.log(`| CPU of the browser's processes, idle play | ${pct(level.all)} of one core (a blank page: ${pct(blank.all)}) |`);
-    for (const kind of ['renderer', 'gpu-process', 'utility', 'browser']) {
+    for (const kind of ['renderer', 'browser-ui renderer', 'gpu-process', 'utility', 'browser']) {
       console.log(`| … of which ${kind} | ${pct(level[kind])} (a blank page: ${pct(blank[kind])}) |`);
     }
     console.log(`| Frames sent in idle play | ${((s1.frames - s0.frames) / realSeconds).toFixed(1)} a second |`);
