@@ -50,40 +50,6 @@ TEST_F(EightBitDisplay, TheGameSaysInOneLineThatTheDisplayHasTooFewColours) {
   EXPECT_TRUE(FindWindows().empty());
 }
 
-// A window's picture of any depth as xwd writes it, each pixel's channels
-// widened to 8 bits; empty when it is not a direct-colour picture.
-std::optional<std::vector<std::uint32_t>> Colours(const std::string& raw) {
-  auto card = [&](std::size_t field) {
-    const auto* p = reinterpret_cast<const unsigned char*>(raw.data()) + 4 * field;
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-  };
-  if (raw.size() < 100) return std::nullopt;
-  const std::uint32_t header = card(0), format = card(2), width = card(4), height = card(5);
-  const std::uint32_t byte_order = card(7), bpp = card(11), bpl = card(12);
-  const std::uint32_t masks[3] = {card(14), card(15), card(16)};
-  const std::size_t data = header + 12u * card(19);
-  if (format != 2 || (bpp != 16 && bpp != 24 && bpp != 32) || !masks[0] || !masks[1] || !masks[2] ||
-      raw.size() < data + std::size_t{bpl} * height)
-    return std::nullopt;
-  std::vector<std::uint32_t> rgb;
-  const unsigned bytes = bpp / 8;
-  for (std::uint32_t y = 0; y < height; ++y)
-    for (std::uint32_t x = 0; x < width; ++x) {
-      const auto* p =
-          reinterpret_cast<const unsigned char*>(raw.data()) + data + std::size_t{y} * bpl + x * bytes;
-      std::uint32_t v = 0;
-      for (unsigned i = 0; i < bytes; ++i)
-        v |= std::uint32_t{p[i]} << (8 * (byte_order == 0 ? i : bytes - 1 - i));
-      std::uint32_t out = 0;
-      for (std::uint32_t m : masks) {
-        const std::uint32_t top = m >> std::countr_zero(m);
-        out = (out << 8) | (((v & m) >> std::countr_zero(m)) * 255 + top / 2) / top;
-      }
-      rgb.push_back(out);
-    }
-  return rgb;
-}
-
 // Colours alike but for what 5 bits a channel lose.
 bool Alike(std::uint32_t a, std::uint32_t b) {
   for (int shift : {0, 8, 16}) {
@@ -141,9 +107,9 @@ TEST_P(DeepColourDisplay, TheTitleShowsInItsColours) {
   const auto end = Clock::now() + 60s;
   while (Clock::now() < end && game_->Running() && !SameColours(got, want)) {
     std::this_thread::sleep_for(500ms);
-    const auto rgb = Colours(RunTool({"xwd", "-silent", "-id", win}, X(), 10s).out);
-    ASSERT_TRUE(rgb) << "xwd gave no picture of direct colours";
-    got = std::set<std::uint32_t>(rgb->begin(), rgb->end());
+    const auto shot = ParseXwd(RunTool({"xwd", "-silent", "-id", win}, X(), 10s).out);
+    ASSERT_TRUE(shot) << "xwd gave no picture of direct colours";
+    got = std::set<std::uint32_t>(shot->rgb.begin(), shot->rgb.end());
   }
   EXPECT_TRUE(SameColours(got, want)) << got.size() << " colours in the window, " << want.size() << " meant";
   EXPECT_EQ(GameStdout() + GameStderr(), "");

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -249,7 +250,8 @@ inline std::optional<Shot> ParseXwd(std::string raw) {
   const std::uint32_t masks[3] = {card(14), card(15), card(16)};
   const std::uint32_t ncolors = card(19);
   const std::size_t data = header + 12u * ncolors;
-  if (format != 2 || (bpp != 32 && bpp != 24) || raw.size() < data + std::size_t{bpl} * height)
+  if (format != 2 || (bpp != 16 && bpp != 24 && bpp != 32) || !masks[0] || !masks[1] || !masks[2] ||
+      raw.size() < data + std::size_t{bpl} * height)
     return std::nullopt;
   Shot s;
   s.width = static_cast<int>(width);
@@ -264,9 +266,11 @@ inline std::optional<Shot> ParseXwd(std::string raw) {
       for (unsigned i = 0; i < bytes; ++i)
         v |= std::uint32_t{p[i]} << (8 * (byte_order == 0 ? i : bytes - 1 - i));
       std::uint32_t out = 0;
+      // Each channel widened to 8 bits, whatever its width (5 or 6 bits on
+      // a 16-bit display).
       for (std::uint32_t m : masks) {
-        const int shift = m ? __builtin_ctz(m) : 0;
-        out = (out << 8) | (((v & m) >> shift) & 0xff);
+        const std::uint32_t top = m >> std::countr_zero(m);
+        out = (out << 8) | (((v & m) >> std::countr_zero(m)) * 255 + top / 2) / top;
       }
       s.rgb[std::size_t{y} * width + x] = out;
     }
