@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
-#include "replay.h"
+#include "replay/run_dumps.h"
 #include "support/scratch_folder.h"
 
 namespace pipelink {
@@ -20,21 +18,7 @@ class LevelsTest : public ::testing::Test {
   // Runs the tool with dumps at the given moments; returns them in order.
   std::vector<nlohmann::json> Run(const std::string& keys, std::uint64_t seed,
                                   const std::vector<std::int64_t>& moments) {
-    const std::string keyFile = (dir / "keys.txt").string();
-    std::ofstream(keyFile) << keys;
-    std::vector<std::string> args = {"--seed", std::to_string(seed), "--keys", keyFile};
-    for (std::size_t i = 0; i < moments.size(); ++i) {
-      args.push_back("--dump");
-      args.push_back(std::to_string(moments[i]) + ":" + (dir / (std::to_string(i) + ".json")).string());
-    }
-    std::ostringstream out, err;
-    EXPECT_EQ(RunReplay(args, out, err), kReplayOk) << err.str();
-    std::vector<nlohmann::json> dumps;
-    for (std::size_t i = 0; i < moments.size(); ++i) {
-      std::ifstream in(dir / (std::to_string(i) + ".json"));
-      dumps.push_back(nlohmann::json::parse(in));
-    }
-    return dumps;
+    return test::RunWithDumps(dir, {"--seed", std::to_string(seed)}, keys, moments);
   }
 
   test::ScratchFolder scratch{"pipelink-levels"};

@@ -3,35 +3,22 @@
 // watched to their end.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "replay.h"
+#include "replay/run_dumps.h"
 #include "replay/tool_process.h"
 
 namespace pipelink {
 namespace {
 
-// The run's dumps at the given moments.
+// The run's dumps at the given moments, the last of which ends it.
 std::vector<nlohmann::json> Dumps(const test::ScratchFolder& dir, std::vector<std::string> args,
                                   const std::string& keys, const std::vector<std::int64_t>& moments) {
-  const std::string script = dir / "keys.txt";
-  std::ofstream(script) << keys;
-  args.insert(args.end(), {"--keys", script, "--until", std::to_string(moments.back())});
-  for (std::size_t i = 0; i < moments.size(); ++i)
-    args.insert(args.end(),
-                {"--dump", std::to_string(moments[i]) + ":" + (dir / (std::to_string(i) + ".json"))});
-  std::ostringstream out, err;
-  EXPECT_EQ(RunReplay(args, out, err), kReplayOk) << err.str();
-  std::vector<nlohmann::json> dumps;
-  for (std::size_t i = 0; i < moments.size(); ++i) {
-    std::ifstream in(dir / (std::to_string(i) + ".json"));
-    dumps.push_back(nlohmann::json::parse(in));
-  }
-  return dumps;
+  args.insert(args.end(), {"--until", std::to_string(moments.back())});
+  return test::RunWithDumps(dir.path(), std::move(args), keys, moments);
 }
 
 nlohmann::json Board(const nlohmann::json& dump) {
