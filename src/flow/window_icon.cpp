@@ -56,7 +56,7 @@ std::vector<std::uint32_t> TitleLetterPicture() {
   ResetLayout(g);
   UsePlayViewport(g);
   g.View.HighlightMovable = false;
-  g.View.PipeInsetPercent = 32;
+  g.View.PipeInsetPercent = kTitlePipeInsetPercent;
   g.View.CellSize = kTitleCellSize;
   PlaceTitlePicture(g.TitleBoard);
   FitBoardView(g, g.TitleBoard, CellSizeChoice::Keep);

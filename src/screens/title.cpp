@@ -194,7 +194,7 @@ void RunTitle(Game& g) {
   g.View.HalfShiftX = g.View.HalfShiftY = 0;
   g.View.ScrollX = g.View.ScrollY = 0;
   g.View.HighlightMovable = false;
-  g.View.PipeInsetPercent = 32;
+  g.View.PipeInsetPercent = kTitlePipeInsetPercent;
   g.View.CellSize = 3;
   b.Width = kTitleWidth;
   b.Height = kTitleHeight;
