@@ -198,6 +198,7 @@ class CountingPlatform : public Platform {
     }
     sdl_.Delay(ms);
   }
+  void PictureStillFor(int ms) override { sdl_.PictureStillFor(ms); }
   TimeOfDay GetTime() override { return sdl_.GetTime(); }
   void Sound(int hz) override { sdl_.Sound(hz); }
   void NoSound() override { sdl_.NoSound(); }

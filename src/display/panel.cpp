@@ -30,11 +30,12 @@ constexpr std::array<LegendText, 4> kLegend = {{
 
 struct TimeBarGeometry {
   int FillEnd, Marker, SpentStart;
+  bool operator==(const TimeBarGeometry&) const = default;
 };
 
-TimeBarGeometry TimeBarGeometryOf(const Game& g) {
+TimeBarGeometry TimeBarGeometryAt(const Game& g, double timeLeft) {
   const int width = g.Layout.TimeBarRight - g.Layout.TimeBarLeft;
-  const double full = width * (g.Clock.TimeLeft / kFullTimeLeft);
+  const double full = width * (timeLeft / kFullTimeLeft);
   TimeBarGeometry t{};
   t.FillEnd = g.Layout.TimeBarLeft + Round(full);
   if (t.FillEnd < g.Layout.TimeBarLeft + 3) t.FillEnd = g.Layout.TimeBarLeft + 3;
@@ -43,6 +44,8 @@ TimeBarGeometry TimeBarGeometryOf(const Game& g) {
   if (t.SpentStart < g.Layout.TimeBarLeft + 1) t.SpentStart = g.Layout.TimeBarLeft + 1;
   return t;
 }
+
+TimeBarGeometry TimeBarGeometryOf(const Game& g) { return TimeBarGeometryAt(g, g.Clock.TimeLeft); }
 
 void FillTimeBarBox(Game& g, int colour) {
   g.Gfx.SetFillStyle(1, colour);
@@ -116,6 +119,10 @@ void EraseSpentTime(Game& g) {
             g.Layout.TimeBarBottom + 1);
   if (g.Clock.TimeLeft > 0) DrawTimeBarEnd(g);
   UsePlayViewport(g);
+}
+
+bool SameTimeBar(const Game& g, double timeLeft, double otherTimeLeft) {
+  return TimeBarGeometryAt(g, timeLeft) == TimeBarGeometryAt(g, otherTimeLeft);
 }
 
 void DrawPanel(Game& g, PanelDraw what) {

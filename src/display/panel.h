@@ -21,6 +21,9 @@ void DrawPanel(Game& g, PanelDraw what);
 void DrawTimeBar(Game& g);
 void DrawTimeBarEnd(Game& g);
 void EraseSpentTime(Game& g);
+// Whether the time bar, its end and the spent part erased after it are
+// drawn alike for both times left (both above 0).
+bool SameTimeBar(const Game& g, double timeLeft, double otherTimeLeft);
 void ClearTimeBarBox(Game& g);
 void RestoreTimeBar(Game& g);
 void DrawKeyLegend(Game& g);

@@ -50,6 +50,9 @@ struct Game {
     bool LevelLost = false;
     std::int16_t PrevPlayLeft = 0;
     std::int16_t PrevPlayTop = 0;
+    // The picture's generation as the last tick left it: while nothing else
+    // draws, a tick that moves nothing draws nothing.
+    std::uint64_t PictureAtTick = 0;
   } Clock;
 
   struct CursorState {

@@ -78,6 +78,12 @@ class Platform {
   // Waits on an absolute schedule (see docs/ARCHITECTURE.md).
   virtual void Delay(int ms) = 0;
   virtual TimeOfDay GetTime() = 0;
+  // A promise for the next Delay alone: unless a key or gesture is read,
+  // nothing the game draws changes during that wait nor for ms after it
+  // ends. A machine on a real clock may then sleep through those passes and
+  // run them when the picture can next change; one in virtual time has no
+  // use for it.
+  virtual void PictureStillFor(int /*ms*/) {}
 
   virtual void Sound(int hz) = 0;
   virtual void NoSound() = 0;

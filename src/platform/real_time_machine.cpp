@@ -178,6 +178,7 @@ std::uint8_t RealTimeMachine::PopKey() {
   if (starts && probe_) probe_->KeyRead();
   const std::uint8_t c = keys_.Pop();
   key_unanswered_ = true;
+  read_since_wait_ = true;
   mid_extended_ = starts && c == 0;
   return c;
 }
@@ -202,7 +203,7 @@ std::optional<PointerCommand> RealTimeMachine::ReadPointer() {
   TakeInputSoon(backend_->Now());
   const std::optional<PointerCommand> c = pointers_.Pop();
   if (c)
-    key_unanswered_ = true;  // its answer goes out at once, as a key's does
+    key_unanswered_ = read_since_wait_ = true;  // its answer goes out at once, as a key's does
   else
     polled_empty_ = true;
   return c;
@@ -241,8 +242,16 @@ void RealTimeMachine::Delay(int ms) {
   const bool key_ends_it = polled_empty_;
   polled_empty_ = false;
   // On the schedule, drawing done since the last wait is part of this one.
-  WaitUntil(std::max(t_, schedule_.BeginWait(t_, ms)), Until::Due, key_ends_it);
+  const MachineTime due = std::max(t_, schedule_.BeginWait(t_, ms));
+  if (still_for_) still_until_ = due + *still_for_;
+  still_for_.reset();
+  reading_input_ = std::exchange(read_since_wait_, false);
+  WaitUntil(due, Until::Due, key_ends_it);
+  still_until_.reset();
+  reading_input_ = false;
 }
+
+void RealTimeMachine::PictureStillFor(int ms) { still_for_ = std::chrono::milliseconds(std::max(ms, 0)); }
 
 // Drawing takes time: the picture shows partway drawn while it passes. Less
 // than a frame of it is left to the next wait, which absorbs it, as it does
@@ -269,7 +278,7 @@ void RealTimeMachine::WaitUntil(MachineTime due, Until why, bool key_ends_it) {
     const MachineTime now = clock_.At(real);
     CloseAudioIfDue(now);
     if (now >= due) {
-      if (why == Until::Due) t_ = now - due > kHeldUp ? now : due;
+      if (why == Until::Due) t_ = now - std::max(due, planned_wake_) > kHeldUp ? now : due;
       DeliverDueKeys();
       if (real - last_wake_ >= kYieldEvery) Sleep(now);
       return;
@@ -284,8 +293,13 @@ MachineTime RealTimeMachine::NextWake(MachineTime due, Until why, MachineTime no
   if (clock_.Stopped()) return MachineTime::max();  // only being shown again moves anything
   const MachineTime slot = clock_.At(last_look_ + kFrameInterval);
   MachineTime wake;
-  if (why == Until::Drawn || tone_on_ || !pending_.empty()) {
+  const bool buffered = !keys_.Empty() || !pointers_.Empty();
+  if (why == Until::Drawn || tone_on_ || !pending_.empty() || (reading_input_ && buffered)) {
     wake = due;  // watched as it happens, or a key waits for the pass due then
+  } else if (still_until_) {
+    // The passes before then draw nothing. A frame later still, the passes
+    // the clock's own stumbles put off come due in the same wake.
+    wake = std::max(due, *still_until_ + kFrameInterval);
   } else if (picture_moving_) {
     wake = std::max(due, slot);
   } else {
@@ -293,6 +307,7 @@ MachineTime RealTimeMachine::NextWake(MachineTime due, Until why, MachineTime no
   }
   // A frame held back by the pace goes out at its slot.
   if (FramePending()) wake = std::min(wake, std::max(slot, now));
+  if (audio_close_at_) wake = std::min(wake, std::max(*audio_close_at_, now));
   // A finger held still becomes a long press when its time comes.
   if (const std::optional<double> press = gestures_.LongPressDue()) {
     const auto real = MachineTime(std::chrono::duration_cast<MachineClock::duration>(
@@ -305,6 +320,7 @@ MachineTime RealTimeMachine::NextWake(MachineTime due, Until why, MachineTime no
 void RealTimeMachine::Sleep(MachineTime wake) {
   if (on_sleep_) on_sleep_();
   const MachineTime real = wake == MachineTime::max() ? MachineTime::max() : clock_.RealAt(wake);
+  planned_wake_ = wake == MachineTime::max() ? MachineTime{} : wake;
   ++counts_.sleeps;
   backend_->SleepUntil(real);
   last_wake_ = backend_->Now();

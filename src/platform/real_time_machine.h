@@ -7,8 +7,9 @@
 // back every pass that has come due, each seeing the time it was due at,
 // then shows the picture if it changed. It wakes at once for input, at the
 // moment a wait ends while a tone sounds or drawing is being watched, at the
-// next frame slot while the picture keeps changing, and otherwise every
-// kIdleWake. A wait that follows a look at the keyboard that found nothing
+// next frame slot while the picture keeps changing, when the game said the
+// picture may next change (PictureStillFor), and otherwise every kIdleWake.
+// A wait that follows a look at the keyboard that found nothing
 // ends when a key arrives: the game was polling for one, and answers it at
 // its arrival.
 #pragma once
@@ -82,8 +83,9 @@ class RealTimeMachine : public Platform, private DrawingClock {
   // With nothing changing, the machine still looks this often: nothing the
   // game draws is on screen later than this.
   static constexpr Duration kIdleWake = std::chrono::milliseconds(100);
-  // Passes this far behind the clock were held up (the machine stalled):
-  // the game goes on from now instead of running them all.
+  // Passes this far behind the clock, counted from when the machine meant
+  // to wake for them, were held up (the machine stalled): the game goes on
+  // from now instead of running them all.
   static constexpr Duration kHeldUp = std::chrono::milliseconds(250);
   // The device closes this long after the last tone it was given ends, so
   // that the tone is heard to its end first.
@@ -106,6 +108,7 @@ class RealTimeMachine : public Platform, private DrawingClock {
   std::optional<PointerCommand> ReadPointer() override;
   void Delay(int ms) override;
   TimeOfDay GetTime() override;
+  void PictureStillFor(int ms) override;
   void Sound(int hz) override;
   void NoSound() override;
   void SoundSwitched(bool on) override;
@@ -189,13 +192,18 @@ class RealTimeMachine : public Platform, private DrawingClock {
   // The screen's entries as shown.
   std::vector<std::uint8_t> shown_ = std::vector<std::uint8_t>(Graphics::kWidth * Graphics::kHeight);
   bool key_unanswered_ = false;
-  MachineTime last_look_{};  // real: the last frame sent, or found not needed
-  MachineTime last_wake_{};  // real
+  MachineTime last_look_{};     // real: the last frame sent, or found not needed
+  MachineTime last_wake_{};     // real
+  MachineTime planned_wake_{};  // game time: what the last sleep was for
   std::chrono::system_clock::time_point wall_at_wake_{};
   std::optional<std::chrono::system_clock::time_point> local_second_;  // of local_
   TimeOfDay local_;
   std::uint64_t generation_at_wait_ = 0;
-  bool picture_moving_ = false;  // the pass just run changed the picture
+  bool picture_moving_ = false;             // the pass just run changed the picture
+  std::optional<Duration> still_for_;       // promised for the next wait
+  std::optional<MachineTime> still_until_;  // game time, during the wait it was promised for
+  bool read_since_wait_ = false;            // a key or gesture was read since the last wait
+  bool reading_input_ = false;              // ... before the wait going on now
 
   bool audio_wanted_ = false;
   bool audio_open_ = false;

@@ -47,6 +47,8 @@ constexpr int kSolvedBoardMs = 3400;
 constexpr int kLostBoardMs = 2000;
 // Keys typed during the reveal are dropped, up to this many.
 constexpr int kDroppedKeys = 50;
+// How far ahead a pass tells the machine that the picture will stay still.
+constexpr int kMostStillPasses = 125;
 
 bool ZoomOutAllowed(const Game& g, const Board&) { return CanZoomOut(g); }
 bool ZoomInAllowed(const Game& g, const Board&) { return CanZoomIn(g); }
@@ -192,23 +194,36 @@ bool OnCursorLink(const Game& g, const Board& b, CellPos cell) {
 // as far as it moved: a step for every two cells of it, the longer way first.
 // A step refused by its guard is used up all the same. The key of the step
 // due, 0 for none.
-std::uint8_t DragStep(Game& g) {
+std::uint8_t DragStepDue(const Game& g) {
   const int step = kScrollStep * g.View.CellSize;
-  int& dx = g.Pointer.DragX;
-  int& dy = g.Pointer.DragY;
+  const int dx = g.Pointer.DragX, dy = g.Pointer.DragY;
   if (step <= 0) return 0;
   const int ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
-  if (ax >= step && ax >= ay) {
-    const bool right = dx > 0;
-    dx += right ? -step : step;
-    return right ? '4' : '6';
-  }
-  if (ay >= step) {
-    const bool down = dy > 0;
-    dy += down ? -step : step;
-    return down ? '8' : '2';
-  }
+  if (ax >= step && ax >= ay) return dx > 0 ? '4' : '6';
+  if (ay >= step) return dy > 0 ? '8' : '2';
   return 0;
+}
+
+std::uint8_t DragStep(Game& g) {
+  const std::uint8_t key = DragStepDue(g);
+  const int step = kScrollStep * g.View.CellSize;
+  switch (key) {
+    case '4':
+      g.Pointer.DragX -= step;
+      break;
+    case '6':
+      g.Pointer.DragX += step;
+      break;
+    case '8':
+      g.Pointer.DragY -= step;
+      break;
+    case '2':
+      g.Pointer.DragY += step;
+      break;
+    default:
+      break;
+  }
+  return key;
 }
 
 // The key a gesture stands for, once the cursor has moved where it points.
@@ -309,8 +324,12 @@ bool PlayPass(Game& g, Board& b, int& reference) {
     SolvedSequence(g, b);
     key = kEndLevel;
   }
+  const bool goesOn = key != pc::kEsc && key != kEndLevel && !g.Clock.LevelLost;
+  // Until a key or a gesture comes, only the clock draws, and a drag still
+  // being carried out.
+  if (goesOn && DragStepDue(g) == 0) g.Sys.PictureStillFor(TicksUnseen(g, b, kMostStillPasses) * kPassMs);
   PassWait(g);
-  return key != pc::kEsc && key != kEndLevel && !g.Clock.LevelLost;
+  return goesOn;
 }
 
 void PlayLevel(Game& g, Board& b) {

@@ -49,20 +49,35 @@ void Blackout(Game& g, Board& b) {
   Pause(g, kAfterSlowRepaintMs);
 }
 
+struct Walls {
+  int Top, Bottom, Left, Right;
+};
+
+// Each wall moves in by Overtime times half the screen, so they meet when
+// Overtime is about 1. Kept as the game has it: just before the loss they
+// pass each other, and the reversed play viewport clips everything away.
+Walls WallsAt(const Game& g, double overtime) {
+  const int maxX = g.Gfx.GetMaxX(), maxY = g.Gfx.GetMaxY();
+  const int halfWidth = maxX / 2, halfHeight = maxY / 2;  // 319 and 239
+  const int inY = Round(halfHeight * overtime);
+  const int inX = Round(halfWidth * overtime);
+  return {std::max(inY, kPlayTop), std::min(maxY - inY, kPlayBottom), std::max(inX, kPlayLeft),
+          std::min(maxX - inX, kWallsStartRight)};
+}
+
+int PipeInsetAt(double timeLeft) {
+  return Round(timeLeft * (kInsetAtFullTime - kInsetWhenSpent) / kFullTimeLeft) + kInsetWhenSpent;
+}
+
 void MoveWalls(Game& g, Board& b) {
   g.Clock.PrevPlayLeft = g.Layout.PlayLeft;
   g.Clock.PrevPlayTop = g.Layout.PlayTop;
-  // Each wall moves in by Overtime times half the screen, so they meet when
-  // Overtime is about 1. Kept as the game has it: just before the loss they
-  // pass each other, and the reversed play viewport clips everything away.
-  const int maxX = g.Gfx.GetMaxX(), maxY = g.Gfx.GetMaxY();
-  const int halfWidth = maxX / 2, halfHeight = maxY / 2;  // 319 and 239
-  const int inY = Round(halfHeight * g.Clock.Overtime);
-  const int inX = Round(halfWidth * g.Clock.Overtime);
-  g.Layout.PlayTop = I16(std::max(inY, kPlayTop));
-  g.Layout.PlayBottom = I16(std::min(maxY - inY, kPlayBottom));
-  g.Layout.PlayLeft = I16(std::max(inX, kPlayLeft));
-  g.Layout.PlayRight = I16(std::min(maxX - inX, kWallsStartRight));
+  const Walls w = WallsAt(g, g.Clock.Overtime);
+  g.Layout.PlayTop = I16(w.Top);
+  g.Layout.PlayBottom = I16(w.Bottom);
+  g.Layout.PlayLeft = I16(w.Left);
+  g.Layout.PlayRight = I16(w.Right);
+  // Only the left and top walls' moves are drawn.
   if (g.Layout.PlayLeft == g.Clock.PrevPlayLeft && g.Layout.PlayTop == g.Clock.PrevPlayTop) return;
 
   DrawPanel(g, PanelDraw::AfterWallsMoved);
@@ -102,6 +117,7 @@ void ClockTick(Game& g, Board& b) {
     g.Clock.TimeLeft = std::max(g.Clock.TimeLeft - b.TimeRate, 0.0);
     EraseSpentTime(g);
     UpdatePipeInset(g, b);
+    g.Clock.PictureAtTick = g.Gfx.Generation();
     return;
   }
 
@@ -115,11 +131,37 @@ void ClockTick(Game& g, Board& b) {
   g.Clock.Overtime += b.TimeRate / kOvertimeSlowdown;
   if (g.Clock.Overtime > kOvertimeLimit) g.Clock.LevelLost = true;
   MoveWalls(g, b);
+  g.Clock.PictureAtTick = g.Gfx.Generation();
+}
+
+int TicksUnseen(const Game& g, const Board& b, int most) {
+  // Something drew since the last tick, over the time bar perhaps: the
+  // next tick may draw it again.
+  if (g.Gfx.Generation() != g.Clock.PictureAtTick) return 0;
+  if (g.Clock.TimeLeft != 0) {
+    double left = g.Clock.TimeLeft;
+    for (int n = 0; n < most; ++n) {
+      const double next = std::max(left - b.TimeRate, 0.0);
+      if (next == 0 || !SameTimeBar(g, next, g.Clock.TimeLeft) ||
+          PipeInsetAt(next) != g.View.PipeInsetPercent)
+        return n;
+      left = next;
+    }
+    return most;
+  }
+  // The first tick of the overtime draws, and so does the blackout.
+  if (!g.Clock.BlackoutDone || g.Clock.Overtime == 0) return 0;
+  double overtime = g.Clock.Overtime;
+  for (int n = 0; n < most; ++n) {
+    overtime += b.TimeRate / kOvertimeSlowdown;
+    const Walls w = WallsAt(g, overtime);
+    if (overtime > kOvertimeLimit || w.Left != g.Layout.PlayLeft || w.Top != g.Layout.PlayTop) return n;
+  }
+  return most;
 }
 
 void UpdatePipeInset(Game& g, Board& b) {
-  const int w =
-      Round(g.Clock.TimeLeft * (kInsetAtFullTime - kInsetWhenSpent) / kFullTimeLeft) + kInsetWhenSpent;
+  const int w = PipeInsetAt(g.Clock.TimeLeft);
   if (w == g.View.PipeInsetPercent) return;
   g.View.PipeInsetPercent = static_cast<std::int8_t>(w);
   const std::int16_t near = g.View.ChannelNear;

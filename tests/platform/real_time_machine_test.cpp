@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pipelink {
@@ -58,6 +59,8 @@ class FakeBackend : public MachineBackend {
   }
   // Time passes without the core sleeping: the machine was busy, or stalled.
   void Stall(Duration d) { now_ += d; }
+  // The next sleep ends this much later than asked: the machine stalled in it.
+  Duration oversleep{};
 
   MachineTime Now() override { return now_; }
   void SleepUntil(MachineTime deadline) override {
@@ -65,7 +68,7 @@ class FakeBackend : public MachineBackend {
     if (next_ < script_.size()) wake = std::min(wake, script_[next_].at);
     if (wake == MachineTime::max()) throw NothingLeft{};
     const MachineTime from = now_;
-    now_ = std::max(now_, wake);
+    now_ = std::max(now_, wake) + std::exchange(oversleep, Duration{});
     slept.push_back({from, deadline, now_});
   }
   void TakeInput(std::vector<InputEvent>& events) override {
@@ -109,6 +112,12 @@ class FakeBackend : public MachineBackend {
   std::size_t next_ = 0;
 };
 
+// A step of an animation along the top row: every call changes a pixel.
+void Animate(Graphics& gfx, int& step) {
+  gfx.PutPixel(step % 640, 0, 1 + step / 640 % 2);
+  ++step;
+}
+
 class Machine : public testing::Test {
  protected:
   Machine() {
@@ -136,15 +145,29 @@ class Machine : public testing::Test {
     return passes;
   }
 
+  // The play loop with its clock: the picture changes every `every`, and
+  // each pass tells the machine it stays still until then. As the game's
+  // clock does now and then, the change due at `stumble` comes a pass late.
+  std::vector<Pass> RunClockedPasses(Duration until, Duration every,
+                                     const std::function<void(const Pass&)>& also = {},
+                                     std::optional<Duration> stumble = std::nullopt) {
+    Graphics& gfx = m_->Gfx();
+    int step = 0;
+    MachineTime next = At(every);
+    return RunPasses(until, [&](const Pass& p) {
+      if (p.at >= next + (stumble && next == At(*stumble) ? 8ms : 0ms)) {
+        Animate(gfx, step);
+        next += every;
+      }
+      if (also) also(p);
+      const auto still = std::chrono::duration_cast<std::chrono::milliseconds>(next - (p.at + 8ms));
+      m_->PictureStillFor(static_cast<int>(std::max(still.count(), std::int64_t{0})));
+    });
+  }
+
   FakeBackend* fake_;
   std::unique_ptr<RealTimeMachine> m_;
 };
-
-// A step of an animation along the top row: every call changes a pixel.
-void Animate(Graphics& gfx, int& step) {
-  gfx.PutPixel(step % 640, 0, 1 + step / 640 % 2);
-  ++step;
-}
 
 int Hundredths(const TimeOfDay& t) { return ((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths; }
 
@@ -357,6 +380,71 @@ TEST_F(Machine, AStalledMachineGoesOnFromNowInsteadOfRunningEveryPass) {
   ASSERT_FALSE(passes.empty());
   EXPECT_GE(passes[1].at - before, 5s);
   EXPECT_LT(passes.size(), 40u);
+}
+
+// The level's clock moves the time bar every few hundred milliseconds and
+// says when: the machine sleeps until then, wakes once for each change, and
+// runs every pass, each at its own time, even when that sleep is longer than
+// a stall. A change a pass later than said comes in the same wake.
+TEST_F(Machine, APictureSaidToStayStillIsSleptThroughUntilItCanChange) {
+  ASSERT_EQ(m_->InitGraph(), 0);
+  const auto passes = RunClockedPasses(2s, 400ms, {}, 1200ms);
+  ASSERT_EQ(passes.size(), 250u);
+  for (std::size_t i = 0; i < passes.size(); ++i) EXPECT_EQ(passes[i].at, At(8ms * static_cast<int>(i))) << i;
+  // The whole screen first, then each change within a frame of its pass.
+  ASSERT_EQ(fake_->frames.size(), 5u);
+  for (std::size_t i = 1; i < fake_->frames.size(); ++i) {
+    const MachineTime change = At(400ms * static_cast<int>(i) + (i == 3 ? 8ms : 0ms));
+    EXPECT_GE(fake_->frames[i].at, change) << "frame " << i;
+    EXPECT_LE(fake_->frames[i].at, change + RealTimeMachine::kFrameInterval) << "frame " << i;
+  }
+  EXPECT_EQ(fake_->slept.size(), 5u);
+}
+
+TEST_F(Machine, WhatEndsAStillPictureEarly) {
+  ASSERT_EQ(m_->InitGraph(), 0);
+  // A key arriving mid-sleep is read by the pass at its arrival.
+  fake_->ArriveKey(250ms + 500us, 'f');
+  // Two keys at once: the second waits in the buffer, and the machine wakes
+  // for the very next pass to read it.
+  fake_->ArriveKey(500ms, 'a');
+  fake_->ArriveKey(500ms, 'b');
+  // The sound device closes at its time.
+  m_->SoundSwitched(true);
+  m_->SoundSwitched(false);
+  const auto passes = RunClockedPasses(1200ms, 1s);
+  std::vector<std::pair<char, double>> read;
+  for (const Pass& p : passes)
+    if (p.key != 1) read.push_back({static_cast<char>(p.key), MsOf(p.at)});
+  const std::vector<std::pair<char, double>> want = {{'f', 250.5}, {'a', 500}, {'b', 512}};
+  EXPECT_EQ(read, want);
+  EXPECT_TRUE(std::any_of(fake_->slept.begin(), fake_->slept.end(),
+                          [](const FakeBackend::Slept& s) { return s.woke == At(512ms); }));
+  ASSERT_TRUE(fake_->closed_at);
+  EXPECT_EQ(*fake_->closed_at, At(RealTimeMachine::kAudioTail));
+  // Otherwise still: the next wake after the keys is for the change at 1 s.
+  const auto woke = std::find_if(fake_->slept.begin(), fake_->slept.end(),
+                                 [](const FakeBackend::Slept& s) { return s.woke > At(512ms); });
+  ASSERT_NE(woke, fake_->slept.end());
+  EXPECT_EQ(woke->woke, At(1s) + RealTimeMachine::kFrameInterval);
+}
+
+TEST_F(Machine, AMachineStalledInAStillPictureGoesOnFromNow) {
+  const auto passes = RunClockedPasses(3s, 400ms, [&](const Pass& p) {
+    if (p.at == At(400ms)) fake_->oversleep = 2s;
+  });
+  // The sleep after the change at 400 ms, meant to end about 800 ms, ended
+  // 2 s later: the passes due in between were held up, and the game goes on
+  // from there.
+  const auto gap = std::adjacent_find(passes.begin(), passes.end(),
+                                      [](const Pass& a, const Pass& b) { return b.at - a.at > 8ms; });
+  ASSERT_NE(gap, passes.end());
+  const auto stalled = std::find_if(fake_->slept.begin(), fake_->slept.end(),
+                                    [](const FakeBackend::Slept& s) { return s.woke - s.until == 2s; });
+  ASSERT_NE(stalled, fake_->slept.end());
+  EXPECT_GT(stalled->until, At(800ms));
+  EXPECT_EQ(gap[1].at, stalled->woke);
+  EXPECT_LT(passes.size(), 150u);
 }
 
 TEST_F(Machine, TonesAreStampedWithTheirPassesTimesAndWatchedAsTheySound) {

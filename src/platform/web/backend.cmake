@@ -21,6 +21,9 @@ add_executable(pipelink ${WEB_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(pipelink PRIVATE pipelink_flow)
 target_link_options(pipelink PRIVATE
   -fexceptions
+  # The linked module optimised for size rather than speed: the page is
+  # held to 300 KB, and the passes' work is small either way.
+  -Oz
   # The game's waits block; ASYNCIFY lets each one hand the browser its turn.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   # One file: the wasm and the script inside the page.

@@ -130,10 +130,13 @@ class WebBackend : public MachineBackend {
     using Button = GestureRecogniser::Button;
     constexpr What kWhat[] = {What::MouseDown, What::MouseMove, What::MouseUp,     What::TouchDown,
                               What::TouchMove, What::TouchUp,   What::TouchCancel, What::Wheel};
-    const double css = WebPictureCssWidth();
-    const double perCss = css > 0 ? kWidth / css : 1;
+    double perCss = 0;  // read only when there is something to scale: it may lay out the page
     for (;;) {
       const int n = WebTakePointer(raw_.data(), static_cast<int>(raw_.size() / 6));
+      if (n > 0 && perCss == 0) {
+        const double css = WebPictureCssWidth();
+        perCss = css > 0 ? kWidth / css : 1;
+      }
       for (int i = 0; i < n; ++i) {
         const double* r = &raw_[6 * i];
         const int what = static_cast<int>(r[0]), button = static_cast<int>(r[2]);
