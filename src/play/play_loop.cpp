@@ -207,22 +207,8 @@ std::uint8_t DragStepDue(const Game& g) {
 std::uint8_t DragStep(Game& g) {
   const std::uint8_t key = DragStepDue(g);
   const int step = kScrollStep * g.View.CellSize;
-  switch (key) {
-    case '4':
-      g.Pointer.DragX -= step;
-      break;
-    case '6':
-      g.Pointer.DragX += step;
-      break;
-    case '8':
-      g.Pointer.DragY -= step;
-      break;
-    case '2':
-      g.Pointer.DragY += step;
-      break;
-    default:
-      break;
-  }
+  if (key == '4' || key == '6') g.Pointer.DragX += key == '4' ? -step : step;
+  if (key == '8' || key == '2') g.Pointer.DragY += key == '8' ? -step : step;
   return key;
 }
 
