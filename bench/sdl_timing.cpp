@@ -190,10 +190,13 @@ class CountingPlatform : public Platform {
   }
   void Delay(int ms) override {
     asked_ms_ += ms;
-    // A mark asked for from another thread is taken here, on the game's.
-    if (const int m = mark_asked_.load(); m != marks_taken_ && game_) {
-      marks_[static_cast<std::size_t>(m) % marks_.size()] = {
-          Clock::now(), sdl_.PassTime(), game_->Clock.TimeLeft, game_->CurrentBoard.TimeRate};
+    // A mark asked for from another thread is taken here, on the game's, at
+    // a pass run on time: of the passes a wake runs back to back, all but
+    // the last run late.
+    const Clock::time_point now = Clock::now();
+    if (const int m = mark_asked_.load(); m != marks_taken_ && game_ && now - sdl_.PassTimeReal() < 2ms) {
+      marks_[static_cast<std::size_t>(m) % marks_.size()] = {now, sdl_.PassTime(), game_->Clock.TimeLeft,
+                                                             game_->CurrentBoard.TimeRate};
       marks_taken_ = m;
     }
     sdl_.Delay(ms);

@@ -132,6 +132,8 @@ class RealTimeMachine : public Platform, private DrawingClock {
   const Counts& Tally() const { return counts_; }
   // The game's time now: the due time of the pass being run.
   MachineTime PassTime() const { return t_; }
+  // When that was on the backend's clock: a pass may run well after it.
+  MachineTime PassTimeReal() const { return clock_.RealAt(t_); }
 
  private:
   struct Pending {

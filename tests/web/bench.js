@@ -1,8 +1,8 @@
 // Measures the page in headless Chromium: the game clock's pace against real
 // time (and against the headless machine's), the CPU the browser's processes
-// use over 20 s of idle play, the page's size, and the time from loading to
-// the first frames. Run: node tests/web/bench.js (after scripts/build-web.sh
-// and the native build). Prints Markdown.
+// use over a minute of idle play (after its first seconds), the page's size,
+// and the time from loading to the first frames. Run: node tests/web/bench.js
+// (after scripts/build-web.sh and the native build). Prints Markdown.
 'use strict';
 
 const fs = require('node:fs');
@@ -11,7 +11,8 @@ const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const web = require('./browser');
 
-const kIdleMs = 20000;
+const kIdleMs = 60000;
+const kSettleMs = 5000;
 
 // User and system time of a process and all its descendants, in seconds,
 // in all and by Chromium's kind of process (its --type=, "browser" for the
@@ -102,6 +103,10 @@ async function main() {
     await page.keyboard.press('Space');
     await web.waitUntil(page, 'the clock running', () =>
       window.pipelink.status.phase === 'level' && window.pipelink.status.timeLeft < 100);
+    // The level's first seconds still hold work of the start: the browser
+    // compiles the game's busiest functions again, optimised, in the page's
+    // own renderer.
+    await new Promise((r) => setTimeout(r, kSettleMs));
 
     const sample = () => page.evaluate(() => ({ now: performance.now(), frames: window.pipelink.frames, ...window.pipelink.status }));
     const pid = browser.process().pid;
