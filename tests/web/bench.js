@@ -103,9 +103,8 @@ async function main() {
     await page.keyboard.press('Space');
     await web.waitUntil(page, 'the clock running', () =>
       window.pipelink.status.phase === 'level' && window.pipelink.status.timeLeft < 100);
-    // The level's first seconds still hold work of the start: the browser
-    // compiles the game's busiest functions again, optimised, in the page's
-    // own renderer.
+    // The level's first seconds still hold work of the start, most likely
+    // the browser compiling the game's busiest functions again, optimised.
     await new Promise((r) => setTimeout(r, kSettleMs));
 
     const sample = () => page.evaluate(() => ({ now: performance.now(), frames: window.pipelink.frames, ...window.pipelink.status }));
