@@ -7,6 +7,7 @@
 #   scripts/check-package.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/xvfb.sh
 
 # A scratch folder of this run's own, removed at the end; kept after a failure,
 # which names the files in it to look at.
@@ -78,19 +79,7 @@ grep -q '^Usage: pipelink ' <<<"$out" || fail "pipelink --help prints no usage"
 step "the title in a window under Xvfb"
 # 800x600: the largest whole scale that fits is 1, so the window shows the
 # 640x480 screen pixel for pixel.
-# Xvfb picks a free display and writes its number once it takes clients.
-exec {fd}>"$work/display"
-Xvfb -displayfd "$fd" -nolisten tcp -noreset -screen 0 800x600x24 >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec {fd}>&-
-display=
-for _ in $(seq 150); do
-  display=$(tr -d '\n' <"$work/display")
-  [ -n "$display" ] && break
-  sleep 0.1
-done
-[ -n "$display" ] || fail "no Xvfb started"
-export DISPLAY=:$display
+start_xvfb 800x600x24 "$work" || fail "no Xvfb started"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 SDL_AUDIODRIVER=dummy "$game" >"$work/game.out" 2>&1 &
 pids+=($!)

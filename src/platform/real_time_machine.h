@@ -207,7 +207,6 @@ class RealTimeMachine : public Platform, private DrawingClock {
   bool read_since_wait_ = false;            // a key or gesture was read since the last wait
   bool reading_input_ = false;              // ... before the wait going on now
 
-  bool audio_wanted_ = false;
   bool audio_open_ = false;
   bool audio_complained_ = false;
   bool tone_on_ = false;

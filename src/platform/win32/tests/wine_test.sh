@@ -9,6 +9,7 @@ set -euo pipefail
 exe=$(realpath "$1")
 replay=$(realpath "$2")
 root=$(cd "$(dirname "$0")/../../../.." && pwd)
+. "$root/scripts/xvfb.sh"
 version=$(sed -n 's/^project(Pipelink VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 seed=7
 
@@ -40,19 +41,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 unset WAYLAND_DISPLAY
 # Wine's desktop takes the display it is started with, so the X server comes
 # first, before the prefix is made.
-exec {fd}>"$work/display"
 # 1600x1200: the largest whole scale that fits is 2.
-Xvfb -displayfd "$fd" -nolisten tcp -noreset -screen 0 1600x1200x24 >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec {fd}>&-
-display=
-for _ in $(seq 150); do
-  display=$(tr -d '\n' <"$work/display")
-  [ -n "$display" ] && break
-  sleep 0.1
-done
-[ -n "$display" ] || fail "no Xvfb started"
-export DISPLAY=:$display
+start_xvfb 1600x1200x24 "$work" || fail "no Xvfb started"
 
 step "--version and a bad option (the first start makes the Wine prefix)"
 out=$(timeout 300 wine "$exe" --version 2>"$work/prefix.log") || fail "--version exits $?"
