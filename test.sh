@@ -32,7 +32,7 @@ scripts/check-package.sh
 
 # A backend's own stages that ctest cannot run (the page: built with emcmake,
 # played in headless Chromium).
-for check in src/platform/*/check.sh; do
+for check in src/backends/*/check.sh; do
   [ -e "$check" ] || continue
   echo "== the $(basename "$(dirname "$check")") backend's own checks =="
   "$check"

@@ -2,10 +2,10 @@
 // anything well under a frame is plenty; the shapes show where the time goes.
 #include <benchmark/benchmark.h>
 
+#include "backends/headless/headless_platform.h"
 #include "board/generator.h"
 #include "flow/flow.h"
 #include "game/game.h"
-#include "platform/headless/headless_platform.h"
 
 namespace pipelink {
 namespace {

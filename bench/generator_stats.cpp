@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "backends/headless/headless_platform.h"
 #include "board/generator.h"
 #include "board/pipe_walk.h"
 #include "game/game.h"
-#include "platform/headless/headless_platform.h"
 
 namespace pipelink {
 namespace {

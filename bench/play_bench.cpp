@@ -4,13 +4,13 @@
 
 #include <vector>
 
+#include "backends/headless/headless_platform.h"
 #include "board/board.h"
 #include "display/layout.h"
 #include "display/painter.h"
 #include "display/renderer.h"
 #include "game/game.h"
 #include "game/palette.h"
-#include "platform/headless/headless_platform.h"
 #include "play/play_loop.h"
 #include "rules/trace.h"
 #include "support/test_support.h"

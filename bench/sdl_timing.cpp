@@ -35,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "backends/sdl/sdl_platform.h"
 #include "board/generator.h"
 #include "display/layout.h"
 #include "display/painter.h"
@@ -43,7 +44,6 @@
 #include "flow/flow.h"
 #include "game/game.h"
 #include "game/palette.h"
-#include "platform/sdl/sdl_platform.h"
 #include "play/play_loop.h"
 #include "screens/title.h"
 #include "screens/transitions.h"

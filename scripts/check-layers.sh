@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a file of src/ or tools/ includes a folder above its own, or when
 # one backend includes another; names the file and line. The layers, lowest
-# first: the machine (src/platform), its backends (every folder under
-# src/platform, each beside the others), then the game's folders, then tools/.
-# A backend's main.cpp and its tests/ folder are its program, which stands
-# above the whole game as tools/ does.
+# first: the machine (src/platform), the game's folders, the backends (every
+# folder under src/backends, each beside the others, with its program and its
+# tests), then tools/.
 #
 # An include is followed the way the compiler finds it: a quoted name beside
 # the including file first, else (and an angle-bracket name always) under
@@ -42,7 +41,7 @@ classify() {
   unit=
   case $p in
     tools/*)
-      layer=9
+      layer=10
       unit=tools
       return
       ;;
@@ -50,20 +49,11 @@ classify() {
     *) return ;;
   esac
   case $p in
-    platform/*/*)
-      rest=${p#platform/}
+    backends/*/*)
+      rest=${p#backends/}
       backend=${rest%%/*}
-      rest=${rest#*/}
-      case $rest in
-        main.cpp | tests/*)
-          layer=9
-          unit="the program of platform/$backend"
-          ;;
-        *)
-          layer=1
-          unit=platform/$backend
-          ;;
-      esac
+      layer=9
+      unit=backends/$backend
       ;;
     platform/*) layer=0 unit=platform ;;
     board/*) layer=2 unit=board ;;
@@ -101,7 +91,7 @@ while IFS= read -r file; do
       echo "$file:$line: includes $shown ($path), a layer above $own_unit" >&2
       status=1
     elif [ "$layer" -eq "$own_layer" ]; then
-      [ "$layer" -eq 1 ] && why="backends do not include each other" || why="neither includes the other"
+      [ "$layer" -eq 9 ] && why="backends do not include each other" || why="neither includes the other"
       echo "$file:$line: includes $shown ($path), beside $own_unit: $why" >&2
       status=1
     fi

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "backends/headless/headless_platform.h"
 #include "e2e/x_session.h"
 #include "flow/flow.h"
 #include "game/game.h"
-#include "platform/headless/headless_platform.h"
 
 namespace pipelink::e2e {
 namespace {

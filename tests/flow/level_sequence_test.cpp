@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless_platform.h"
 #include "flow/flow.h"
 #include "game/game.h"
-#include "platform/headless/headless_platform.h"
 #include "platform/pc_keys.h"
 
 namespace pipelink {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "backends/headless/headless_platform.h"
 #include "flow/flow.h"
 #include "game/game.h"
-#include "platform/headless/headless_platform.h"
 
 namespace pipelink {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/headless/headless_platform.h"
+#include "backends/headless/headless_platform.h"
 #include "platform/platform.h"
 
 namespace pipelink {

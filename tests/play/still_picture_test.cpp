@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "backends/headless/headless_platform.h"
 #include "flow/flow.h"
 #include "game/game.h"
-#include "platform/headless/headless_platform.h"
 #include "platform/pc_keys.h"
 #include "platform/rng.h"
 

@@ -2,8 +2,8 @@
 # scripts/check-layers.sh on scratch copies of the tree: the tree as it is
 # passes; includes that point down pass in every form; each include that points
 # up or from one backend to another is named by its file and line, whether it
-# is quoted, "../"-relative or in angle brackets, and whichever folder under
-# src/platform it comes from or goes to.
+# is quoted, "../"-relative or in angle brackets, and whichever backend it
+# comes from or goes to. The machine's folder includes nothing of the game.
 #   check_layers_test.sh SOURCE_DIR
 set -euo pipefail
 source_dir=${1:?usage: check_layers_test.sh SOURCE_DIR}
@@ -47,19 +47,21 @@ downward=(
   'src/display/painter.cpp|#include "board/../game/game.h"'
   'src/board/board.cpp|#include <vector>'
   'src/board/board.cpp|#include <SDL2/SDL.h>'
-  'src/platform/sdl/keymap.cpp|#include "../platform.h"'
-  'src/platform/sdl/keymap.cpp|#include "keymap.h"'
-  'src/platform/sdl/keymap.cpp|#include <platform/pc_keys.h>'
-  'src/platform/win32/win32_platform.h|#include "platform/platform.h"'
-  'src/platform/win32/win32_platform.cpp|#include "win32_platform.h"'
-  'src/platform/win32/win32_platform.cpp|#include "../graphics.h"'
-  'src/platform/win32/main.cpp|#include "flow/flow.h"'
-  'src/platform/win32/main.cpp|#include "win32_platform.h"'
-  'src/platform/sdl/main.cpp|#include <screens/title.h>'
-  'src/platform/sdl/tests/speaker_test.cpp|#include "../speaker.h"'
-  'src/platform/sdl/tests/speaker_test.cpp|#include "../../../flow/flow.h"'
-  'src/platform/sdl/tests/speaker_test.cpp|#include "support/test_support.h"'
-  'tools/replay/replay.cpp|#include "platform/headless/headless_platform.h"'
+  'src/backends/sdl/keymap.cpp|#include "../../platform/platform.h"'
+  'src/backends/sdl/keymap.cpp|#include "keymap.h"'
+  'src/backends/sdl/keymap.cpp|#include <platform/pc_keys.h>'
+  'src/backends/win32/win32_platform.h|#include "platform/platform.h"'
+  'src/backends/win32/win32_platform.cpp|#include "win32_platform.h"'
+  'src/backends/win32/win32_platform.cpp|#include "../../platform/graphics.h"'
+  'src/backends/sdl/speaker.cpp|#include "../../board/board.h"'
+  'src/backends/win32/win32_platform.h|#include <flow/flow.h>'
+  'src/backends/win32/main.cpp|#include "flow/flow.h"'
+  'src/backends/win32/main.cpp|#include "win32_platform.h"'
+  'src/backends/sdl/main.cpp|#include <screens/title.h>'
+  'src/backends/sdl/tests/speaker_test.cpp|#include "../speaker.h"'
+  'src/backends/sdl/tests/speaker_test.cpp|#include "../../../flow/flow.h"'
+  'src/backends/sdl/tests/speaker_test.cpp|#include "support/test_support.h"'
+  'tools/replay/replay.cpp|#include "backends/headless/headless_platform.h"'
   'tools/replay/replay.cpp|#include <flow/flow.h>'
 )
 copy down
@@ -77,13 +79,17 @@ wrong=(
   'src/board/finishing.cpp|#include "display/renderer.h"|a layer above board'
   'src/board/generator.cpp|  #  include   <game/game.h>  // spaced|a layer above board'
   'src/game/game.cpp|#include "../../tools/replay/replay.h"|a layer above game'
-  'src/platform/rng.cpp|#include "headless/headless_platform.h"|a layer above platform'
-  'src/platform/sdl/speaker.cpp|#include "../../board/board.h"|a layer above platform/sdl'
-  'src/platform/sdl/keymap.cpp|#include "../web/web_keys.h"|beside platform/sdl'
-  'src/platform/web/web_keys.cpp|#include <platform/sdl/keymap.h>|beside platform/web'
-  'src/platform/win32/win32_platform.cpp|#include "../headless/headless_platform.h"|beside platform/win32'
-  'src/platform/headless/headless_platform.cpp|#include "platform/win32/win32_platform.h"|beside platform/headless'
-  'src/platform/win32/win32_platform.h|#include <flow/flow.h>|a layer above platform/win32'
+  'src/platform/rng.cpp|#include "../backends/headless/headless_platform.h"|a layer above platform'
+  'src/platform/real_time_machine.cpp|#include "flow/flow.h"|a layer above platform'
+  'src/platform/picture.cpp|#include <board/board.h>|a layer above platform'
+  'src/platform/gestures.h|#include "../play/play_loop.h"|a layer above platform'
+  'src/flow/flow.cpp|#include "backends/sdl/sdl_platform.h"|a layer above flow'
+  'src/backends/sdl/main.cpp|#include "../../../tools/replay/replay.h"|a layer above backends/sdl'
+  'src/backends/sdl/keymap.cpp|#include "../web/web_keys.h"|beside backends/sdl'
+  'src/backends/web/web_keys.cpp|#include <backends/sdl/keymap.h>|beside backends/web'
+  'src/backends/win32/win32_platform.cpp|#include "../headless/headless_platform.h"|beside backends/win32'
+  'src/backends/headless/headless_platform.cpp|#include "backends/win32/win32_platform.h"|beside backends/headless'
+  'src/backends/sdl/tests/keymap_test.cpp|#include "backends/web/web_keys.h"|beside backends/sdl'
 )
 copy up
 planted=()

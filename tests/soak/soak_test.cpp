@@ -19,9 +19,9 @@
 #include <sstream>
 #include <string>
 
+#include "backends/headless/headless_platform.h"
 #include "flow/flow.h"
 #include "game/game.h"
-#include "platform/headless/headless_platform.h"
 #include "replay/tool_process.h"
 
 namespace {

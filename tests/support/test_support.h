@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/headless/headless_platform.h"
 #include "board/board.h"
 #include "game/game.h"
-#include "platform/headless/headless_platform.h"
 
 namespace pipelink::test {
 

@@ -10,12 +10,12 @@
 #include <ostream>
 #include <string_view>
 
+#include "backends/headless/headless_platform.h"
 #include "flow/command_line.h"
 #include "flow/flow.h"
 #include "game/game.h"
 #include "key_script.h"
 #include "output_file.h"
-#include "platform/headless/headless_platform.h"
 #include "platform/numeric.h"
 #include "platform/quoted.h"
 #include "png_shot.h"

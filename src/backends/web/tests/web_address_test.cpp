@@ -1,0 +1,82 @@
+#include "backends/web/web_address.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pipelink {
+namespace {
+
+struct AddressCase {
+  const char* query;
+  bool seeded;
+  std::uint64_t seed;
+  bool instant_drawing;
+  bool skip_intro;
+  std::vector<std::string> notes;
+};
+
+const std::string kBadSeed =
+    "?seed takes a whole number from 0 to 18446744073709551615, so the clock chose these boards, not ";
+const std::string kUnknown = "The page takes ?seed=N, ?instant-drawing and ?skip-intro, not ";
+
+TEST(WebAddress, ReadsSeedsFlagsAndNamesWhatItRefusesAsGiven) {
+  const std::vector<AddressCase> cases = {
+      {"", false, 0, false, false, {}},
+      {"?", false, 0, false, false, {}},
+      {"?seed=5", true, 5, false, false, {}},
+      {"seed=5", true, 5, false, false, {}},
+      // Any length: the zeros lead, the number is 1.
+      {"?seed=00000000000000000000000000000000001", true, 1, false, false, {}},
+      {"?seed=18446744073709551615", true, 18446744073709551615u, false, false, {}},
+      {"?seed=%31%32", true, 12, false, false, {}},
+      {"?seed=18446744073709551616", false, 0, false, false, {kBadSeed + "\"18446744073709551616\""}},
+      // The byte after the number is not dropped, and the value is shown as
+      // the address has it.
+      {"?seed=1%00", false, 0, false, false, {kBadSeed + "\"1%00\""}},
+      {"?seed=12x", false, 0, false, false, {kBadSeed + "\"12x\""}},
+      {"?seed=+1", false, 0, false, false, {kBadSeed + "\"+1\""}},
+      {"?seed=-1", false, 0, false, false, {kBadSeed + "\"-1\""}},
+      {"?seed=0x10", false, 0, false, false, {kBadSeed + "\"0x10\""}},
+      {"?seed=", false, 0, false, false, {kBadSeed + "\"\""}},
+      {"?seed", false, 0, false, false, {kBadSeed + "\"\""}},
+      {"?seed=%", false, 0, false, false, {kBadSeed + "\"%\""}},
+      {"?seed=1%2", false, 0, false, false, {kBadSeed + "\"1%2\""}},
+      // A value too long for a line is cut where the programs cut one.
+      {"?seed=0000000000000000000000000000000000000000000000000000000000001x",
+       false,
+       0,
+       false,
+       false,
+       {kBadSeed + "\"000000000000000000000000000000000000000000000000000000000000\"..."}},
+      // The first seed counts, as a browser's own reading of an address has it.
+      {"?seed=3&seed=4", true, 3, false, false, {}},
+      {"?instant-drawing", false, 0, true, false, {}},
+      {"?instant-drawing=", false, 0, true, false, {}},
+      {"?skip-intro", false, 0, false, true, {}},
+      {"?skip-intro&instant-drawing&seed=7", true, 7, true, true, {}},
+      {"?%73eed=9", true, 9, false, false, {}},
+      {"?&&seed=2&", true, 2, false, false, {}},
+      {"?speed=2", false, 0, false, false, {kUnknown + "\"speed=2\""}},
+      {"?Seed=2", false, 0, false, false, {kUnknown + "\"Seed=2\""}},
+      {"?seed=abc&x&skip-intro&y=%00",
+       false,
+       0,
+       false,
+       true,
+       {kBadSeed + "\"abc\"", kUnknown + "\"x\"", kUnknown + "\"y=%00\""}},
+  };
+  for (const AddressCase& c : cases) {
+    const AddressReading r = ReadAddress(c.query);
+    EXPECT_EQ(r.options.seeded, c.seeded) << c.query;
+    EXPECT_EQ(r.options.seed, c.seed) << c.query;
+    EXPECT_EQ(r.options.instant_drawing, c.instant_drawing) << c.query;
+    EXPECT_EQ(r.skip_intro, c.skip_intro) << c.query;
+    EXPECT_EQ(r.notes, c.notes) << c.query;
+  }
+}
+
+}  // namespace
+}  // namespace pipelink

@@ -1,0 +1,75 @@
+// The program on Windows: the game on the Windows machine, started as its
+// command line says.
+// clang-format off
+#include <windows.h>
+#include <shellapi.h>
+// clang-format on
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/win32/win32_platform.h"
+#include "flow/command_line.h"
+#include "flow/flow.h"
+#include "flow/options.h"
+
+namespace {
+
+bool Valid(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+
+// A program with a window of its own has no console: started from a command
+// prompt it answers (--help, --version, a bad option) in the prompt's
+// console; started from a folder or a shortcut there is none, and it says
+// nothing. Output sent to a file or a pipe goes there as it is.
+void UseTheParentsConsole() {
+  const bool out = Valid(GetStdHandle(STD_OUTPUT_HANDLE));
+  const bool err = Valid(GetStdHandle(STD_ERROR_HANDLE));
+  if ((out && err) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  if (!out && std::freopen("CONOUT$", "w", stdout))
+    SetStdHandle(STD_OUTPUT_HANDLE, CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
+                                                nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!err && std::freopen("CONOUT$", "w", stderr))
+    SetStdHandle(STD_ERROR_HANDLE, CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
+                                               nullptr, OPEN_EXISTING, 0, nullptr));
+}
+
+// The arguments as Windows has them, in UTF-8 as the options read them.
+std::vector<std::string> Arguments() {
+  std::vector<std::string> args;
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (!argv) return args;
+  for (int i = 1; i < argc; ++i) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string a(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, a.data(), n, nullptr, nullptr);
+    a.resize(a.size() - 1);  // the terminating zero
+    args.push_back(std::move(a));
+  }
+  LocalFree(argv);
+  return args;
+}
+
+}  // namespace
+
+int main() {
+  UseTheParentsConsole();
+  const pipelink::CommandLine cl = pipelink::ParseCommandLine(Arguments());
+  if (const auto code = pipelink::AnswerWithoutWindow(cl, std::cout, std::cerr)) {
+    std::cout.flush();
+    std::cerr.flush();
+    return *code;
+  }
+
+  pipelink::Win32Options options;
+  options.fullscreen = cl.fullscreen;
+  options.scale = cl.scale;
+  options.seeded = cl.seed.has_value();
+  options.seed = cl.seed.value_or(0);
+  options.instant_drawing = cl.instant_drawing;
+  auto sys = std::make_unique<pipelink::Win32Platform>(options);
+  return pipelink::PlayGame(*sys, cl.skip_intro ? pipelink::Intro::Skipped : pipelink::Intro::Shown);
+}

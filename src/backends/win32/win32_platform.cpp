@@ -1,0 +1,475 @@
+#include "backends/win32/win32_platform.h"
+
+// clang-format off
+#include <windows.h>
+#include <mmsystem.h>
+// clang-format on
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/win32/wave_out.h"
+#include "backends/win32/win32_keys.h"
+#include "platform/picture.h"
+#include "platform/speaker.h"
+
+namespace pipelink {
+
+namespace {
+
+constexpr int kScreenW = Graphics::kWidth;
+constexpr int kScreenH = Graphics::kHeight;
+constexpr PixelRect kWholeScreen{0, 0, kScreenW, kScreenH};
+constexpr int kMaxScale = 3;
+// Alt+Enter hammered flips the window at most this often.
+constexpr auto kToggleGap = std::chrono::milliseconds(300);
+constexpr DWORD kWindowedStyle = WS_OVERLAPPEDWINDOW;
+constexpr DWORD kFullscreenStyle = WS_POPUP;
+constexpr wchar_t kClassName[] = L"Pipelink";
+constexpr int kIconResource = 1;
+
+enum GraphError : int {
+  kNoError = 0,
+  kClassFailed = 1,
+  kWindowFailed = 2,
+};
+
+// The performance counter as the machine's clock.
+MachineTime PerformanceCounterNow() {
+  static const std::int64_t frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<std::int64_t>(f.QuadPart);
+  }();
+  LARGE_INTEGER c;
+  QueryPerformanceCounter(&c);
+  const std::int64_t ticks = c.QuadPart;
+  constexpr std::int64_t kNano = 1'000'000'000;
+  const std::chrono::nanoseconds since(ticks / frequency * kNano + ticks % frequency * kNano / frequency);
+  return MachineTime(std::chrono::duration_cast<MachineClock::duration>(since));
+}
+
+// Ctrl+C or Ctrl+Break in the console the program was started from: the
+// handler runs on a thread of its own and only leaves word for the game's.
+std::atomic<bool> g_interrupted{false};
+std::atomic<DWORD> g_game_thread{0};
+
+BOOL WINAPI OnConsoleControl(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
+  g_interrupted = true;
+  if (const DWORD thread = g_game_thread.load()) PostThreadMessageW(thread, WM_NULL, 0, 0);
+  return TRUE;
+}
+
+// The 8-bit picture as GDI takes it: top row first, the 16 entries' colours
+// as its colour table.
+struct PictureInfo {
+  BITMAPINFOHEADER header;
+  RGBQUAD colours[256];
+};
+
+std::wstring Wide(std::string_view text) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(std::max(n, 0)), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+bool Valid(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+
+// A Windows record whose first field is its own size, the rest zero.
+template <typename Record>
+Record Sized() {
+  Record r{};
+  r.cbSize = sizeof(Record);
+  return r;
+}
+template <>
+WINDOWPLACEMENT Sized<WINDOWPLACEMENT>() {
+  WINDOWPLACEMENT r{};
+  r.length = sizeof(WINDOWPLACEMENT);
+  return r;
+}
+
+bool Held(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+class Win32Backend : public MachineBackend {
+ public:
+  explicit Win32Backend(const Win32Options& options) : options_(options) {
+    info_.header.biSize = sizeof(BITMAPINFOHEADER);
+    info_.header.biWidth = kScreenW;
+    info_.header.biPlanes = 1;
+    info_.header.biBitCount = 8;
+    info_.header.biCompression = BI_RGB;
+    info_.header.biClrUsed = 16;
+    // Sleeps end to the millisecond, not on the system's default tick of
+    // 15.6 ms.
+    timeBeginPeriod(1);
+    g_game_thread = GetCurrentThreadId();
+    SetConsoleCtrlHandler(&OnConsoleControl, TRUE);
+  }
+  ~Win32Backend() override {
+    CloseAudio();
+    CloseWindow();
+    if (class_registered_) UnregisterClassW(kClassName, instance_);
+    SetConsoleCtrlHandler(&OnConsoleControl, FALSE);
+    g_game_thread = 0;
+    timeEndPeriod(1);
+  }
+  Win32Backend(const Win32Backend&) = delete;
+  Win32Backend& operator=(const Win32Backend&) = delete;
+
+  MachineTime Now() override { return PerformanceCounterNow(); }
+  std::chrono::system_clock::time_point WallClock() override { return std::chrono::system_clock::now(); }
+
+  // Any message for the game's thread (a key, the window's, Ctrl+C's word)
+  // wakes it at once.
+  void SleepUntil(MachineTime deadline) override {
+    DWORD ms = INFINITE;
+    if (deadline != MachineTime::max()) {
+      const MachineTime now = Now();
+      if (deadline <= now) return;
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+      ms = static_cast<DWORD>(std::min<std::int64_t>(left, 24 * 3600 * 1000));
+    }
+    MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  }
+
+  // Takes in every message waiting; a close or Ctrl+C ends the program.
+  void TakeInput(std::vector<InputEvent>& events) override {
+    out_ = &events;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        quit_ = true;
+        continue;
+      }
+      if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && OnKeyDown(msg)) continue;
+      if (msg.message == WM_CHAR) {
+        if (const auto k = MapWinChar(static_cast<std::uint32_t>(msg.wParam))) PushKey(*k, msg);
+        continue;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    // A window that starts minimised says so only in its state.
+    if (window_) {
+      const bool hidden = IsIconic(window_) != 0;
+      if (hidden != hidden_) {
+        hidden_ = hidden;
+        Push(hidden ? InputEvent::Kind::Hidden : InputEvent::Kind::Shown);
+      }
+    }
+    if (redraw_due_) {
+      redraw_due_ = false;
+      Push(InputEvent::Kind::Redraw);
+    }
+    out_ = nullptr;
+    if (quit_ || g_interrupted) throw ProgramExit{0};
+  }
+
+  int StartGraphics() override;
+  std::string GraphicsError(int) override {
+    if (!error_.empty()) return error_;
+    return "graphics could not start";
+  }
+  void StopGraphics() override { CloseWindow(); }
+  void Show(const Graphics& gfx, const PixelRect& rect) override;
+
+  bool OpenAudio(const ToneClock& clock, std::string& why) override {
+    speaker_ = std::make_unique<Speaker>();
+    if (wave_.Open(*speaker_, clock, why)) return true;
+    speaker_.reset();
+    return false;
+  }
+  void CloseAudio() override {
+    wave_.Close();
+    speaker_.reset();
+  }
+  void Tone(double at_ms, int hz) override {
+    if (speaker_) speaker_->Push(at_ms, hz);
+  }
+  void PauseAudio(bool paused) override { wave_.Pause(paused); }
+
+  void ConsoleLine(std::string_view line) override {
+    if (!Valid(GetStdHandle(STD_OUTPUT_HANDLE))) {
+      // Started from a folder or a shortcut: there is no console to read it.
+      MessageBoxW(nullptr, Wide(line).c_str(), L"Pipelink", MB_OK | MB_ICONERROR);
+      return;
+    }
+    std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+    std::fflush(stdout);
+  }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lp);
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* b = reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    LRESULT result = 0;
+    if (b && b->OnMessage(hwnd, msg, wp, lp, result)) return result;
+    return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+
+  // The window's own messages; true when answered.
+  bool OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    switch (msg) {
+      case WM_CLOSE:
+        quit_ = true;
+        return true;
+      case WM_ERASEBKGND:
+        result = 1;  // the picture and its bars cover it all
+        return true;
+      case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        // Painted here and now: while the window is dragged or resized,
+        // Windows keeps the game's thread in a loop of its own.
+        if (shown_ && !IsIconic(hwnd)) {
+          whole_due_ = true;
+          Show(*shown_, kWholeScreen);
+        } else {
+          redraw_due_ = true;
+        }
+        EndPaint(hwnd, &ps);
+        return true;
+      }
+      case WM_SIZE:
+        client_w_ = LOWORD(lp);
+        client_h_ = HIWORD(lp);
+        place_ = PicturePlace(client_w_, client_h_);
+        whole_due_ = true;
+        redraw_due_ = true;
+        return true;
+      case WM_GETMINMAXINFO: {
+        if (fullscreen_) return false;
+        RECT r{0, 0, min_w_, min_h_};
+        AdjustWindowRectEx(&r, kWindowedStyle, FALSE, 0);
+        auto* mm = reinterpret_cast<MINMAXINFO*>(lp);
+        mm->ptMinTrackSize = {r.right - r.left, r.bottom - r.top};
+        return true;
+      }
+      case WM_SYSCOMMAND:
+        // Alt or F10 alone would put the keyboard into the window menu, and
+        // the next key would go there instead of to the game.
+        return (wp & 0xfff0) == SC_KEYMENU && lp == 0;
+      default:
+        return false;
+    }
+  }
+
+  void Push(InputEvent::Kind kind) {
+    if (out_) out_->push_back({kind, Now(), {}});
+  }
+
+  // Windows stamps messages in milliseconds of its tick count.
+  void PushKey(Keystroke k, const MSG& msg) {
+    const auto ago = std::chrono::milliseconds(static_cast<DWORD>(GetTickCount() - msg.time));
+    if (out_) out_->push_back({InputEvent::Kind::Key, Now() - ago, k});
+  }
+
+  // A key-down message; true when it is done with, false when it goes on to
+  // be translated (the layout types a character) and to the window (the
+  // system's own keys).
+  bool OnKeyDown(const MSG& msg) {
+    const auto lp = static_cast<std::uint32_t>(msg.lParam);
+    const WinKeyDown e{static_cast<std::uint16_t>(msg.wParam),
+                       static_cast<std::uint8_t>((lp >> 16) & 0xff),
+                       (lp & (1u << 24)) != 0,
+                       (lp & (1u << 30)) != 0,
+                       Held(VK_MENU),
+                       Held(VK_CONTROL),
+                       (GetKeyState(VK_NUMLOCK) & 1) != 0};
+    const WinKeyResult r = MapWinKeyDown(e);
+    switch (r.action) {
+      case WinKeyResult::Action::Key:
+        PushKey(r.key, msg);
+        return true;
+      case WinKeyResult::Action::ToggleFullscreen:
+        ToggleFullscreen();
+        return true;
+      case WinKeyResult::Action::Nothing:
+        return true;
+      case WinKeyResult::Action::Type:
+      case WinKeyResult::Action::System:
+        return false;
+    }
+    return true;
+  }
+
+  void CloseWindow() {
+    if (window_) DestroyWindow(window_);
+    window_ = nullptr;
+    dc_ = nullptr;
+    shown_ = nullptr;
+    hidden_ = false;
+  }
+
+  // Alt+Enter: the window covers its monitor without a frame, and goes back
+  // to where it was.
+  void SetFullscreen(bool on) {
+    if (on == fullscreen_ || !window_) return;
+    const LONG_PTR visible = GetWindowLongPtrW(window_, GWL_STYLE) & WS_VISIBLE;
+    if (on) {
+      GetWindowPlacement(window_, &windowed_);
+      MONITORINFO mi = Sized<MONITORINFO>();
+      if (!GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &mi)) return;
+      fullscreen_ = true;
+      SetWindowLongPtrW(window_, GWL_STYLE, kFullscreenStyle | visible);
+      SetWindowPos(window_, HWND_TOP, mi.rcMonitor.left, mi.rcMonitor.top,
+                   mi.rcMonitor.right - mi.rcMonitor.left, mi.rcMonitor.bottom - mi.rcMonitor.top,
+                   SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+    } else {
+      fullscreen_ = false;
+      SetWindowLongPtrW(window_, GWL_STYLE, kWindowedStyle | visible);
+      SetWindowPlacement(window_, &windowed_);
+      SetWindowPos(window_, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    }
+    whole_due_ = true;
+    redraw_due_ = true;
+  }
+
+  void ToggleFullscreen() {
+    const MachineTime now = Now();
+    if (now - last_toggle_ < kToggleGap) return;
+    last_toggle_ = now;
+    SetFullscreen(!fullscreen_);
+  }
+
+  // The picture's rows of screen as a picture of their own: where a source
+  // rectangle starts in a top-down picture is read from its bottom by some
+  // GDIs and from its top by others, but all the rows is all the rows.
+  void Blit(const Graphics& gfx, const PixelRect& screen, const PixelRect& out) {
+    info_.header.biHeight = -screen.h;
+    StretchDIBits(dc_, out.x, out.y, out.w, out.h, screen.x, 0, screen.w, screen.h,
+                  gfx.Pixels() + static_cast<std::ptrdiff_t>(screen.y) * kScreenW,
+                  reinterpret_cast<const BITMAPINFO*>(&info_), DIB_RGB_COLORS, SRCCOPY);
+  }
+
+  Win32Options options_;
+  HINSTANCE instance_ = GetModuleHandleW(nullptr);
+  bool class_registered_ = false;
+  bool quit_ = false;
+  std::vector<InputEvent>* out_ = nullptr;
+
+  HWND window_ = nullptr;
+  HDC dc_ = nullptr;  // the window's own (CS_OWNDC)
+  PictureInfo info_{};
+  // The picture last shown, painted again when Windows asks.
+  const Graphics* shown_ = nullptr;
+  PixelRect place_;  // the picture within the window
+  int client_w_ = 0, client_h_ = 0;
+  int min_w_ = kScreenW, min_h_ = kScreenH;  // the smallest client area
+  bool hidden_ = false;                      // minimised, as last told
+  bool whole_due_ = false;                   // resized, painted over: the bars too
+  bool redraw_due_ = false;                  // the core is to show everything again
+  bool fullscreen_ = false;
+  WINDOWPLACEMENT windowed_ = Sized<WINDOWPLACEMENT>();
+  MachineTime last_toggle_ = Now() - kToggleGap;
+
+  WaveOut wave_;
+  std::unique_ptr<Speaker> speaker_;
+
+  std::string error_;
+};
+
+int Win32Backend::StartGraphics() {
+  if (window_) return kNoError;
+  if (!class_registered_) {
+    WNDCLASSEXW wc = Sized<WNDCLASSEXW>();
+    wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = &Win32Backend::WindowProc;
+    wc.hInstance = instance_;
+    wc.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(kIconResource));
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
+    wc.lpszClassName = kClassName;
+    if (!RegisterClassExW(&wc)) {
+      error_ = "cannot register the window class (error " + std::to_string(GetLastError()) + ")";
+      return kClassFailed;
+    }
+    class_registered_ = true;
+  }
+
+  // The largest whole factor that fits the desktop's free area, frame and
+  // all.
+  RECT work{0, 0, kScreenW, kScreenH};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, kWindowedStyle, FALSE, 0);
+  const int work_w = static_cast<int>(work.right - work.left),
+            work_h = static_cast<int>(work.bottom - work.top);
+  const int frame_w = static_cast<int>(frame.right - frame.left),
+            frame_h = static_cast<int>(frame.bottom - frame.top);
+  const WindowSize size = ChooseWindowSize(options_.scale, work_w - frame_w, work_h - frame_h, kMaxScale);
+  // Smaller than 640x480 only on a desktop smaller than that.
+  min_w_ = std::min(kScreenW, size.w);
+  min_h_ = std::min(kScreenH, size.h);
+  const int outer_w = size.w + frame_w, outer_h = size.h + frame_h;
+  const int x = static_cast<int>(work.left) + std::max(0, (work_w - outer_w) / 2);
+  const int y = static_cast<int>(work.top) + std::max(0, (work_h - outer_h) / 2);
+  SetLastError(0);
+  window_ = CreateWindowExW(0, kClassName, L"Pipelink", kWindowedStyle, x, y, outer_w, outer_h, nullptr,
+                            nullptr, instance_, this);
+  if (!window_) {
+    error_ = "cannot open a window (error " + std::to_string(GetLastError()) + ")";
+    return kWindowFailed;
+  }
+  dc_ = GetDC(window_);
+  if (options_.fullscreen) SetFullscreen(true);
+  ShowWindow(window_, SW_SHOWNORMAL);
+  SetForegroundWindow(window_);
+  whole_due_ = true;
+  return kNoError;
+}
+
+void Win32Backend::Show(const Graphics& gfx, const PixelRect& rect) {
+  shown_ = &gfx;
+  if (!dc_ || place_.Empty()) return;
+  const bool whole = whole_due_ || rect == kWholeScreen;
+  const std::array<std::uint32_t, 16> colours = gfx.EntryColours();
+  for (int e = 0; e < 16; ++e) {
+    const std::uint32_t c = colours[e];
+    info_.colours[e] = {static_cast<BYTE>(c & 0xff), static_cast<BYTE>((c >> 8) & 0xff),
+                        static_cast<BYTE>((c >> 16) & 0xff), 0};
+  }
+  if (whole) {
+    // The letterbox bars.
+    PatBlt(dc_, 0, 0, client_w_, place_.y, BLACKNESS);
+    PatBlt(dc_, 0, place_.y + place_.h, client_w_, client_h_ - place_.y - place_.h, BLACKNESS);
+    PatBlt(dc_, 0, place_.y, place_.x, place_.h, BLACKNESS);
+    PatBlt(dc_, place_.x + place_.w, place_.y, client_w_ - place_.x - place_.w, place_.h, BLACKNESS);
+  }
+  const int scale = place_.w / kScreenW;
+  if (scale >= 1) {
+    // Whole pixels: each screen pixel a square of scale window pixels.
+    SetStretchBltMode(dc_, COLORONCOLOR);
+    const PixelRect screen = whole ? kWholeScreen : rect;
+    Blit(gfx, screen,
+         {place_.x + screen.x * scale, place_.y + screen.y * scale, screen.w * scale, screen.h * scale});
+  } else {
+    // Smaller than the screen (a desktop under 640x480): averaged, so thin
+    // lines stay visible.
+    SetStretchBltMode(dc_, HALFTONE);
+    SetBrushOrgEx(dc_, 0, 0, nullptr);
+    Blit(gfx, kWholeScreen, place_);
+  }
+  GdiFlush();
+  whole_due_ = false;
+}
+
+MachineOptions CoreOptions(const Win32Options& o) { return {o.seeded, o.seed, o.instant_drawing}; }
+
+}  // namespace
+
+Win32Platform::Win32Platform(const Win32Options& options)
+    : RealTimeMachine(std::make_unique<Win32Backend>(options), CoreOptions(options)) {}
+
+}  // namespace pipelink
