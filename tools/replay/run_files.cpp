@@ -7,6 +7,7 @@
 
 #include "output_file.h"
 #include "platform/quoted.h"
+#include "platform/recording.h"
 
 namespace pipelink {
 
@@ -30,6 +31,11 @@ bool RunFilesApart(const ReplayOptions& o, std::string& error) {
     RunFile keys{"the key script " + Quoted(*o.keys_file), ReachOf(*o.keys_file)};
     keys.reach.replaced = false;
     files.push_back(keys);
+  }
+  if (o.watch && !LooksLikeLink(*o.watch)) {
+    RunFile recording{"the recording " + Quoted(*o.watch), ReachOf(*o.watch)};
+    recording.reach.replaced = false;
+    files.push_back(recording);
   }
   struct stat out;
   if (fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode)) {
