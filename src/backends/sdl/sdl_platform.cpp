@@ -188,14 +188,13 @@ class SdlBackend : public MachineBackend {
     if (quit_) throw ProgramExit{0};
   }
 
-  // The mouse over the window, at the point of the screen under it. A button
-  // held may wander 4 window pixels and still click.
+  // The mouse over the window, at the point of the screen under it.
   void OnMouse(const SDL_Event& ev) {
     if (place_.Empty()) return;
     using What = RawPointer::What;
     using Button = GestureRecogniser::Button;
     RawPointer p;
-    p.slop = 4.0 * Graphics::kWidth / place_.w;
+    p.slop = kMouseSlop * Graphics::kWidth / place_.w;
     const Uint32 stamp = ev.common.timestamp;
     switch (ev.type) {
       case SDL_MOUSEBUTTONDOWN:
