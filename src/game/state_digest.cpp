@@ -48,7 +48,7 @@ std::uint64_t StateDigest(const Game& g) {
   d << v.CellSize << v.BoardOriginX << v.BoardOriginY << v.ScrollX << v.ScrollY << v.HalfShiftX
     << v.HalfShiftY << v.ChannelNear << v.ChannelFar << v.PipeInsetPercent << v.LevelCellSize
     << v.HighlightMovable;
-  d << g.Pointer.DragX << g.Pointer.DragY;
+  d << g.Drag.UnscrolledX << g.Drag.UnscrolledY;
   // Copies: drawing the next number is the only way to read a stream's state.
   Rng boards = g.BoardRandom, effects = g.EffectsRandom;
   d << boards.Next() << effects.Next();

@@ -142,7 +142,6 @@ class RealTimeMachine : public Platform, private DrawingClock {
   std::uint64_t RandomizeSeed() override;
   void ConsoleLine(std::string_view line) override;
 
-  MachineBackend& Backend() { return *backend_; }
   // Called as each of the game's waits begins, with the number begun before
   // it: where a recording's end is taken, and where a playback checks it.
   void OnWait(std::function<void(std::int64_t waits)> hook) { on_wait_ = std::move(hook); }

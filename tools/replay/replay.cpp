@@ -113,18 +113,19 @@ const std::vector<Option>& Options() {
 
 const ProgramSpec& ReplayProgram() {
   static const ProgramSpec program = [] {
-    ProgramSpec p{
-        "pipelink-replay",
-        "Runs the whole game headless in virtual time, typing the keys of a key script, "
-        "and writes what a player would have seen at chosen moments.",
-        {},
-        "An output FILE of - is standard output. A regular file, a new name or a symbolic "
-        "link's target is replaced whole; a device, a FIFO or /dev/stdout is written straight "
-        "through. A replaced output may not be the key script, another output or standard output's file.\n"
-        "With --watch the recording gives the seed, the options and the input; the tool prints "
-        "\"verified: ...\" when the game ends where the recording does.\n"
-        "Exit codes: 0 a normal end (or a verified recording), 1 a failure while running (or a "
-        "recording that ends elsewhere), 2 a bad argument, key script or recording."};
+    ProgramSpec p{"pipelink-replay",
+                  "Runs the whole game headless in virtual time, typing the keys of a key script, "
+                  "and writes what a player would have seen at chosen moments.",
+                  {},
+                  "An output FILE of - is standard output. A regular file, a new name or a symbolic "
+                  "link's target is replaced whole; a device, a FIFO or /dev/stdout is written straight "
+                  "through. No output may be the key script, the recording, another output or standard "
+                  "output's file, replaced "
+                  "or not; outputs to standard output itself, a pipe, a terminal or a device may share it.\n"
+                  "With --watch the recording gives the seed, the options and the input; the tool prints "
+                  "\"verified: ...\" when the game ends where the recording does.\n"
+                  "Exit codes: 0 a normal end (or a verified recording), 1 a failure while running (or a "
+                  "recording that ends elsewhere), 2 a bad argument, key script or recording."};
     for (const Option& o : Options()) p.options.push_back(o.spec);
     return p;
   }();
