@@ -109,7 +109,8 @@ struct Session {
   Session() {
     auto backend = std::make_unique<VirtualBackend>();
     b = backend.get();
-    m = std::make_unique<RealTimeMachine>(std::move(backend), MachineOptions{.seeded = true, .seed = 1, .instant_drawing = true}, &answers);
+    m = std::make_unique<RealTimeMachine>(
+        std::move(backend), MachineOptions{.seeded = true, .seed = 1, .instant_drawing = true}, &answers);
     g = std::make_unique<Game>(*m);
     m->OnSleep([this] { Steer(); });
   }
@@ -240,8 +241,9 @@ TEST(MachineWaking, EveryKeyInALevelIsAnsweredAtOnceWhateverCameBefore) {
     for (const Answers::Answer& a : s.answers.answers) {
       if (a.arrived < burst.from || a.arrived > burst.to) continue;
       ++answered;
-      EXPECT_LE(a.shown - a.arrived, 1ms) << "after " << burst.after << ": the key at "
-                                          << std::chrono::duration<double>(a.arrived - kStart).count() << " s";
+      EXPECT_LE(a.shown - a.arrived, 1ms)
+          << "after " << burst.after << ": the key at "
+          << std::chrono::duration<double>(a.arrived - kStart).count() << " s";
     }
     EXPECT_EQ(answered, 40) << "after " << burst.after;
   }
