@@ -421,7 +421,7 @@ void RealTimeMachine::SleepUntilGame(MachineTime target) {
       return;
     }
     MaybePresent();
-    Sleep(NextWake(target, Until::Due, now));
+    Sleep(NextWake(target, Until::Due, true, now));
   }
 }
 
