@@ -1,5 +1,6 @@
 #include "platform/recording.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -399,8 +400,9 @@ bool RecordingBytesFromLink(std::string_view text, std::string& bytes, std::stri
     return false;
   }
   if (!Base64UrlDecode(payload, bytes)) {
-    error = payload.size() % 4 == 1 ? "the link is cut short"
-                                    : "the link's recording holds characters a watch link never has";
+    // Every character one of base64url's: only the length is wrong.
+    const bool clean = std::all_of(payload.begin(), payload.end(), [](char c) { return Sextet(c) >= 0; });
+    error = clean ? "the link is cut short" : "the link's recording holds characters a watch link never has";
     return false;
   }
   return true;
