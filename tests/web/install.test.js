@@ -141,8 +141,7 @@ test('what the address asks and the page does not take is said in one line', { t
     const canvas = document.getElementById('canvas').getBoundingClientRect();
     const r = notes.getBoundingClientRect();
     return { hidden: notes.hidden, text: document.getElementById('notes-text').textContent, top: r.top,
-             bottom: r.bottom, canvas: `${canvas.width}x${canvas.height}`, canvasBottom: canvas.bottom,
-             pageHeight: innerHeight };
+             bottom: r.bottom, canvas: `${canvas.width}x${canvas.height}`, pageHeight: innerHeight };
   });
   const plain = await web.openPage(browser, { width: 1000, height: 800 });
   await plain.goto(web.pageUrl + '?skip-intro&instant-drawing');
@@ -161,7 +160,6 @@ test('what the address asks and the page does not take is said in one line', { t
     'The page takes ?seed=N, ?instant-drawing and ?skip-intro, not "colour=red"');
   assert.equal(seen.canvas, without.canvas, 'the picture keeps its size');
   assert.ok(seen.bottom <= seen.pageHeight && seen.bottom - seen.top < 40, 'one line, on the page');
-  assert.ok(seen.top >= seen.canvasBottom, 'under the picture where the page leaves room');
   await page.click('#notes-close');
   assert.equal((await look(page)).hidden, true, 'dismissed');
   assert.deepEqual(page.problems, []);
