@@ -330,12 +330,12 @@ void RealTimeMachine::WaitUntil(MachineTime due, Until why, bool key_ends_it) {
       return;
     }
     MaybePresent();
-    Sleep(NextWake(due, why, now));
+    Sleep(NextWake(due, why, key_ends_it, now));
   }
 }
 
 // When to look again, on the game's clock, while waiting for due.
-MachineTime RealTimeMachine::NextWake(MachineTime due, Until why, MachineTime now) {
+MachineTime RealTimeMachine::NextWake(MachineTime due, Until why, bool key_ends_it, MachineTime now) {
   if (clock_.Stopped()) return MachineTime::max();  // only being shown again moves anything
   const MachineTime slot = clock_.At(last_look_ + kFrameInterval);
   MachineTime wake;
@@ -348,6 +348,10 @@ MachineTime RealTimeMachine::NextWake(MachineTime due, Until why, MachineTime no
     wake = std::max(due, *still_until_ + kFrameInterval);
   } else if (picture_moving_) {
     wake = std::max(due, slot);
+  } else if (!key_ends_it) {
+    // A wait nobody polls for is a step of something timed: what follows it
+    // shows on time, within a frame, whatever the picture did meanwhile.
+    wake = std::max(due, clock_.At(last_wake_ + kFrameInterval));
   } else {
     wake = std::max(due, clock_.At(last_wake_ + kIdleWake));
   }
@@ -417,7 +421,7 @@ void RealTimeMachine::SleepUntilGame(MachineTime target) {
       return;
     }
     MaybePresent();
-    Sleep(NextWake(target, Until::Due, now));
+    Sleep(NextWake(target, Until::Due, true, now));
   }
 }
 

@@ -7,8 +7,9 @@
 // back every pass that has come due, each seeing the time it was due at,
 // then shows the picture if it changed. It wakes at once for input, at the
 // moment a wait ends while a tone sounds or drawing is being watched, at the
-// next frame slot while the picture keeps changing, when the game said the
-// picture may next change (PictureStillFor), and otherwise every kIdleWake.
+// next frame slot while the picture keeps changing or the game waits without
+// polling for a key (an animation's step), when the game said the picture
+// may next change (PictureStillFor), and otherwise every kIdleWake.
 // A wait that follows a look at the keyboard that found nothing
 // ends when a key arrives: the game was polling for one, and answers it at
 // its arrival.
@@ -191,7 +192,7 @@ class RealTimeMachine : public Platform, private DrawingClock {
   void SleepUntilGame(MachineTime target);
   std::uint8_t PopKey();
   void WaitUntil(MachineTime due, Until why, bool key_ends_it);
-  MachineTime NextWake(MachineTime due, Until why, MachineTime now);
+  MachineTime NextWake(MachineTime due, Until why, bool key_ends_it, MachineTime now);
   void Sleep(MachineTime wake);
   PixelRect Changes() const;
   void MaybePresent();
