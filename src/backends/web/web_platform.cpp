@@ -226,11 +226,20 @@ class WebBackend : public MachineBackend {
   std::vector<std::uint32_t> frame_ = std::vector<std::uint32_t>(kWidth * kHeight);
 };
 
-MachineOptions CoreOptions(const WebOptions& o) { return {o.seeded, o.seed, o.instant_drawing}; }
+MachineOptions CoreOptions(const WebOptions& o) {
+  MachineOptions m;
+  m.seeded = o.seeded;
+  m.seed = o.seed;
+  m.instant_drawing = o.instant_drawing;
+  return m;
+}
 
 }  // namespace
 
 WebPlatform::WebPlatform(const WebOptions& options)
     : RealTimeMachine(std::make_unique<WebBackend>(), CoreOptions(options)) {}
+
+WebPlatform::WebPlatform(const MachineOptions& options)
+    : RealTimeMachine(std::make_unique<WebBackend>(), options) {}
 
 }  // namespace pipelink

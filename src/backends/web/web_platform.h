@@ -22,6 +22,8 @@ struct WebOptions {
 class WebPlatform : public RealTimeMachine {
  public:
   explicit WebPlatform(const WebOptions& options = {});
+  // Recording, or playing a recording back.
+  explicit WebPlatform(const MachineOptions& options);
 };
 
 }  // namespace pipelink
