@@ -20,8 +20,10 @@ struct CommandLine {
   int scale = 0;  // whole factor of 640x480; 0: the largest that fits
   std::optional<std::uint64_t> seed;
   bool instant_drawing = false;
-  bool skip_intro = false;  // straight to the first level
-  std::string error;        // kBadUsage: what was wrong, naming the argument
+  bool skip_intro = false;            // straight to the first level
+  std::optional<std::string> record;  // the recording's file, written as the game goes
+  std::optional<std::string> watch;   // a recording's file or watch link, played back
+  std::string error;                  // kBadUsage: what was wrong, naming the argument
 };
 
 // args without the program name. Read left to right: the first fault, or

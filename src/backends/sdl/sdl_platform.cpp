@@ -23,6 +23,7 @@
 #include "backends/sdl/window_icon.h"
 #include "backends/sdl/x_display.h"
 #include "platform/picture.h"
+#include "platform/quoted.h"
 #include "platform/speaker.h"
 
 namespace pipelink {
@@ -248,7 +249,7 @@ class SdlBackend : public MachineBackend {
     speaker_ = std::make_unique<Speaker>();
     tone_clock_ = &clock;
     if (OpenAudioQuietly()) return true;
-    why = SDL_GetError();
+    why = Escaped(SDL_GetError());
     return false;
   }
   void CloseAudio() override {
@@ -483,7 +484,7 @@ int SdlBackend::StartGraphics() {
   {
     QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error_ = std::string("cannot start the display (") + SDL_GetError() + ")";
+      error_ = "cannot start the display (" + Escaped(SDL_GetError()) + ")";
       return kVideoFailed;
     }
   }
@@ -513,7 +514,7 @@ int SdlBackend::StartGraphics() {
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   }
   if (!window_) {
-    error_ = std::string("cannot open a window (") + SDL_GetError() + ")";
+    error_ = "cannot open a window (" + Escaped(SDL_GetError()) + ")";
     return kWindowFailed;
   }
   if (error_ = TooFewColours(window_); !error_.empty()) {
@@ -557,7 +558,16 @@ std::unique_ptr<MachineBackend> MakeBackend(const SdlOptions& options) {
   return std::make_unique<SdlBackend>(options);
 }
 
-MachineOptions CoreOptions(const SdlOptions& o) { return {o.seeded, o.seed, o.instant_drawing}; }
+MachineOptions CoreOptions(const SdlOptions& o) {
+  MachineOptions m;
+  m.seeded = o.seeded;
+  m.seed = o.seed;
+  m.instant_drawing = o.instant_drawing;
+  m.log = o.log;
+  m.playback = o.playback;
+  m.day_start_us = o.day_start_us;
+  return m;
+}
 
 }  // namespace
 
