@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   pipelink::SdlOptions options;
   options.fullscreen = cl.fullscreen;
   options.scale = cl.scale;
+  options.fill = pipelink::FillOf(cl);
   options.seeded = cl.seed.has_value();
   options.seed = cl.seed.value_or(0);
   options.instant_drawing = cl.instant_drawing;

@@ -67,6 +67,7 @@ int main() {
   pipelink::Win32Options options;
   options.fullscreen = cl.fullscreen;
   options.scale = cl.scale;
+  options.fill = pipelink::FillOf(cl);
   options.seeded = cl.seed.has_value();
   options.seed = cl.seed.value_or(0);
   options.instant_drawing = cl.instant_drawing;
