@@ -8,18 +8,16 @@
 
 namespace pipelink {
 
-// A press may wander this many window pixels and still click, whatever the
-// picture's scale.
-inline constexpr double kMouseSlopPixels = 4;
-// A finger or a pen that the system hands on as the mouse: it wanders more.
-inline constexpr double kPromotedTouchSlopPixels = 8;
+// A press may wander kMouseSlop window pixels (platform/gestures.h) and
+// still click, whatever the picture's scale; a finger or a pen that the
+// system hands on as the mouse, kTouchSlop.
 
 // A button pressed or let go, or the mouse moved with a button held, at
 // window pixel (x, y); the point is the screen's under it, inside the
 // picture or not (a drag may go on over the letterbox and beyond the
 // window, while the mouse is captured).
 RawPointer MouseInWindow(RawPointer::What what, GestureRecogniser::Button button, int x, int y,
-                         const PixelRect& place, double slop_pixels = kMouseSlopPixels);
+                         const PixelRect& place, double slop_pixels = kMouseSlop);
 
 // Wheel steps, positive away from the player.
 RawPointer WheelInWindow(int steps);

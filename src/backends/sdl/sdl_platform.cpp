@@ -24,6 +24,7 @@
 #include "backends/sdl/x_display.h"
 #include "platform/command_strip.h"
 #include "platform/picture.h"
+#include "platform/quoted.h"
 #include "platform/speaker.h"
 #include "platform/window_pointer.h"
 
@@ -299,7 +300,7 @@ class SdlBackend : public MachineBackend {
     speaker_ = std::make_unique<Speaker>();
     tone_clock_ = &clock;
     if (OpenAudioQuietly()) return true;
-    why = SDL_GetError();
+    why = Escaped(SDL_GetError());
     return false;
   }
   void CloseAudio() override {
@@ -549,7 +550,7 @@ int SdlBackend::StartGraphics() {
   {
     QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error_ = std::string("cannot start the display (") + SDL_GetError() + ")";
+      error_ = "cannot start the display (" + Escaped(SDL_GetError()) + ")";
       return kVideoFailed;
     }
   }
@@ -579,7 +580,7 @@ int SdlBackend::StartGraphics() {
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   }
   if (!window_) {
-    error_ = std::string("cannot open a window (") + SDL_GetError() + ")";
+    error_ = "cannot open a window (" + Escaped(SDL_GetError()) + ")";
     return kWindowFailed;
   }
   if (error_ = TooFewColours(window_); !error_.empty()) {

@@ -313,9 +313,8 @@ class Win32Backend : public MachineBackend {
     // The window's pixel, which may lie outside it while the mouse is captured.
     last_mouse_x_ = static_cast<short>(LOWORD(lp));
     last_mouse_y_ = static_cast<short>(HIWORD(lp));
-    Push(InputEvent::Kind::Pointer,
-         MouseInWindow(what, button, last_mouse_x_, last_mouse_y_, place_,
-                       FromTouchOrPen() ? kPromotedTouchSlopPixels : kMouseSlopPixels));
+    Push(InputEvent::Kind::Pointer, MouseInWindow(what, button, last_mouse_x_, last_mouse_y_, place_,
+                                                  FromTouchOrPen() ? kTouchSlop : kMouseSlop));
   }
 
   // A button down captures the mouse, so that a drag goes on, and the press
