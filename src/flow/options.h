@@ -22,8 +22,10 @@ struct CommandLine {
   std::optional<PixelFill> pixels;  // how a free size is filled, as --pixels said
   std::optional<std::uint64_t> seed;
   bool instant_drawing = false;
-  bool skip_intro = false;  // straight to the first level
-  std::string error;        // kBadUsage: what was wrong, naming the argument
+  bool skip_intro = false;            // straight to the first level
+  std::optional<std::string> record;  // the recording's file, written as the game goes
+  std::optional<std::string> watch;   // a recording's file or watch link, played back
+  std::string error;                  // kBadUsage: what was wrong, naming the argument
 };
 
 // args without the program name. Read left to right: the first fault, or
