@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flow/command_line.h"
+#include "platform/calendar.h"
 
 namespace pipelink {
 
@@ -21,7 +22,11 @@ struct CommandLine {
   std::optional<std::uint64_t> seed;
   bool instant_drawing = false;
   bool skip_intro = false;  // straight to the first level
-  std::string error;        // kBadUsage: what was wrong, naming the argument
+  // --daily: the day's boards; of this date, or of today when none is given.
+  bool daily = false;
+  std::optional<CivilDate> daily_date;
+  bool records = false;  // --records: print the player's records and end
+  std::string error;     // kBadUsage: what was wrong, naming the argument
 };
 
 // args without the program name. Read left to right: the first fault, or

@@ -307,6 +307,7 @@ bool PlayPass(Game& g, Board& b, int& reference) {
   // an extended key whose second code is 27 quits as well.
   if (key == pc::kEsc) g.Flow.QuitRequested = true;
   if (g.Clock.Solved) {
+    g.Tally.SolveTimeLeft = g.Clock.TimeLeft;
     SolvedSequence(g, b);
     key = kEndLevel;
   }
@@ -331,6 +332,10 @@ void PlayLevel(Game& g, Board& b) {
 
   while (PlayPass(g, b, reference)) {
   }
+  NoteLevelEnd(g, g.Clock.Solved         ? LevelEnd::Solved
+                  : g.Clock.LevelLost    ? LevelEnd::Lost
+                  : g.Flow.QuitRequested ? LevelEnd::Quit
+                                         : LevelEnd::GivenUp);
   if (g.Clock.LevelLost) {
     g.Sys.Delay(kLostBoardMs);
     ResetPlayArea(g);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/real_time_machine.h"
@@ -19,6 +20,7 @@ struct SdlOptions {
   bool instant_drawing = false;       // drawing takes no time
   std::vector<std::uint32_t> icon{};  // the window's icon, icon_size square, 0x00RRGGBB; empty: none
   int icon_size = 0;
+  std::string title = "Pipelink";  // the window's title bar
 };
 
 // The game's machine in a window: the core on SDL's primitives.
