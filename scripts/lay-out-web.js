@@ -14,7 +14,7 @@ const root = path.resolve(__dirname, '..');
 const kMarker = '<!--pipelink-head-->';
 const kFavicon = path.join(root, 'data', 'icons', 'hicolor', '32x32', 'apps', 'pipelink.png');
 const kIcons = [192, 512].map((n) => ({ n, file: path.join(root, 'data', 'icons', 'web', `pipelink-${n}.png`) }));
-const kWeb = path.join(root, 'src', 'platform', 'web');
+const kWeb = path.join(root, 'src', 'backends', 'web');
 
 function withHead(page, head) {
   const at = page.indexOf(kMarker);

@@ -16,9 +16,6 @@ struct PixelRect {
   bool operator==(const PixelRect&) const = default;
 };
 
-// The smallest rectangle holding both.
-PixelRect Union(const PixelRect& a, const PixelRect& b);
-
 // Where the picture goes in a window of w x h, centred: scaled by the
 // largest whole factor that fits, or, in a window smaller than 640x480,
 // shrunk to fit with its 4:3 shape kept.

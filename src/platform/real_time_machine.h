@@ -115,7 +115,6 @@ class RealTimeMachine : public Platform, private DrawingClock {
   std::uint64_t RandomizeSeed() override;
   void ConsoleLine(std::string_view line) override;
 
-  MachineBackend& Backend() { return *backend_; }
   // Called before every sleep, where the page may look at the game: once
   // for all the passes that came due since the last one.
   void OnSleep(std::function<void()> hook) { on_sleep_ = std::move(hook); }

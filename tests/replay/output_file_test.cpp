@@ -53,7 +53,8 @@ std::vector<std::string> LeftOverParts(const fs::path& dir) {
 std::map<std::string, std::string> Listing(const fs::path& dir) {
   std::map<std::string, std::string> all;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    const std::string name = fs::relative(e.path(), dir).string();
+    // Lexically: relative() would follow a link and list it as its target.
+    const std::string name = e.path().lexically_relative(dir).string();
     if (name == ".stderr") continue;  // RunTool's own
     if (e.is_symlink())
       all[name] = "-> " + fs::read_symlink(e.path()).string();
@@ -129,6 +130,66 @@ TEST(OutputFile, AnOutputThatIsTheToolsStandardOutputIsRefused) {
       << r.err;
   EXPECT_EQ(ReadWhole(d / "out.txt"), "");
   EXPECT_EQ(LeftOverParts(d.path()), std::vector<std::string>{});
+}
+
+// The shell's own ways into a file: an output written straight through to
+// the key script or onto another output's file would run into it, so it is
+// refused as a replaced one is, with nothing written.
+TEST(OutputFile, AnOutputWrittenStraightThroughIntoAFileOfTheRunIsRefused) {
+  struct Case {
+    const char* args;  // after the tool's name, run by sh in the scratch folder
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--keys k.txt --dump 0:- >>k.txt", "standard output is the same file as the key script \"k.txt\""},
+      {"--keys k.txt --shot 0:/proc/self/fd/5 5<k.txt",
+       "--shot \"/proc/self/fd/5\" is the same file as the key script \"k.txt\""},
+      {"--keys k.txt --tones /dev/fd/5 5<k.txt",
+       "--tones \"/dev/fd/5\" is the same file as the key script \"k.txt\""},
+      {"--keys k.txt --dump 0:/dev/fd/5 5>>k.txt",
+       "--dump \"/dev/fd/5\" is the same file as the key script \"k.txt\""},
+      {"--keys /dev/fd/5 --tones k-link 5<k.txt",
+       "--tones \"k-link\" is the same file as the key script \"/dev/fd/5\""},
+      // Two outputs onto one file, and one onto standard output's.
+      {"--dump 0:/dev/fd/5 --tones /dev/fd/6 5>>o.txt 6>>o.txt",
+       "--tones \"/dev/fd/6\" is the same file as --dump \"/dev/fd/5\""},
+      {"--shot 0:/dev/fd/5 --dump 0:/dev/fd/5 5>>o.txt",
+       "--dump \"/dev/fd/5\" is the same file as --shot \"/dev/fd/5\""},
+  };
+  const std::string tool = std::string(PIPELINK_BINARY_DIR) + "/pipelink-replay";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    ScratchFolder d;
+    std::ofstream(d / "k.txt") << kNoisyKeys;
+    std::ofstream(d / "o.txt") << "before";
+    fs::create_symlink("k.txt", d / "k-link");
+    const auto before = Listing(d.path());
+    const std::string line =
+        "cd '" + d.path().string() + "' && exec '" + tool + "' --until 100 " + c.args + " 2>.stderr";
+    const int status = std::system(("sh -c \"" + line + "\"").c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), kReplayUsage);
+    const std::string err = ReadWhole(d / ".stderr");
+    EXPECT_EQ(err.rfind("pipelink-replay: ", 0), 0u) << err;
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    EXPECT_EQ(Listing(d.path()), before);
+  }
+}
+
+// Straight through to what is no file to lose, outputs may meet.
+TEST(OutputFile, APipeAndADeviceMayBeSharedByOutputsWrittenStraightThrough) {
+  ScratchFolder d;
+  std::ofstream(d / "k.txt") << kNoisyKeys;
+  const std::string tool = std::string(PIPELINK_BINARY_DIR) + "/pipelink-replay";
+  const std::string line = "cd '" + d.path().string() + "' && '" + tool +
+                           "' --keys k.txt --until 100 --dump 0:- --shot 0:/dev/fd/5 --tones /dev/fd/6 "
+                           "5>/dev/null 6>&1 2>.stderr | cat >piped.txt";
+  const int status = std::system(("sh -c \"" + line + "\"").c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ReadWhole(d / ".stderr");
+  EXPECT_EQ(ReadWhole(d / "piped.txt").substr(0, 2), "{\n");
+  EXPECT_EQ(ReadWhole(d / "k.txt"), kNoisyKeys);
 }
 
 // Written straight through, outputs only follow one another; names that

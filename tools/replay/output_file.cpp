@@ -265,7 +265,17 @@ OutputReach ReachOf(const std::string& path) {
   const Walk w = WalkTo(path);
   OutputReach r;
   r.replaced = w.way == Walk::Way::Replace;
-  struct stat st;
+  struct stat st, mine;
+  if (w.way == Walk::Way::Stream) {
+    r.standard_output = true;
+    return r;
+  }
+  // As Through finds it: our own standard output reopened is written there.
+  if (w.way == Walk::Way::Through && w.follow && stat(w.name.c_str(), &st) == 0 &&
+      fstat(STDOUT_FILENO, &mine) == 0 && SameFile(st, mine)) {
+    r.standard_output = true;
+    return r;
+  }
   if (w.way == Walk::Way::Replace && w.seen) {
     st = w.st;
   } else if (w.way == Walk::Way::Replace) {

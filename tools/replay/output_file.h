@@ -31,10 +31,14 @@ struct OutputReach {
   // Written whole and renamed into place; otherwise written straight through
   // from its end, or not at all.
   bool replaced = false;
-  // Known: a regular file reached now (its device and inode, part empty), or
-  // a name not there yet (its folder's device and inode and the name's last
-  // part; with no such folder, the whole name made absolute and plain).
-  // "-", devices, FIFOs and names that cannot be reached are not.
+  // Written through standard_output: "-", or the program's own standard
+  // output reopened (/dev/stdout, /dev/fd/1).
+  bool standard_output = false;
+  // Known: a regular file reached now, replaced or written straight through
+  // (its device and inode, part empty), or a name not there yet (its
+  // folder's device and inode and the name's last part; with no such
+  // folder, the whole name made absolute and plain). Standard output, devices,
+  // FIFOs, terminals and names that cannot be reached are not.
   bool known = false;
   dev_t dev = 0;
   ino_t ino = 0;

@@ -131,7 +131,8 @@ const ProgramSpec& ReplayProgram() {
         {},
         "An output FILE of - is standard output. A regular file, a new name or a symbolic "
         "link's target is replaced whole; a device, a FIFO or /dev/stdout is written straight "
-        "through. A replaced output may not be the key script, another output or standard output's file.\n"
+        "through. No output may be the key script, another output or standard output's file, replaced "
+        "or not; outputs to standard output itself, a pipe, a terminal or a device may share it.\n"
         "Exit codes: 0 a normal end, 1 a failure while running, 2 a bad argument or key "
         "script."};
     for (const Option& o : Options()) p.options.push_back(o.spec);

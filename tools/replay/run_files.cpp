@@ -25,12 +25,7 @@ bool SameFile(const OutputReach& a, const OutputReach& b) {
 
 bool RunFilesApart(const ReplayOptions& o, std::string& error) {
   std::vector<RunFile> files;
-  if (o.keys_file) {
-    // Read, never written: only a replaced output can harm it.
-    RunFile keys{"the key script " + Quoted(*o.keys_file), ReachOf(*o.keys_file)};
-    keys.reach.replaced = false;
-    files.push_back(keys);
-  }
+  if (o.keys_file) files.push_back({"the key script " + Quoted(*o.keys_file), ReachOf(*o.keys_file)});
   struct stat out;
   if (fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode)) {
     OutputReach reach;
@@ -46,7 +41,7 @@ bool RunFilesApart(const ReplayOptions& o, std::string& error) {
   for (std::size_t j = 1; j < files.size(); ++j)
     for (std::size_t i = 0; i < j; ++i) {
       const RunFile &a = files[i], &b = files[j];
-      if ((a.reach.replaced || b.reach.replaced) && SameFile(a.reach, b.reach)) {
+      if (SameFile(a.reach, b.reach)) {
         error = b.what + " is the same file as " + a.what + ": each output needs a file of its own";
         return false;
       }

@@ -1,5 +1,5 @@
-// The files one run reads and writes, kept apart: no output may replace the
-// key script, another output or what standard output already writes to.
+// The files one run reads and writes, kept apart: no output may write into
+// the key script, another output or what standard output already writes to.
 #pragma once
 
 #include <string>
@@ -8,11 +8,13 @@
 
 namespace pipelink {
 
-// False, with the error, when an output that is replaced whole is the same
-// file as the key script, as another output or as standard output, by name
-// or (for files that are there) by device and inode, links followed. Outputs
-// written straight through ("-", /dev/stdout, a device, a FIFO) may share
-// one place: they land there one after another, in the order of the run.
+// False, with the error, when the key script, standard output's file and
+// the outputs are not each a file of their own: by name or (for files that
+// are there) by device and inode, links followed, whether an output is
+// replaced whole or written straight through. Only standard output may be
+// shared by the outputs that write to it ("-", /dev/stdout): they land there
+// one after another, in the order of the run. Pipes, terminals, devices such
+// as /dev/null and FIFOs are no file to lose and may be shared by anything.
 // Nothing is written.
 bool RunFilesApart(const ReplayOptions& options, std::string& error);
 
