@@ -71,7 +71,11 @@ std::string IsoDate(CivilDate d) {
 LocalStamp LocalStampAt(std::chrono::system_clock::time_point at) {
   const std::time_t t = std::chrono::system_clock::to_time_t(at);
   std::tm local{};
+#if defined(_WIN32)
+  localtime_s(&local, &t);
+#else
   localtime_r(&t, &local);
+#endif
   LocalStamp s;
   s.date = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
   s.hour = local.tm_hour;

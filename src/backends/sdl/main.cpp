@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     }
     options.seeded = true;
     options.seed = pipelink::DaySeed(*day);
-    options.title = pipelink::DayTitle(*day) + " \u2013 Pipelink";
+    options.title = pipelink::DayTitle(*day) + " - Pipelink";
   }
   options.instant_drawing = cl.instant_drawing;
   options.icon_size = 64;
