@@ -9,6 +9,7 @@
 #include "display/panel.h"
 #include "display/renderer.h"
 #include "flow/command_line.h"
+#include "flow/recorded_game.h"
 #include "game/colours.h"
 #include "game/game.h"
 #include "game/palette.h"
@@ -142,8 +143,9 @@ void RunGame(Game& g, Intro intro, const std::function<void()>& levels_over) {
   g.Flow.CurrentPhase = Phase::Ended;
 }
 
-int PlayGame(Platform& sys, Intro intro, const GameFinished& finished) {
+int PlayGame(Platform& sys, Intro intro, GameRecorder* recorder, const GameFinished& finished) {
   auto game = std::make_unique<Game>(sys);  // too large for the stack
+  if (recorder) recorder->Watch(*game);
   bool told = false;
   auto tell = [&] {
     if (told || !finished || game->Flow.LevelsStarted == 0) return;
@@ -153,9 +155,14 @@ int PlayGame(Platform& sys, Intro intro, const GameFinished& finished) {
   try {
     RunGame(*game, intro, tell);
   } catch (const ProgramExit& e) {
+    if (recorder) recorder->Interrupted();
     if (game->Flow.CurrentPhase == Phase::Level) tell();
     return e.code;
+  } catch (const PlaybackDiverged& d) {
+    sys.ConsoleLine(std::string("Pipelink: the recording went another way than the game: ") + d.what());
+    return kExitFailed;
   }
+  if (recorder) recorder->GameOver();
   return kExitOk;
 }
 

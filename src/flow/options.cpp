@@ -34,6 +34,10 @@ const ProgramSpec& GameProgram() {
           {"--records", "", "print the records of your games (the bests, the streak of days) and exit"},
           {"--skip-intro", "", "go straight to the first level, without the title and the letter"},
           {"--instant-drawing", "", "draw every picture at once, without the drawing time"},
+          {"--record", "FILE",
+           "record the game into FILE (a .pipelink file), saved whole as each level starts and at the end"},
+          {"--watch", "FILE_OR_LINK",
+           "play a recorded game back (a .pipelink file, or a watch link), then play on from its end"},
       },
       "Keys: F, D, S turn the link under the cursor; the arrow keys move the cursor; a, A, r give "
       "hints; + and - zoom; F1 gives up the level; F8 switches the sound; Esc ends the game. The "
@@ -59,6 +63,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (!ParseWhole(v, n) || n < 1 || n > kLargestScale)
         return InvalidValue(name, v, "a whole number from 1 to " + std::to_string(kLargestScale));
       cl.scale = n;
+    } else if (name == "--record" || name == "--watch") {
+      if (v.empty())
+        return InvalidValue(name, v, name == "--record" ? "a file name" : "a file name or a watch link");
+      (name == "--record" ? cl.record : cl.watch) = std::string(v);
     } else if (name == "--seed") {
       std::uint64_t n = 0;
       if (!ParseWhole(v, n)) return InvalidValue(name, v, "a whole number from " + kSeedRange);

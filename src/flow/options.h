@@ -21,7 +21,9 @@ struct CommandLine {
   int scale = 0;  // whole factor of 640x480; 0: the largest that fits
   std::optional<std::uint64_t> seed;
   bool instant_drawing = false;
-  bool skip_intro = false;  // straight to the first level
+  bool skip_intro = false;            // straight to the first level
+  std::optional<std::string> record;  // the recording's file, written as the game goes
+  std::optional<std::string> watch;   // a recording's file or watch link, played back
   // --daily: the day's boards; of this date, or of today when none is given.
   bool daily = false;
   std::optional<CivilDate> daily_date;

@@ -172,11 +172,11 @@ bool RecordsFile::Save(const std::vector<GameRecord>& records, std::string& note
 }
 
 int PlayRecordedGame(Platform& sys, Intro intro, RecordsFile& file, const LocalStamp& started,
-                     std::optional<CivilDate> day) {
+                     std::optional<CivilDate> day, GameRecorder* recorder) {
   std::string note;
   file.Load(note);
   if (!note.empty()) sys.ConsoleLine("pipelink: " + note);
-  return PlayGame(sys, intro, [&](const Game& g) {
+  return PlayGame(sys, intro, recorder, [&](const Game& g) {
     file.Add(RecordOfGame(g, started, day), note);
     if (!note.empty()) sys.ConsoleLine("pipelink: " + note);
   });

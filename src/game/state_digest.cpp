@@ -1,9 +1,9 @@
 #include "game/state_digest.h"
 
-#include <bit>
 #include <type_traits>
 
 #include "game/game.h"
+#include "platform/numeric.h"
 
 namespace pipelink {
 
@@ -17,7 +17,7 @@ class Digest {
   Digest& operator<<(T v) {
     std::uint64_t bits;
     if constexpr (std::is_floating_point_v<T>)
-      bits = std::bit_cast<std::uint64_t>(static_cast<double>(v));
+      bits = BitCast<std::uint64_t>(static_cast<double>(v));
     else
       bits = static_cast<std::uint64_t>(static_cast<std::int64_t>(v));
     for (int i = 0; i < 8; ++i) {

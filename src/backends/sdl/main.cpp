@@ -10,12 +10,12 @@
 #include "flow/daily.h"
 #include "flow/flow.h"
 #include "flow/options.h"
+#include "flow/recorded_game.h"
 #include "flow/records_file.h"
 #include "flow/window_icon.h"
 
 int main(int argc, char** argv) {
-  const pipelink::CommandLine cl =
-      pipelink::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  pipelink::CommandLine cl = pipelink::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (const auto code = pipelink::AnswerWithoutWindow(cl, std::cout, std::cerr)) return *code;
 
   const auto now = std::chrono::system_clock::now();
@@ -29,28 +29,40 @@ int main(int argc, char** argv) {
     return std::cout.flush() ? pipelink::kExitOk : pipelink::kExitFailed;
   }
 
-  pipelink::SdlOptions options;
-  options.fullscreen = cl.fullscreen;
-  options.scale = cl.scale;
-  options.seeded = cl.seed.has_value();
-  options.seed = cl.seed.value_or(0);
   std::optional<pipelink::CivilDate> day = cl.daily_date;
   if (cl.daily) {
     std::string fault;
-    if (!day) day = pipelink::TodayOfBoards(now, fault);
-    if (!day) {
+    if (cl.watch) fault = "--watch plays the recording's boards, not the day's: give --daily or --watch";
+    if (!day && fault.empty()) day = pipelink::TodayOfBoards(now, fault);
+    if (!fault.empty()) {
       std::cerr << "pipelink: " << fault << "\n";
       return pipelink::kExitUsage;
     }
-    options.seeded = true;
-    options.seed = pipelink::DaySeed(*day);
-    options.title = pipelink::DayTitle(*day) + " - Pipelink";
+    cl.seed = pipelink::DaySeed(*day);
   }
-  options.instant_drawing = cl.instant_drawing;
+
+  pipelink::SdlOptions options;
+  options.fullscreen = cl.fullscreen;
+  options.scale = cl.scale;
+  pipelink::RecordingSetup recording;
+  std::string error;
+  if (!pipelink::SetUpRecording(cl, recording, error)) {
+    std::cerr << "pipelink: " << error << "\n";
+    return pipelink::kExitUsage;
+  }
+  options.seeded = recording.seeded;
+  options.seed = recording.seed;
+  options.instant_drawing = recording.instant_drawing;
+  options.log = recording.recorder.get();
+  options.playback = std::move(recording.playback);
+  options.day_start_us = recording.day_start_us;
   options.icon_size = 64;
   options.icon = pipelink::WindowIcon(options.icon_size);
+  if (day) options.title = pipelink::DayTitle(*day) + " - Pipelink";
   auto sys = std::make_unique<pipelink::SdlPlatform>(options);
-  const pipelink::Intro intro = cl.skip_intro ? pipelink::Intro::Skipped : pipelink::Intro::Shown;
-  if (records.Path().empty()) return pipelink::PlayGame(*sys, intro);
-  return pipelink::PlayRecordedGame(*sys, intro, records, started, day);
+  if (recording.recorder) recording.recorder->Attach(*sys);
+  // A recording watched is someone's game, not the player's record.
+  if (records.Path().empty() || cl.watch)
+    return pipelink::PlayGame(*sys, recording.intro, recording.recorder.get());
+  return pipelink::PlayRecordedGame(*sys, recording.intro, records, started, day, recording.recorder.get());
 }

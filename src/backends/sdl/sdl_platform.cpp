@@ -558,7 +558,16 @@ std::unique_ptr<MachineBackend> MakeBackend(const SdlOptions& options) {
   return std::make_unique<SdlBackend>(options);
 }
 
-MachineOptions CoreOptions(const SdlOptions& o) { return {o.seeded, o.seed, o.instant_drawing}; }
+MachineOptions CoreOptions(const SdlOptions& o) {
+  MachineOptions m;
+  m.seeded = o.seeded;
+  m.seed = o.seed;
+  m.instant_drawing = o.instant_drawing;
+  m.log = o.log;
+  m.playback = o.playback;
+  m.day_start_us = o.day_start_us;
+  return m;
+}
 
 }  // namespace
 

@@ -465,7 +465,16 @@ void Win32Backend::Show(const Graphics& gfx, const PixelRect& rect) {
   whole_due_ = false;
 }
 
-MachineOptions CoreOptions(const Win32Options& o) { return {o.seeded, o.seed, o.instant_drawing}; }
+MachineOptions CoreOptions(const Win32Options& o) {
+  MachineOptions m;
+  m.seeded = o.seeded;
+  m.seed = o.seed;
+  m.instant_drawing = o.instant_drawing;
+  m.log = o.log;
+  m.playback = o.playback;
+  m.day_start_us = o.day_start_us;
+  return m;
+}
 
 }  // namespace
 

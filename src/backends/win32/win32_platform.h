@@ -17,6 +17,10 @@ struct Win32Options {
   bool seeded = false;      // Randomize takes seed (and values derived from it)
   std::uint64_t seed = 0;
   bool instant_drawing = false;  // drawing takes no time
+  // Recording, or playing a recording back (platform/real_time_machine.h).
+  InputLog* log = nullptr;
+  std::vector<RecordedInput> playback{};
+  std::optional<std::int64_t> day_start_us{};
 };
 
 // The game's machine in a Windows window: the core on Win32's primitives.
