@@ -220,7 +220,9 @@ class SdlBackend : public MachineBackend {
       }
       case SDL_MOUSEWHEEL:
         p.what = What::Wheel;
-        p.steps = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+        p.steps =
+            std::clamp(ev.wheel.y, -GestureRecogniser::kMostWheelSteps, GestureRecogniser::kMostWheelSteps);
+        if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) p.steps = -p.steps;
         if (p.steps == 0) return;
         break;
       default:
