@@ -12,7 +12,8 @@
 
 const kBuild = '@BUILD@';
 const kPageDigest = '@PAGE_DIGEST@';
-const kFiles = ['index.html', 'pipelink.webmanifest', 'icons/pipelink-192.png', 'icons/pipelink-512.png'];
+const kFiles = ['index.html', 'pipelink.webmanifest', 'icons/pipelink-192.png', 'icons/pipelink-512.png',
+                'icons/pipelink-maskable-512.png'];
 
 // Named by where the page lives too: another copy of the game on the same
 // host keeps its own.
