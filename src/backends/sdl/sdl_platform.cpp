@@ -579,8 +579,8 @@ int SdlBackend::StartGraphics() {
   const WindowSize size = ChooseWindowSize(options_.scale, usable.w, usable.h, kMaxScale);
   {
     QuietStderr quiet;
-    window_ = SDL_CreateWindow("Pipelink", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                               size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   }
   if (!window_) {
     error_ = "cannot open a window (" + Escaped(SDL_GetError()) + ")";
