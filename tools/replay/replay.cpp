@@ -252,12 +252,7 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
   Game& g = *game;
   sys->SetEchoConsole(true);
   sys->SetInstantDrawing(o.instant_drawing);
-  for (const auto& k : script.keys) {
-    if (k.pointer)
-      sys->AddPointer(k.ms, *k.pointer);
-    else
-      sys->AddKey(k.ms, k.key);
-  }
+  for (const auto& k : script.keys) sys->Add(k);
   if (o.until_ms) {
     sys->SetUntil(*o.until_ms);
     // With an end time the run goes on after the last key; without one, the
