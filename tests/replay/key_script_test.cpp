@@ -34,7 +34,8 @@ TEST(KeyName, Table) {
     ASSERT_TRUE(k.has_value()) << c.name;
     EXPECT_EQ(*k, c.key) << c.name;
   }
-  for (const char* bad : {"", "f0", "f13", "alt+1", "ctrl+", "code:256", "code:-1", "ext:x", "escape", "ab"})
+  for (const char* bad : {"", "f0", "f13", "alt+1", "ctrl+", "code:256", "code:-1", "code:-0", "ext:+5",
+                          "ext:x", "escape", "ab"})
     EXPECT_FALSE(ParseKeyName(bad).has_value()) << bad;
 }
 
@@ -63,10 +64,17 @@ TEST(GestureName, Table) {
     EXPECT_EQ(*g, c.gesture) << c.name;
     EXPECT_FALSE(ParseKeyName(c.name).has_value()) << c.name;
   }
-  for (const char* bad :
-       {"click", "click:", "click:1", "click:1,", "click:1,2,", "click:640,0", "click:0,480", "click:-1,0",
-        "click:1,2,3", "tap:1;2", "drag:1,2,3", "drag:1,2,3,4,5", "wheel:left",
-        "wheel:", "pinch:", "pinch:wide", "longpress:x,y", "c"})
+  for (const char* bad : {"click",         "click:",
+                          "click:1",       "click:1,",
+                          "click:1,2,",    "click:640,0",
+                          "click:0,480",   "click:-1,0",
+                          "click:-0,0",    "tap:0,-0",
+                          "click:+5,0",    "drag:1,2,-0,4",
+                          "click:1,2,3",   "tap:1;2",
+                          "drag:1,2,3",    "drag:1,2,3,4,5",
+                          "wheel:left",    "wheel:",
+                          "pinch:",        "pinch:wide",
+                          "longpress:x,y", "c"})
     EXPECT_FALSE(ParseGesture(bad).has_value()) << bad;
 }
 

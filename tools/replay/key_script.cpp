@@ -35,9 +35,12 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
+// Digits alone: "-0" is refused as "+0" is.
+bool ParseDigits(std::string_view s, std::int64_t& v) { return !s.starts_with('-') && ParseWhole(s, v); }
+
 std::optional<std::uint8_t> ParseCode(std::string_view s) {
   std::int64_t v;
-  if (!ParseWhole(s, v) || v < 0 || v > 255) return std::nullopt;
+  if (!ParseDigits(s, v) || v > 255) return std::nullopt;
   return static_cast<std::uint8_t>(v);
 }
 
@@ -48,7 +51,7 @@ bool ParsePixels(std::string_view s, int* out, int count) {
     const std::size_t comma = i + 1 < count ? s.find(',') : std::string_view::npos;
     if (i + 1 < count && comma == std::string_view::npos) return false;
     std::int64_t v;
-    if (!ParseWhole(s.substr(0, comma), v) || v < 0 || v > (i % 2 == 0 ? 639 : 479)) return false;
+    if (!ParseDigits(s.substr(0, comma), v) || v > (i % 2 == 0 ? 639 : 479)) return false;
     out[i] = static_cast<int>(v);
     s = comma == std::string_view::npos ? std::string_view() : s.substr(comma + 1);
   }
