@@ -39,6 +39,14 @@ void GameClock::Start(MachineTime real) {
   frozen_ = kRunning;
 }
 
+void GameClock::Advance(MachineClock::duration d) {
+  const MachineClock::rep frozen = frozen_.load();
+  if (frozen != kRunning)
+    frozen_ = frozen + d.count();
+  else
+    behind_ = behind_.load() - d.count();
+}
+
 double GameClock::NowMs() const { return Ms(Now()); }
 
 RealTimeMachine::RealTimeMachine(std::unique_ptr<MachineBackend> backend, const MachineOptions& options,
@@ -53,7 +61,9 @@ RealTimeMachine::RealTimeMachine(std::unique_ptr<MachineBackend> backend, const 
   last_look_ = now - kFrameInterval;
   log_ = options.log;
   playback_.assign(options.playback.begin(), options.playback.end());
-  playing_ = !playback_.empty();
+  play_until_wait_ = options.playback_until_wait;
+  speed_ = options.playback_speed;
+  playing_ = !playback_.empty() || play_until_wait_ > 0;
   fixed_day_ = log_ || playing_ || options.day_start_us;
   if (options.day_start_us) {
     day_start_us_ = *options.day_start_us;
@@ -298,6 +308,8 @@ void RealTimeMachine::PictureStillFor(int ms) { still_for_ = std::chrono::millis
 // any drawing; passes that run behind the clock absorb it all.
 void RealTimeMachine::Spend(std::int64_t microseconds) {
   t_ += std::chrono::microseconds(microseconds);
+  // A playback without waiting skips the drawing's time too.
+  if (playing_ && speed_ == 0 && !clock_.Stopped() && t_ > GameNow()) clock_.Advance(t_ - GameNow());
   // The answer to a key starts to show at once, as it draws.
   if (key_unanswered_) MaybePresent();
   if (t_ - GameNow() >= kFrameInterval) WaitUntil(t_, Until::Drawn, false);
@@ -411,6 +423,14 @@ TimeOfDay RealTimeMachine::GetTime() {
 // The game's clock reaches target; the picture goes out meanwhile, and the
 // backend's keys and gestures are not taken.
 void RealTimeMachine::SleepUntilGame(MachineTime target) {
+  // Faster than played: the clock skips the part of the wait not slept.
+  if (speed_ != 1 && !clock_.Stopped()) {
+    const MachineTime now = GameNow();
+    if (target > now) {
+      const auto gap = target - now;
+      clock_.Advance(speed_ > 1 ? gap - std::chrono::duration_cast<Duration>(gap / speed_) : gap);
+    }
+  }
   for (;;) {
     const MachineTime real = backend_->Now();
     TakeInputSoon(real);
@@ -439,6 +459,7 @@ void RealTimeMachine::PlayBackWait(MachineTime due, bool key_ends_it) {
   if (here && next->kind == RecordedInput::Kind::Jump) {
     SleepUntilGame(due);
     t_ = std::max(due, AtUs(next->at_us));
+    if (log_) log_->Reached(*next);
     playback_.pop_front();
     DeliverRecorded(R::AtWaitEnd);
   } else if (here && next->reached == R::EndedWait) {
@@ -454,12 +475,17 @@ void RealTimeMachine::PlayBackWait(MachineTime due, bool key_ends_it) {
     t_ = due;
     DeliverRecorded(R::AtWaitEnd);
   }
-  playing_ = !playback_.empty();
+  playing_ = !playback_.empty() || counts_.waits < play_until_wait_;
 }
 
 // A wait for a key as the recording has it: to the arrival of the next input.
 void RealTimeMachine::PlayBackKeyWait() {
   const std::int64_t wait = counts_.waits;
+  if (playback_.empty()) {
+    // Left waiting for a key: the player's key it is.
+    playing_ = false;
+    return;
+  }
   const RecordedInput& next = playback_.front();
   if (next.wait != wait || next.kind == RecordedInput::Kind::Jump ||
       next.reached != RecordedInput::Reached::EndedKeyWait)
@@ -470,7 +496,7 @@ void RealTimeMachine::PlayBackKeyWait() {
   t_ = at;
   schedule_.RestartAt(t_);
   DeliverRecorded(RecordedInput::Reached::EndedKeyWait);
-  playing_ = !playback_.empty();
+  playing_ = !playback_.empty() || counts_.waits < play_until_wait_;
 }
 
 // The recorded inputs that reached the game here: the first as the caller
@@ -487,6 +513,7 @@ void RealTimeMachine::DeliverRecorded(RecordedInput::Reached first) {
       pointers_.Push(in.pointer);
     else
       keys_.Push(in.key);
+    if (log_) log_->Reached(in);
     playback_.pop_front();
     is_first = false;
   }
