@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   pipelink::SdlOptions options;
   options.fullscreen = cl.fullscreen;
   options.scale = cl.scale;
+  options.fill = pipelink::FillOf(cl);
   pipelink::RecordingSetup recording;
   std::string error;
   if (!pipelink::SetUpRecording(cl, recording, error)) {
