@@ -60,10 +60,10 @@ RealTimeMachine::RealTimeMachine(std::unique_ptr<MachineBackend> backend, const 
   wall_at_wake_ = backend_->WallClock();
   last_look_ = now - kFrameInterval;
   log_ = options.log;
-  playback_.assign(options.playback.begin(), options.playback.end());
+  playback_ = options.playback;
   play_until_wait_ = options.playback_until_wait;
   speed_ = options.playback_speed;
-  playing_ = !playback_.empty() || play_until_wait_ > 0;
+  playing_ = !PlayedAll() || play_until_wait_ > 0;
   fixed_day_ = log_ || playing_ || options.day_start_us;
   if (options.day_start_us) {
     day_start_us_ = *options.day_start_us;
@@ -420,6 +420,12 @@ TimeOfDay RealTimeMachine::GetTime() {
 
 // --- Playing a recording back ---
 
+namespace {
+[[noreturn]] void Diverged(const char* what, std::int64_t wait) {
+  throw PlaybackDiverged(std::string(what) + " at wait " + std::to_string(wait));
+}
+}  // namespace
+
 // The game's clock reaches target; the picture goes out meanwhile, and the
 // backend's keys and gestures are not taken.
 void RealTimeMachine::SleepUntilGame(MachineTime target) {
@@ -451,21 +457,18 @@ void RealTimeMachine::PlayBackWait(MachineTime due, bool key_ends_it) {
   using R = RecordedInput::Reached;
   if (key_ends_it && (!keys_.Empty() || !pointers_.Empty())) return;
   const std::int64_t wait = counts_.waits;
-  const RecordedInput* next = playback_.empty() ? nullptr : &playback_.front();
-  if (next && next->wait < wait)
-    throw PlaybackDiverged("an input recorded at wait " + std::to_string(next->wait) +
-                           " was still waiting at wait " + std::to_string(wait));
+  const RecordedInput* next = PlayedAll() ? nullptr : &playback_[played_];
+  if (next && next->wait < wait) Diverged("an input recorded for an earlier wait was still waiting", wait);
   const bool here = next && next->wait == wait;
   if (here && next->kind == RecordedInput::Kind::Jump) {
     SleepUntilGame(due);
     t_ = std::max(due, AtUs(next->at_us));
     if (log_) log_->Reached(*next);
-    playback_.pop_front();
+    ++played_;
     DeliverRecorded(R::AtWaitEnd);
   } else if (here && next->reached == R::EndedWait) {
     if (!key_ends_it)
-      throw PlaybackDiverged("an input recorded as ending wait " + std::to_string(wait) +
-                             " came where the game was not polling");
+      Diverged("an input recorded as ending a wait came where the game was not polling", wait);
     const MachineTime at = std::min(due, std::max(t_, AtUs(next->at_us)));
     SleepUntilGame(at);
     t_ = at;
@@ -475,28 +478,27 @@ void RealTimeMachine::PlayBackWait(MachineTime due, bool key_ends_it) {
     t_ = due;
     DeliverRecorded(R::AtWaitEnd);
   }
-  playing_ = !playback_.empty() || counts_.waits < play_until_wait_;
+  playing_ = !PlayedAll() || counts_.waits < play_until_wait_;
 }
 
 // A wait for a key as the recording has it: to the arrival of the next input.
 void RealTimeMachine::PlayBackKeyWait() {
   const std::int64_t wait = counts_.waits;
-  if (playback_.empty()) {
+  if (PlayedAll()) {
     // Left waiting for a key: the player's key it is.
     playing_ = false;
     return;
   }
-  const RecordedInput& next = playback_.front();
+  const RecordedInput& next = playback_[played_];
   if (next.wait != wait || next.kind == RecordedInput::Kind::Jump ||
       next.reached != RecordedInput::Reached::EndedKeyWait)
-    throw PlaybackDiverged("the game waited for a key at wait " + std::to_string(wait) +
-                           " where the recording has none");
+    Diverged("the game waited for a key where the recording has none", wait);
   const MachineTime at = std::max(t_, AtUs(next.at_us));
   SleepUntilGame(at);
   t_ = at;
   schedule_.RestartAt(t_);
   DeliverRecorded(RecordedInput::Reached::EndedKeyWait);
-  playing_ = !playback_.empty() || counts_.waits < play_until_wait_;
+  playing_ = !PlayedAll() || counts_.waits < play_until_wait_;
 }
 
 // The recorded inputs that reached the game here: the first as the caller
@@ -505,8 +507,8 @@ void RealTimeMachine::DeliverRecorded(RecordedInput::Reached first) {
   using R = RecordedInput::Reached;
   const std::int64_t wait = counts_.waits;
   bool is_first = true;
-  while (!playback_.empty()) {
-    const RecordedInput& in = playback_.front();
+  while (!PlayedAll()) {
+    const RecordedInput& in = playback_[played_];
     if (in.wait != wait || in.kind == RecordedInput::Kind::Jump) break;
     if (in.reached != R::AtWaitEnd && !(is_first && in.reached == first)) break;
     if (in.kind == RecordedInput::Kind::Pointer)
@@ -514,7 +516,7 @@ void RealTimeMachine::DeliverRecorded(RecordedInput::Reached first) {
     else
       keys_.Push(in.key);
     if (log_) log_->Reached(in);
-    playback_.pop_front();
+    ++played_;
     is_first = false;
   }
 }

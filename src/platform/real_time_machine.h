@@ -270,7 +270,9 @@ class RealTimeMachine : public Platform, private DrawingClock {
   bool fixed_day_ = false;
   std::int64_t day_start_us_ = 0;
   InputLog* log_ = nullptr;
-  std::deque<RecordedInput> playback_;
+  std::vector<RecordedInput> playback_;
+  std::size_t played_ = 0;
+  bool PlayedAll() const { return played_ >= playback_.size(); }
   bool playing_ = false;
   std::int64_t play_until_wait_ = 0;
   double speed_ = 1;
