@@ -115,9 +115,13 @@ class RealTimeMachine : public Platform, private DrawingClock {
   // to wake for them, were held up (the machine stalled): the game goes on
   // from now instead of running them all.
   static constexpr Duration kHeldUp = std::chrono::milliseconds(250);
-  // The device closes this long after the last tone it was given ends, so
-  // that the tone is heard to its end first.
+  // When sound goes off, the device closes this long after the last tone it
+  // was given ends, so that the tone is heard to its end first.
   static constexpr Duration kAudioTail = std::chrono::milliseconds(150);
+  // With sound on, it closes this long after the last tone ends, and opens
+  // again for the next: tones that follow each other closely (a player
+  // turning links) keep it open.
+  static constexpr Duration kAudioRest = std::chrono::seconds(1);
 
   // A probe, when given, must outlive the machine.
   explicit RealTimeMachine(std::unique_ptr<MachineBackend> backend, const MachineOptions& options = {},
@@ -161,6 +165,7 @@ class RealTimeMachine : public Platform, private DrawingClock {
     std::int64_t sleeps = 0;  // calls of the backend's SleepUntil
     std::int64_t frames = 0;  // calls of the backend's Show
     std::int64_t waits = 0;   // the game's waits (Delay)
+    std::int64_t audio_opens = 0;  // the sound device opened
   };
   const Counts& Tally() const { return counts_; }
   // The game's time now: the due time of the pass being run.
@@ -201,6 +206,8 @@ class RealTimeMachine : public Platform, private DrawingClock {
   void Shown();
   bool FramePending() const;
   void KeysShown(MachineTime when);
+  bool OpenDevice();
+  void RestAfterTone();
   void CloseAudioIfDue(MachineTime now);
   double StampMs();
 
@@ -248,6 +255,7 @@ class RealTimeMachine : public Platform, private DrawingClock {
 
   bool audio_open_ = false;
   bool audio_complained_ = false;
+  bool device_found_ = false;  // sound is on, and the device opened when it went on
   bool tone_on_ = false;
   std::optional<MachineTime> audio_close_at_;  // game time
   MachineTime last_tone_{};                    // game time
