@@ -13,7 +13,7 @@ const path = require('node:path');
 const root = path.resolve(__dirname, '..');
 const kMarker = '<!--pipelink-head-->';
 const kFavicon = path.join(root, 'data', 'icons', 'hicolor', '32x32', 'apps', 'pipelink.png');
-const kIcons = [192, 512].map((n) => ({ n, file: path.join(root, 'data', 'icons', 'web', `pipelink-${n}.png`) }));
+const kIcons = ['192', '512', 'maskable-512'].map((n) => `icons/pipelink-${n}.png`);
 const kWeb = path.join(root, 'src', 'backends', 'web');
 
 function withHead(page, head) {
@@ -43,11 +43,11 @@ function layOut(linkedPage, outDir) {
     '</script>',
   ].join('\n')));
   files.set('pipelink.webmanifest', fs.readFileSync(path.join(kWeb, 'pipelink.webmanifest')));
-  for (const { n, file } of kIcons) files.set(`icons/pipelink-${n}.png`, fs.readFileSync(file));
+  for (const icon of kIcons) files.set(icon, fs.readFileSync(path.join(root, 'data', 'icons', 'web', path.basename(icon))));
 
   // The build's name: a hash of everything the worker keeps.
   const hash = crypto.createHash('sha256');
-  for (const name of ['index.html', 'pipelink.webmanifest', 'icons/pipelink-192.png', 'icons/pipelink-512.png']) {
+  for (const name of ['index.html', 'pipelink.webmanifest', ...kIcons]) {
     hash.update(name + '\0').update(files.get(name)).update('\0');
   }
   const build = hash.digest('hex').slice(0, 16);

@@ -9,6 +9,7 @@
 #include "display/panel.h"
 #include "display/renderer.h"
 #include "flow/command_line.h"
+#include "flow/recorded_game.h"
 #include "game/colours.h"
 #include "game/game.h"
 #include "game/palette.h"
@@ -140,13 +141,19 @@ void RunGame(Game& g, Intro intro) {
   g.Flow.CurrentPhase = Phase::Ended;
 }
 
-int PlayGame(Platform& sys, Intro intro) {
+int PlayGame(Platform& sys, Intro intro, GameRecorder* recorder) {
   auto game = std::make_unique<Game>(sys);  // too large for the stack
+  if (recorder) recorder->Watch(*game);
   try {
     RunGame(*game, intro);
   } catch (const ProgramExit& e) {
+    if (recorder) recorder->Interrupted();
     return e.code;
+  } catch (const PlaybackDiverged& d) {
+    sys.ConsoleLine(std::string("Pipelink: the recording went another way than the game: ") + d.what());
+    return kExitFailed;
   }
+  if (recorder) recorder->GameOver();
   return kExitOk;
 }
 

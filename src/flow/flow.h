@@ -8,6 +8,7 @@ class Platform;
 struct Game;
 struct Board;
 struct GenerationCounts;
+class GameRecorder;
 
 // Starts graphics; on failure prints one console line and ends the program
 // with exit code 1.
@@ -21,7 +22,10 @@ void RunGame(Game& g, Intro intro = Intro::Shown);
 
 // A program's whole game on sys: its exit code, the one an end at once
 // carried, or 0 after the closing screen.
-int PlayGame(Platform& sys, Intro intro);
+// recorder, when given, watches the game and saves it at its end, or at an
+// end at once. A recording played back that goes another way than the game
+// ends the program with a console line and exit code 1.
+int PlayGame(Platform& sys, Intro intro, GameRecorder* recorder = nullptr);
 
 // A new level's board in b, as the level loop makes it: the view back to no
 // scroll, the board generated from the boards' stream in the orientation

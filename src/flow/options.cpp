@@ -24,10 +24,17 @@ const ProgramSpec& GameProgram() {
           {"--scale", "N",
            "show the 640x480 screen N times as large, N from 1 to " + std::to_string(kLargestScale) +
                " (default: the largest whole factor that fits)"},
+          {"--pixels", "HOW",
+           "fill a larger window or the full screen: whole (by whole factors) or sharp (as large as "
+           "fits, each pixel a sharp block; the default, except after --scale)"},
           {"--seed", "N",
            "a reproducible run: the same N gives the same boards (default: a seed from the clock)"},
           {"--skip-intro", "", "go straight to the first level, without the title and the letter"},
           {"--instant-drawing", "", "draw every picture at once, without the drawing time"},
+          {"--record", "FILE",
+           "record the game into FILE (a .pipelink file), saved whole as each level starts and at the end"},
+          {"--watch", "FILE_OR_LINK",
+           "play a recorded game back (a .pipelink file, or a watch link), then play on from its end"},
       },
       "Keys: F, D, S turn the link under the cursor; the arrow keys move the cursor; a, A, r give "
       "hints; + and - zoom; F1 gives up the level; F8 switches the sound; Esc ends the game. The "
@@ -53,6 +60,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (!ParseWhole(v, n) || n < 1 || n > kLargestScale)
         return InvalidValue(name, v, "a whole number from 1 to " + std::to_string(kLargestScale));
       cl.scale = n;
+    } else if (name == "--pixels") {
+      if (v == "whole") {
+        cl.pixels = PixelFill::Whole;
+      } else if (v == "sharp") {
+        cl.pixels = PixelFill::Sharp;
+      } else {
+        return InvalidValue(name, v, "whole or sharp");
+      }
+    } else if (name == "--record" || name == "--watch") {
+      if (v.empty())
+        return InvalidValue(name, v, name == "--record" ? "a file name" : "a file name or a watch link");
+      (name == "--record" ? cl.record : cl.watch) = std::string(v);
     } else if (name == "--seed") {
       std::uint64_t n = 0;
       if (!ParseWhole(v, n)) return InvalidValue(name, v, "a whole number from " + kSeedRange);
@@ -63,6 +82,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   cl.action = r.asked;
   cl.error = r.fault;
   return cl;
+}
+
+PixelFill FillOf(const CommandLine& cl) {
+  if (cl.pixels) return *cl.pixels;
+  return cl.scale > 0 ? PixelFill::Whole : PixelFill::Sharp;
 }
 
 std::string VersionText() { return ProgramVersion(GameProgram().name); }

@@ -7,6 +7,7 @@
 #include "backends/sdl/sdl_platform.h"
 #include "flow/flow.h"
 #include "flow/options.h"
+#include "flow/recorded_game.h"
 #include "flow/window_icon.h"
 
 int main(int argc, char** argv) {
@@ -17,11 +18,22 @@ int main(int argc, char** argv) {
   pipelink::SdlOptions options;
   options.fullscreen = cl.fullscreen;
   options.scale = cl.scale;
-  options.seeded = cl.seed.has_value();
-  options.seed = cl.seed.value_or(0);
-  options.instant_drawing = cl.instant_drawing;
+  options.fill = pipelink::FillOf(cl);
+  pipelink::RecordingSetup recording;
+  std::string error;
+  if (!pipelink::SetUpRecording(cl, recording, error)) {
+    std::cerr << "pipelink: " << error << "\n";
+    return pipelink::kExitUsage;
+  }
+  options.seeded = recording.seeded;
+  options.seed = recording.seed;
+  options.instant_drawing = recording.instant_drawing;
+  options.log = recording.recorder.get();
+  options.playback = std::move(recording.playback);
+  options.day_start_us = recording.day_start_us;
   options.icon_size = 64;
   options.icon = pipelink::WindowIcon(options.icon_size);
   auto sys = std::make_unique<pipelink::SdlPlatform>(options);
-  return pipelink::PlayGame(*sys, cl.skip_intro ? pipelink::Intro::Skipped : pipelink::Intro::Shown);
+  if (recording.recorder) recording.recorder->Attach(*sys);
+  return pipelink::PlayGame(*sys, recording.intro, recording.recorder.get());
 }

@@ -5,7 +5,8 @@
 'use strict';
 
 const kBuild = '@BUILD@';
-const kFiles = ['index.html', 'pipelink.webmanifest', 'icons/pipelink-192.png', 'icons/pipelink-512.png'];
+const kFiles = ['index.html', 'pipelink.webmanifest', 'icons/pipelink-192.png', 'icons/pipelink-512.png',
+                'icons/pipelink-maskable-512.png'];
 
 // Named by where the page lives too: another copy of the game on the same
 // host keeps its own.

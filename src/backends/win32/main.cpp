@@ -15,6 +15,7 @@
 #include "flow/command_line.h"
 #include "flow/flow.h"
 #include "flow/options.h"
+#include "flow/recorded_game.h"
 
 namespace {
 
@@ -67,9 +68,20 @@ int main() {
   pipelink::Win32Options options;
   options.fullscreen = cl.fullscreen;
   options.scale = cl.scale;
-  options.seeded = cl.seed.has_value();
-  options.seed = cl.seed.value_or(0);
-  options.instant_drawing = cl.instant_drawing;
+  options.fill = pipelink::FillOf(cl);
+  pipelink::RecordingSetup recording;
+  std::string error;
+  if (!pipelink::SetUpRecording(cl, recording, error)) {
+    std::cerr << "pipelink: " << error << "\n";
+    return pipelink::kExitUsage;
+  }
+  options.seeded = recording.seeded;
+  options.seed = recording.seed;
+  options.instant_drawing = recording.instant_drawing;
+  options.log = recording.recorder.get();
+  options.playback = std::move(recording.playback);
+  options.day_start_us = recording.day_start_us;
   auto sys = std::make_unique<pipelink::Win32Platform>(options);
-  return pipelink::PlayGame(*sys, cl.skip_intro ? pipelink::Intro::Skipped : pipelink::Intro::Shown);
+  if (recording.recorder) recording.recorder->Attach(*sys);
+  return pipelink::PlayGame(*sys, recording.intro, recording.recorder.get());
 }
