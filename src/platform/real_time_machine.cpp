@@ -670,7 +670,6 @@ bool RealTimeMachine::OpenDevice() {
   std::string why;
   if (backend_->OpenAudio(clock_, why)) {
     audio_open_ = true;
-    ++counts_.audio_opens;
     if (hidden_) backend_->PauseAudio(true);
     return true;
   }

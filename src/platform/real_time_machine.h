@@ -165,7 +165,6 @@ class RealTimeMachine : public Platform, private DrawingClock {
     std::int64_t sleeps = 0;  // calls of the backend's SleepUntil
     std::int64_t frames = 0;  // calls of the backend's Show
     std::int64_t waits = 0;   // the game's waits (Delay)
-    std::int64_t audio_opens = 0;  // the sound device opened
   };
   const Counts& Tally() const { return counts_; }
   // The game's time now: the due time of the pass being run.
