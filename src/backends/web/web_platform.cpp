@@ -8,10 +8,12 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "backends/web/web_keys.h"
+#include "platform/numeric.h"
 
 // clang-format off
 // The page's half of the machine lives in the HTML shell as Module.page:
@@ -77,6 +79,10 @@ constexpr int kWidth = Graphics::kWidth;
 constexpr int kHeight = Graphics::kHeight;
 // The longest a sleep with nothing due lasts; input ends it at once.
 constexpr double kLongestNapMs = 24.0 * 3600 * 1000;
+// A pointer this far off the picture, in screen pixels, is as far as any.
+constexpr double kFarOff = 1e6;
+// The page's clock in an event: beyond this (some 30 years) it is a fault.
+constexpr double kLatestPageMs = 1e12;
 
 enum GraphError : int { kNoError = 0, kNoCanvas = 1 };
 
@@ -139,21 +145,26 @@ class WebBackend : public MachineBackend {
       }
       for (int i = 0; i < n; ++i) {
         const double* r = &raw_[6 * i];
-        const int what = static_cast<int>(r[0]), button = static_cast<int>(r[2]);
-        if (what < 0 || what > 7) continue;
+        // The page's numbers, checked before they become ints: a wheel's
+        // steps may be anything the browser's delta gave.
+        const int what = ClampedTo(r[0], -1, 8), button = ClampedTo(r[2], -1000, 1000);
+        if (what < 0 || what > 7 || !std::isfinite(r[3]) || !std::isfinite(r[4])) continue;
         RawPointer p;
         p.what = kWhat[what];
         const bool mouse = what <= 2;
         if (mouse && p.what != What::MouseMove && button > 2) continue;  // back, forward: not the game's
         p.button = button == 2 ? Button::Right : button == 1 ? Button::Middle : Button::Left;
-        p.finger = static_cast<std::int64_t>(r[1]);
-        p.steps = button;
-        p.x = r[3];
-        p.y = r[4];
+        p.finger = ClampedTo(r[1], std::numeric_limits<std::int64_t>::min(),
+                             std::numeric_limits<std::int64_t>::max());
+        p.steps = std::clamp(button, -GestureRecogniser::kMostWheelSteps, GestureRecogniser::kMostWheelSteps);
+        // Far off the picture is as good as anywhere off it, and stays an int
+        // when the gestures take its pixel.
+        p.x = std::clamp(r[3], -kFarOff, kFarOff);
+        p.y = std::clamp(r[4], -kFarOff, kFarOff);
         p.slop = (mouse ? kMouseSlop : kTouchSlop) * perCss;
         InputEvent e;
         e.kind = InputEvent::Kind::Pointer;
-        e.at = PageTime(r[5]);
+        e.at = PageTime(std::isfinite(r[5]) ? std::clamp(r[5], 0.0, kLatestPageMs) : 0.0);
         e.pointer = p;
         events.push_back(e);
       }
