@@ -155,7 +155,7 @@ const ProgramSpec& ReplayProgram() {
 // or one larger than kMaxKeyScriptBytes is an error.
 bool ReadKeyScriptFile(const std::string& path, std::string& text, std::string& error) {
   auto fail = [&](int err) {
-    error = "cannot read key script " + Quoted(path) + ": " + std::strerror(err);
+    error = "cannot read key script " + Quoted(path) + ": " + Escaped(std::strerror(err));
     return false;
   };
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
