@@ -674,36 +674,64 @@ double RealTimeMachine::StampMs() { return Ms(schedule_.Stamp(t_)); }
 // it, so the passes keep the same schedule with a device and without one.
 void RealTimeMachine::Sound(int hz) {
   gfx_.SettleDrawing();
+  // A tone to play: the device, resting since the last one, starts again.
+  if (hz > 0 && device_found_ && !audio_open_) OpenDevice();
   tone_on_ = audio_open_ && hz > 0;
   last_tone_ = schedule_.Stamp(t_);
-  if (audio_open_) backend_->Tone(Ms(last_tone_), hz > 0 ? hz : 0);
+  if (!audio_open_) return;
+  backend_->Tone(Ms(last_tone_), hz > 0 ? hz : 0);
+  if (tone_on_) {
+    audio_close_at_.reset();
+  } else {
+    RestAfterTone();
+  }
 }
 
 void RealTimeMachine::NoSound() {
   gfx_.SettleDrawing();
   tone_on_ = false;
   last_tone_ = schedule_.Stamp(t_);
-  if (audio_open_) backend_->Tone(Ms(last_tone_), 0);
+  if (!audio_open_) return;
+  backend_->Tone(Ms(last_tone_), 0);
+  RestAfterTone();
 }
 
-// The device is open only while the game's sound is on: an open device
-// keeps an audio thread waking even in silence.
+// An open device keeps an audio thread waking even in silence, and a sink
+// that never blocks has it render silence as fast as it is taken: the device
+// is open only while a tone is to be heard, and a little after.
+void RealTimeMachine::RestAfterTone() {
+  audio_close_at_ = last_tone_ + (device_found_ ? kAudioRest : kAudioTail);
+}
+
 void RealTimeMachine::SoundSwitched(bool on) {
   gfx_.SettleDrawing();
   if (!on) {
+    device_found_ = false;
     if (audio_open_) audio_close_at_ = std::max(t_, last_tone_) + kAudioTail;
     return;
   }
-  audio_close_at_.reset();
-  if (audio_open_) return;
+  // The device is looked for at once, so that a player without one hears
+  // why when switching sound on.
+  if (!audio_open_) {
+    device_found_ = OpenDevice();
+    if (!device_found_) return;
+  }
+  device_found_ = true;
+  if (!tone_on_) audio_close_at_ = std::max(t_, last_tone_) + kAudioRest;
+}
+
+bool RealTimeMachine::OpenDevice() {
   std::string why;
   if (backend_->OpenAudio(clock_, why)) {
     audio_open_ = true;
     if (hidden_) backend_->PauseAudio(true);
-  } else if (!audio_complained_) {
+    return true;
+  }
+  if (!audio_complained_) {
     audio_complained_ = true;
     std::fprintf(stderr, "Pipelink: no sound (%s)\n", why.c_str());
   }
+  return false;
 }
 
 void RealTimeMachine::CloseAudioIfDue(MachineTime now) {

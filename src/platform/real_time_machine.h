@@ -127,9 +127,13 @@ class RealTimeMachine : public Platform, private DrawingClock {
   // to wake for them, were held up (the machine stalled): the game goes on
   // from now instead of running them all.
   static constexpr Duration kHeldUp = std::chrono::milliseconds(250);
-  // The device closes this long after the last tone it was given ends, so
-  // that the tone is heard to its end first.
+  // When sound goes off, the device closes this long after the last tone it
+  // was given ends, so that the tone is heard to its end first.
   static constexpr Duration kAudioTail = std::chrono::milliseconds(150);
+  // With sound on, it closes this long after the last tone ends, and opens
+  // again for the next: tones that follow each other closely (a player
+  // turning links) keep it open.
+  static constexpr Duration kAudioRest = std::chrono::seconds(1);
 
   // A probe, when given, must outlive the machine.
   explicit RealTimeMachine(std::unique_ptr<MachineBackend> backend, const MachineOptions& options = {},
@@ -250,6 +254,8 @@ class RealTimeMachine : public Platform, private DrawingClock {
   void Shown();
   bool FramePending() const;
   void KeysShown(MachineTime when);
+  bool OpenDevice();
+  void RestAfterTone();
   void CloseAudioIfDue(MachineTime now);
   double StampMs();
 
@@ -299,6 +305,7 @@ class RealTimeMachine : public Platform, private DrawingClock {
 
   bool audio_open_ = false;
   bool audio_complained_ = false;
+  bool device_found_ = false;  // sound is on, and the device opened when it went on
   bool tone_on_ = false;
   std::optional<MachineTime> audio_close_at_;  // game time
   MachineTime last_tone_{};                    // game time
