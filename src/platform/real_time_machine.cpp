@@ -358,8 +358,8 @@ MachineTime RealTimeMachine::NextWake(MachineTime due, Until why, bool key_ends_
   // A frame held back by the pace goes out at its slot.
   if (FramePending()) wake = std::min(wake, std::max(slot, now));
   if (audio_close_at_) wake = std::min(wake, std::max(*audio_close_at_, now));
-  // A finger held still becomes a long press when its time comes.
-  if (const std::optional<double> press = gestures_.LongPressDue()) {
+  // A finger held still aims when its time comes.
+  if (const std::optional<double> press = gestures_.Due()) {
     const auto real = MachineTime(std::chrono::duration_cast<MachineClock::duration>(
         std::chrono::duration<double, std::milli>(*press)));
     wake = std::min(wake, std::max(clock_.At(real), now));

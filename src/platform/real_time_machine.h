@@ -134,6 +134,7 @@ class RealTimeMachine : public Platform, private DrawingClock {
   std::uint8_t ReadKey() override;
   std::optional<PointerCommand> PeekPointer() override;
   std::optional<PointerCommand> ReadPointer() override;
+  std::optional<ScreenPixel> PointerAim() override { return gestures_.Aim(); }
   void Delay(int ms) override;
   TimeOfDay GetTime() override;
   void PictureStillFor(int ms) override;
