@@ -3,6 +3,7 @@
 #include <limits>
 #include <string_view>
 
+#include "flow/daily.h"
 #include "platform/numeric.h"
 
 namespace pipelink {
@@ -24,8 +25,16 @@ const ProgramSpec& GameProgram() {
           {"--scale", "N",
            "show the 640x480 screen N times as large, N from 1 to " + std::to_string(kLargestScale) +
                " (default: the largest whole factor that fits)"},
+          {"--pixels", "HOW",
+           "fill a larger window or the full screen: whole (by whole factors) or sharp (as large as "
+           "fits, each pixel a sharp block; the default, except after --scale)"},
           {"--seed", "N",
            "a reproducible run: the same N gives the same boards (default: a seed from the clock)"},
+          {"--daily", "DATE",
+           "play the day's boards, the same for everyone: of DATE (YYYY-MM-DD, from 2026-01-01 to "
+           "9999-12-31) or of today by the local clock",
+           true},
+          {"--records", "", "print the records of your games (the bests, the streak of days) and exit"},
           {"--skip-intro", "", "go straight to the first level, without the title and the letter"},
           {"--instant-drawing", "", "draw every picture at once, without the drawing time"},
           {"--record", "FILE",
@@ -57,6 +66,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (!ParseWhole(v, n) || n < 1 || n > kLargestScale)
         return InvalidValue(name, v, "a whole number from 1 to " + std::to_string(kLargestScale));
       cl.scale = n;
+    } else if (name == "--pixels") {
+      if (v == "whole") {
+        cl.pixels = PixelFill::Whole;
+      } else if (v == "sharp") {
+        cl.pixels = PixelFill::Sharp;
+      } else {
+        return InvalidValue(name, v, "whole or sharp");
+      }
     } else if (name == "--record" || name == "--watch") {
       if (v.empty())
         return InvalidValue(name, v, name == "--record" ? "a file name" : "a file name or a watch link");
@@ -64,13 +81,29 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--seed") {
       std::uint64_t n = 0;
       if (!ParseWhole(v, n)) return InvalidValue(name, v, "a whole number from " + kSeedRange);
+      if (cl.daily) return std::string("--seed and --daily both choose the boards: give one of them");
       cl.seed = n;
+    } else if (name == "--daily") {
+      if (cl.seed) return std::string("--seed and --daily both choose the boards: give one of them");
+      cl.daily = true;
+      cl.daily_date.reset();
+      if (!v.empty()) {
+        cl.daily_date = DayOfBoards(v);
+        if (!cl.daily_date) return InvalidValue(name, v, kDayExpected);
+      }
+    } else if (name == "--records") {
+      cl.records = true;
     }
     return std::string();
   });
   cl.action = r.asked;
   cl.error = r.fault;
   return cl;
+}
+
+PixelFill FillOf(const CommandLine& cl) {
+  if (cl.pixels) return *cl.pixels;
+  return cl.scale > 0 ? PixelFill::Whole : PixelFill::Sharp;
 }
 
 std::string VersionText() { return ProgramVersion(GameProgram().name); }

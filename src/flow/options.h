@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "flow/command_line.h"
+#include "platform/calendar.h"
+#include "platform/picture.h"
 
 namespace pipelink {
 
@@ -17,19 +19,28 @@ inline constexpr int kLargestScale = 16;
 struct CommandLine {
   Asked action = Asked::kRun;
   bool fullscreen = false;
-  int scale = 0;  // whole factor of 640x480; 0: the largest that fits
+  int scale = 0;                    // whole factor of 640x480; 0: the largest that fits
+  std::optional<PixelFill> pixels;  // how a free size is filled, as --pixels said
   std::optional<std::uint64_t> seed;
   bool instant_drawing = false;
   bool skip_intro = false;            // straight to the first level
   std::optional<std::string> record;  // the recording's file, written as the game goes
   std::optional<std::string> watch;   // a recording's file or watch link, played back
-  std::string error;                  // kBadUsage: what was wrong, naming the argument
+  // --daily: the day's boards; of this date, or of today when none is given.
+  bool daily = false;
+  std::optional<CivilDate> daily_date;
+  bool records = false;  // --records: print the player's records and end
+  std::string error;     // kBadUsage: what was wrong, naming the argument
 };
 
 // args without the program name. Read left to right: the first fault, or
 // the first --help or --version, decides; the last of --fullscreen and
 // --window counts.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// How the window fills a size nobody chose (a larger window, full screen):
+// as --pixels says; without it, whole factors after --scale, else sharp.
+PixelFill FillOf(const CommandLine& cl);
 
 // The game's options and help.
 const ProgramSpec& GameProgram();

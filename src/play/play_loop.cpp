@@ -398,6 +398,7 @@ bool PlayPass(Game& g, Board& b, int& reference) {
   if (g.Clock.Solved) {
     g.Flow.InPlay = false;
     g.Aim = {};
+    g.Tally.SolveTimeLeft = g.Clock.TimeLeft;
     SolvedSequence(g, b);
     ends = true;
   }
@@ -425,6 +426,10 @@ void PlayLevel(Game& g, Board& b) {
 
   while (PlayPass(g, b, reference)) {
   }
+  NoteLevelEnd(g, g.Clock.Solved         ? LevelEnd::Solved
+                  : g.Clock.LevelLost    ? LevelEnd::Lost
+                  : g.Flow.QuitRequested ? LevelEnd::Quit
+                                         : LevelEnd::GivenUp);
   if (g.Clock.LevelLost) {
     g.Sys.Delay(kLostBoardMs);
     ResetPlayArea(g);

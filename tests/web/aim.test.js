@@ -77,12 +77,13 @@ function target(s, rnd) {
   }
 }
 
-// The status once the page has published after the moment given (page
-// time), or as it stands after a while.
+// The aim as the page shows it once it has caught up with the finger's last
+// move (page time), as a player looks until the circle settles; or as it
+// stands after a while, for a move too small to change it.
 async function statusAfter(page, when) {
   try {
-    const h = await page.waitForFunction((t) => window.pipelink.status.atMs > t && window.pipelink.status,
-      { timeout: 120, polling: 'raf' }, when);
+    const h = await page.waitForFunction((t) => window.pipelink.status.atMs > t && window.pipelink.status.aimAt &&
+      window.pipelink.status, { timeout: 400, polling: 'raf' }, when);
     return await h.jsonValue();
   } catch (_) {
     return status(page);
@@ -96,19 +97,23 @@ async function cursorAfter(page, was) {
     const h = await page.waitForFunction((w) => {
       const s = window.pipelink.status;
       return (s.cursorX !== w.x || s.cursorY !== w.y) && s;
-    }, { timeout: 400, polling: 'raf' }, was);
+    }, { timeout: 1000, polling: 'raf' }, was);
     return await h.jsonValue();
   } catch (_) {
     return status(page);
   }
 }
 
+// Slides the finger in 150 ms; the page's time just before its last move.
 async function slide(page, from, to) {
   const steps = 6;
+  let last = 0;
   for (let i = 1; i <= steps; ++i) {
+    if (i === steps) last = await pageNow(page);
     await page.touchscreen.touchMove(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
     await sleep(150 / steps);
   }
+  return last;
 }
 
 async function aimAndLift(page, rnd, s) {
@@ -117,17 +122,18 @@ async function aimAndLift(page, rnd, s) {
   const want = middle(pic, s, cell);
   let at = landing(pic, want, rnd);
   const tones = await page.evaluate(() => window.pipelink.tones.length);
+  const down = await pageNow(page);
   await page.touchscreen.touchStart(at.x, at.y);
   await sleep(250);
-  let seen = await status(page);
+  let seen = await statusAfter(page, down);
   for (let slides = 0; slides < 2 && !(seen.aimX === cell.x && seen.aimY === cell.y); ++slides) {
     // Off the board the player sees where the finger is against the piece.
     const to = seen.aimX > 0
       ? { x: at.x + (cell.x - seen.aimX) * s.board.cell * pic.k, y: at.y + (cell.y - seen.aimY) * s.board.cell * pic.k }
       : want;
-    await slide(page, at, to);
+    const moved = await slide(page, at, to);
     at = to;
-    seen = await statusAfter(page, await pageNow(page));
+    seen = await statusAfter(page, moved);
   }
   // A tone's end may come after the tap before; a tone begun is a turn or a buzz.
   const quiet = await page.evaluate((n) => !window.pipelink.tones.slice(n).some((t) => t.hz > 0), tones);

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "platform/picture.h"
 #include "platform/real_time_machine.h"
 
 namespace pipelink {
@@ -14,7 +16,8 @@ namespace pipelink {
 struct SdlOptions {
   bool fullscreen = false;  // desktop fullscreen from the start
   int scale = 0;            // whole factor of 640x480 (less if it does not fit); 0: the largest that fits
-  bool seeded = false;      // Randomize takes seed (and values derived from it)
+  PixelFill fill = PixelFill::Sharp;  // how a larger window or the full screen is filled
+  bool seeded = false;                // Randomize takes seed (and values derived from it)
   std::uint64_t seed = 0;
   bool instant_drawing = false;  // drawing takes no time
   // Recording, or playing a recording back (platform/real_time_machine.h).
@@ -23,6 +26,7 @@ struct SdlOptions {
   std::optional<std::int64_t> day_start_us{};
   std::vector<std::uint32_t> icon{};  // the window's icon, icon_size square, 0x00RRGGBB; empty: none
   int icon_size = 0;
+  std::string title = "Pipelink";  // the window's title bar
 };
 
 // The game's machine in a window: the core on SDL's primitives.

@@ -68,6 +68,7 @@ int main() {
   pipelink::Win32Options options;
   options.fullscreen = cl.fullscreen;
   options.scale = cl.scale;
+  options.fill = pipelink::FillOf(cl);
   pipelink::RecordingSetup recording;
   std::string error;
   if (!pipelink::SetUpRecording(cl, recording, error)) {

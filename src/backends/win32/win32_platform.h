@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/picture.h"
 #include "platform/real_time_machine.h"
 
 namespace pipelink {
@@ -14,7 +15,8 @@ namespace pipelink {
 struct Win32Options {
   bool fullscreen = false;  // covering the screen from the start
   int scale = 0;            // whole factor of 640x480 (less if it does not fit); 0: the largest that fits
-  bool seeded = false;      // Randomize takes seed (and values derived from it)
+  PixelFill fill = PixelFill::Sharp;  // how a larger window or the full screen is filled
+  bool seeded = false;                // Randomize takes seed (and values derived from it)
   std::uint64_t seed = 0;
   bool instant_drawing = false;  // drawing takes no time
   // Recording, or playing a recording back (platform/real_time_machine.h).
