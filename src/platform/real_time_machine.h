@@ -63,6 +63,13 @@ struct MachineOptions {
   // Playing back: these inputs reach the game where the recording says,
   // and the backend's keys and gestures are ignored until they are used up.
   std::vector<RecordedInput> playback{};
+  // Playing back, the player's input is also ignored until this many waits
+  // have begun: a game picked up again from its recording is handed over
+  // where it was left, not at its last key.
+  std::int64_t playback_until_wait = 0;
+  // How fast a playback runs against the real clock: 1 as it was played,
+  // 4 four times as fast, 0 without waiting at all.
+  double playback_speed = 1;
   // With a log or a playback, the time of day the game reads is this (in
   // microseconds after midnight; the wall clock's now, unless given) plus
   // the game time since the machine started.
@@ -96,6 +103,8 @@ class GameClock : public ToneClock {
   bool Stopped() const { return frozen_.load() != kRunning; }
   void Stop(MachineTime real);
   void Start(MachineTime real);
+  // The clock jumps ahead by d: time a playback skips.
+  void Advance(MachineClock::duration d);
   double NowMs() const override;
 
  private:
@@ -157,8 +166,9 @@ class RealTimeMachine : public Platform, private DrawingClock {
   // it: where a recording's end is taken, and where a playback checks it.
   void OnWait(std::function<void(std::int64_t waits)> hook) { on_wait_ = std::move(hook); }
   std::int64_t DayStartUs() const { return day_start_us_; }
-  // A recording is being played back and has inputs left.
+  // A recording is being played back and has not come to its end.
   bool PlayingBack() const { return playing_; }
+  void SetPlaybackSpeed(double speed) { speed_ = speed; }
   // Called before every sleep, where the page may look at the game: once
   // for all the passes that came due since the last one.
   void OnSleep(std::function<void()> hook) { on_sleep_ = std::move(hook); }
@@ -308,8 +318,12 @@ class RealTimeMachine : public Platform, private DrawingClock {
   bool fixed_day_ = false;
   std::int64_t day_start_us_ = 0;
   InputLog* log_ = nullptr;
-  std::deque<RecordedInput> playback_;
+  std::vector<RecordedInput> playback_;
+  std::size_t played_ = 0;
+  bool PlayedAll() const { return played_ >= playback_.size(); }
   bool playing_ = false;
+  std::int64_t play_until_wait_ = 0;
+  double speed_ = 1;
   Counts counts_;
 };
 
