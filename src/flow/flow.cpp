@@ -8,11 +8,11 @@
 #include "display/painter.h"
 #include "display/panel.h"
 #include "display/renderer.h"
-#include "flow/command_line.h"
 #include "game/colours.h"
 #include "game/game.h"
 #include "game/palette.h"
 #include "game/pauses.h"
+#include "platform/command_line.h"
 #include "play/play_loop.h"
 #include "screens/closing.h"
 #include "screens/notice.h"
@@ -138,16 +138,6 @@ void RunGame(Game& g, Intro intro) {
   g.Flow.CurrentPhase = Phase::Closing;
   ShowClosing(g);
   g.Flow.CurrentPhase = Phase::Ended;
-}
-
-int PlayGame(Platform& sys, Intro intro) {
-  auto game = std::make_unique<Game>(sys);  // too large for the stack
-  try {
-    RunGame(*game, intro);
-  } catch (const ProgramExit& e) {
-    return e.code;
-  }
-  return kExitOk;
 }
 
 }  // namespace pipelink

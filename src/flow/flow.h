@@ -19,10 +19,6 @@ void StartGraphics(Game& g);
 enum class Intro { Shown, Skipped };
 void RunGame(Game& g, Intro intro = Intro::Shown);
 
-// A program's whole game on sys: its exit code, the one an end at once
-// carried, or 0 after the closing screen.
-int PlayGame(Platform& sys, Intro intro);
-
 // A new level's board in b, as the level loop makes it: the view back to no
 // scroll, the board generated from the boards' stream in the orientation
 // b.Transposed gives, the view fitted to it and the cursor on the entry.

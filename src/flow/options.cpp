@@ -1,6 +1,5 @@
 #include "flow/options.h"
 
-#include <limits>
 #include <string_view>
 
 #include "platform/numeric.h"
@@ -9,25 +8,59 @@ namespace pipelink {
 
 namespace {
 
-const std::string kSeedRange = "0 to " + std::to_string(std::numeric_limits<std::uint64_t>::max());
+using Set = std::string (*)(std::string_view name, std::string_view value, CommandLine& into);
+
+Option<CommandLine> Flag(std::string name, std::string help, Set set) {
+  return {{std::move(name), "", std::move(help)}, set};
+}
 
 }  // namespace
 
-const ProgramSpec& GameProgram() {
-  static const ProgramSpec program{
+const Program<CommandLine>& GameProgram() {
+  static const Program<CommandLine> program{
       "pipelink",
       "A puzzle of pipes against the clock: turn the linked pieces until one pipe leads from the "
       "entry out through the exit.",
       {
-          {"--fullscreen", "", "start full screen (Alt+Enter switches while playing)"},
-          {"--window", "", "start in a window (the default)"},
-          {"--scale", "N",
-           "show the 640x480 screen N times as large, N from 1 to " + std::to_string(kLargestScale) +
-               " (default: the largest whole factor that fits)"},
-          {"--seed", "N",
-           "a reproducible run: the same N gives the same boards (default: a seed from the clock)"},
-          {"--skip-intro", "", "go straight to the first level, without the title and the letter"},
-          {"--instant-drawing", "", "draw every picture at once, without the drawing time"},
+          Flag("--fullscreen", "start full screen (Alt+Enter switches while playing)",
+               [](std::string_view, std::string_view, CommandLine& cl) {
+                 cl.options.fullscreen = true;
+                 return std::string();
+               }),
+          Flag("--window", "start in a window (the default)",
+               [](std::string_view, std::string_view, CommandLine& cl) {
+                 cl.options.fullscreen = false;
+                 return std::string();
+               }),
+          {{"--scale", "N",
+            "show the 640x480 screen N times as large, N from 1 to " + std::to_string(kLargestScale) +
+                " (default: the largest whole factor that fits)"},
+           [](std::string_view name, std::string_view v, CommandLine& cl) {
+             int n = 0;
+             if (!ParseWhole(v, n) || n < 1 || n > kLargestScale)
+               return InvalidValue(name, v, "a whole number from 1 to " + std::to_string(kLargestScale));
+             cl.options.scale = n;
+             return std::string();
+           }},
+          {{"--seed", "N",
+            "a reproducible run: the same N gives the same boards (default: a seed from the clock)"},
+           [](std::string_view name, std::string_view v, CommandLine& cl) {
+             std::uint64_t n = 0;
+             if (!ReadSeed(v, n)) return InvalidValue(name, v, SeedValues());
+             cl.options.seeded = true;
+             cl.options.seed = n;
+             return std::string();
+           }},
+          Flag("--skip-intro", "go straight to the first level, without the title and the letter",
+               [](std::string_view, std::string_view, CommandLine& cl) {
+                 cl.skip_intro = true;
+                 return std::string();
+               }),
+          Flag("--instant-drawing", "draw every picture at once, without the drawing time",
+               [](std::string_view, std::string_view, CommandLine& cl) {
+                 cl.options.instant_drawing = true;
+                 return std::string();
+               }),
       },
       "Keys: F, D, S turn the link under the cursor; the arrow keys move the cursor; a, A, r give "
       "hints; + and - zoom; F1 gives up the level; F8 switches the sound; Esc ends the game. The "
@@ -38,28 +71,7 @@ const ProgramSpec& GameProgram() {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine cl;
-  const Reading r = ReadCommandLine(GameProgram(), args, [&](const OptionSpec& o, std::string_view v) {
-    const std::string_view name = o.name;
-    if (name == "--fullscreen") {
-      cl.fullscreen = true;
-    } else if (name == "--window") {
-      cl.fullscreen = false;
-    } else if (name == "--skip-intro") {
-      cl.skip_intro = true;
-    } else if (name == "--instant-drawing") {
-      cl.instant_drawing = true;
-    } else if (name == "--scale") {
-      int n = 0;
-      if (!ParseWhole(v, n) || n < 1 || n > kLargestScale)
-        return InvalidValue(name, v, "a whole number from 1 to " + std::to_string(kLargestScale));
-      cl.scale = n;
-    } else if (name == "--seed") {
-      std::uint64_t n = 0;
-      if (!ParseWhole(v, n)) return InvalidValue(name, v, "a whole number from " + kSeedRange);
-      cl.seed = n;
-    }
-    return std::string();
-  });
+  const Reading r = ReadCommandLine(GameProgram(), args, cl);
   cl.action = r.asked;
   cl.error = r.fault;
   return cl;
@@ -71,6 +83,10 @@ std::string HelpText() { return ProgramHelp(GameProgram()); }
 
 std::optional<int> AnswerWithoutWindow(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   return AnswerWithoutRunning(GameProgram(), {cl.action, cl.error}, out, err);
+}
+
+std::optional<Answer> AnswerWithoutWindow(const CommandLine& cl) {
+  return AnswerOf(TextOf(GameProgram()), {cl.action, cl.error});
 }
 
 }  // namespace pipelink

@@ -9,7 +9,6 @@ namespace pipelink {
 
 namespace {
 
-constexpr PixelRect kWholeScreen{0, 0, Graphics::kWidth, Graphics::kHeight};
 // While the game runs without sleeping (passes due back to back, a pass
 // polling the keyboard and then waiting), input is taken in at most this
 // often: each look costs the backend a system call or two.
@@ -505,7 +504,7 @@ void RealTimeMachine::SoundSwitched(bool on) {
     if (hidden_) backend_->PauseAudio(true);
   } else if (!audio_complained_) {
     audio_complained_ = true;
-    std::fprintf(stderr, "Pipelink: no sound (%s)\n", why.c_str());
+    backend_->ConsoleLine("Pipelink: no sound (" + why + ")");
   }
 }
 

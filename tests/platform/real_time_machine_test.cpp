@@ -95,8 +95,9 @@ class FakeBackend : public MachineBackend {
   }
   void Tone(double at_ms, int hz) override { tones.push_back({at_ms, hz}); }
   void PauseAudio(bool paused) override { audio_paused = paused; }
-  void ConsoleLine(std::string_view) override {}
+  void ConsoleLine(std::string_view line) override { console.emplace_back(line); }
 
+  std::vector<std::string> console;
   std::vector<Slept> slept;
   std::vector<Frame> frames;
   std::vector<Played> tones;
@@ -503,8 +504,9 @@ TEST_F(Machine, WithoutADeviceThePlayerIsToldOnceWhenSoundGoesOn) {
   m_->NoSound();
   m_->SoundSwitched(false);
   m_->SoundSwitched(true);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "Pipelink: no sound (no device here)\n");
+  // The line goes to the backend's console, as every console line does.
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(fake_->console, std::vector<std::string>{"Pipelink: no sound (no device here)"});
   EXPECT_EQ(fake_->opened, 2);
   EXPECT_TRUE(fake_->tones.empty());
 }

@@ -11,11 +11,11 @@
 #include <string_view>
 
 #include "backends/headless/headless_platform.h"
-#include "flow/command_line.h"
 #include "flow/flow.h"
 #include "game/game.h"
 #include "key_script.h"
 #include "output_file.h"
+#include "platform/command_line.h"
 #include "platform/numeric.h"
 #include "platform/quoted.h"
 #include "png_shot.h"
@@ -48,77 +48,61 @@ std::string TakeFile(std::string_view option, std::string_view arg, std::optiona
   return {};
 }
 
-// One option of the command line: how the help tells it and what it sets.
-// apply returns "" or what was wrong with the value.
-struct Option {
-  OptionSpec spec;
-  std::string (*apply)(std::string_view name, std::string_view value, ReplayOptions& o);
-};
-
-const std::vector<Option>& Options() {
-  static const std::vector<Option> options = {
-      {{"--seed", "N", "the random seed (a whole number, 1 unless given)"},
-       [](std::string_view name, std::string_view v, ReplayOptions& o) {
-         if (ParseWhole(v, o.seed)) return std::string();
-         return InvalidValue(name, v, "a whole number from 0 to 18446744073709551615");
-       }},
-      {{"--keys", "FILE",
-        "the key script: MS KEY or +MS KEY a line, KEY a key or a gesture (click:X,Y, tap:X,Y, ...), keys "
-        "at most 24 hours apart and 30 days in all"},
-       [](std::string_view name, std::string_view v, ReplayOptions& o) {
-         return TakeFile(name, v, o.keys_file);
-       }},
-      {{"--until", "MS", "end the run at MS ms of virtual time (at most 30 days)"},
-       [](std::string_view name, std::string_view v, ReplayOptions& o) {
-         std::int64_t ms;
-         if (!ParseMoment(v, ms)) return InvalidValue(name, v, "milliseconds from " + kRunLimit);
-         o.until_ms = ms;
-         return std::string();
-       }},
-      {{"--shot", "MS:FILE.png",
-        "the screen as a PNG at MS ms (at most 30 days); may be given more than once"},
-       [](std::string_view name, std::string_view v, ReplayOptions& o) {
-         return TakeOutput(name, v, o.shots);
-       }},
-      {{"--dump", "MS:FILE.json",
-        "the game's state as JSON at MS ms (at most 30 days); may be given more than once"},
-       [](std::string_view name, std::string_view v, ReplayOptions& o) {
-         return TakeOutput(name, v, o.dumps);
-       }},
-      {{"--tones", "FILE", "the tones played, \"MS HZ\" a line"},
-       [](std::string_view name, std::string_view v, ReplayOptions& o) {
-         return TakeFile(name, v, o.tones_file);
-       }},
-      {{"--skip-intro", "", "go straight to the first level, without the title and the letter"},
-       [](std::string_view, std::string_view, ReplayOptions& o) {
-         o.skip_intro = true;
-         return std::string();
-       }},
-      {{"--instant-drawing", "", "draw every picture at once, without the modelled drawing time"},
-       [](std::string_view, std::string_view, ReplayOptions& o) {
-         o.instant_drawing = true;
-         return std::string();
-       }},
-  };
-  return options;
-}
-
-const ProgramSpec& ReplayProgram() {
-  static const ProgramSpec program = [] {
-    ProgramSpec p{
-        "pipelink-replay",
-        "Runs the whole game headless in virtual time, typing the keys of a key script, "
-        "and writes what a player would have seen at chosen moments.",
-        {},
-        "An output FILE of - is standard output. A regular file, a new name or a symbolic "
-        "link's target is replaced whole; a device, a FIFO or /dev/stdout is written straight "
-        "through. No output may be the key script, another output or standard output's file, replaced "
-        "or not; outputs to standard output itself, a pipe, a terminal or a device may share it.\n"
-        "Exit codes: 0 a normal end, 1 a failure while running, 2 a bad argument or key "
-        "script."};
-    for (const Option& o : Options()) p.options.push_back(o.spec);
-    return p;
-  }();
+const Program<ReplayOptions>& ReplayProgram() {
+  static const Program<ReplayOptions> program{
+      "pipelink-replay",
+      "Runs the whole game headless in virtual time, typing the keys of a key script, "
+      "and writes what a player would have seen at chosen moments.",
+      {
+          {{"--seed", "N", "the random seed (a whole number, 1 unless given)"},
+           [](std::string_view name, std::string_view v, ReplayOptions& o) {
+             if (ReadSeed(v, o.seed)) return std::string();
+             return InvalidValue(name, v, SeedValues());
+           }},
+          {{"--keys", "FILE",
+            "the key script: MS KEY or +MS KEY a line, KEY a key or a gesture (click:X,Y, tap:X,Y, ...), "
+            "keys at most 24 hours apart and 30 days in all"},
+           [](std::string_view name, std::string_view v, ReplayOptions& o) {
+             return TakeFile(name, v, o.keys_file);
+           }},
+          {{"--until", "MS", "end the run at MS ms of virtual time (at most 30 days)"},
+           [](std::string_view name, std::string_view v, ReplayOptions& o) {
+             std::int64_t ms;
+             if (!ParseMoment(v, ms)) return InvalidValue(name, v, "milliseconds from " + kRunLimit);
+             o.until_ms = ms;
+             return std::string();
+           }},
+          {{"--shot", "MS:FILE.png",
+            "the screen as a PNG at MS ms (at most 30 days); may be given more than once"},
+           [](std::string_view name, std::string_view v, ReplayOptions& o) {
+             return TakeOutput(name, v, o.shots);
+           }},
+          {{"--dump", "MS:FILE.json",
+            "the game's state as JSON at MS ms (at most 30 days); may be given more than once"},
+           [](std::string_view name, std::string_view v, ReplayOptions& o) {
+             return TakeOutput(name, v, o.dumps);
+           }},
+          {{"--tones", "FILE", "the tones played, \"MS HZ\" a line"},
+           [](std::string_view name, std::string_view v, ReplayOptions& o) {
+             return TakeFile(name, v, o.tones_file);
+           }},
+          {{"--skip-intro", "", "go straight to the first level, without the title and the letter"},
+           [](std::string_view, std::string_view, ReplayOptions& o) {
+             o.skip_intro = true;
+             return std::string();
+           }},
+          {{"--instant-drawing", "", "draw every picture at once, without the modelled drawing time"},
+           [](std::string_view, std::string_view, ReplayOptions& o) {
+             o.instant_drawing = true;
+             return std::string();
+           }},
+      },
+      "An output FILE of - is standard output. A regular file, a new name or a symbolic "
+      "link's target is replaced whole; a device, a FIFO or /dev/stdout is written straight "
+      "through. No output may be the key script, another output or standard output's file, replaced "
+      "or not; outputs to standard output itself, a pipe, a terminal or a device may share it.\n"
+      "Exit codes: 0 a normal end, 1 a failure while running, 2 a bad argument or key "
+      "script."};
   return program;
 }
 
@@ -168,12 +152,7 @@ struct ReplayFailure {
 }  // namespace
 
 bool ParseReplayArgs(const std::vector<std::string>& args, ReplayOptions& o, std::string& error) {
-  const Reading r =
-      ReadCommandLine(ReplayProgram(), args, [&](const OptionSpec& spec, std::string_view value) {
-        for (const Option& option : Options())
-          if (option.spec.name == spec.name) return option.apply(spec.name, value, o);
-        return std::string();
-      });
+  const Reading r = ReadCommandLine(ReplayProgram(), args, o);
   o.asked = r.asked;
   error = r.fault;
   return r.asked != Asked::kBadUsage;
@@ -186,18 +165,18 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
   if (const auto code = AnswerWithoutRunning(ReplayProgram(), {o.asked, error}, out, err)) return *code;
   if (!RunFilesApart(o, error)) {
     err << "pipelink-replay: " << error << "\n";
-    return kReplayUsage;
+    return kExitUsage;
   }
   KeyScript script;
   if (o.keys_file) {
     std::string text;
     if (!ReadKeyScriptFile(*o.keys_file, text, error)) {
       err << "pipelink-replay: " << error << "\n";
-      return kReplayUsage;
+      return kExitUsage;
     }
     if (!ParseKeyScript(text, script, error)) {
       err << "pipelink-replay: " << Quoted(*o.keys_file) << ": " << error << "\n";
-      return kReplayUsage;
+      return kExitUsage;
     }
   }
 
@@ -236,7 +215,7 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
   for (std::size_t i = 0; i < o.shots.size(); ++i) sys->At(o.shots[i].ms, [&, i] { takeShot(i); });
   for (std::size_t i = 0; i < o.dumps.size(); ++i) sys->At(o.dumps[i].ms, [&, i] { takeDump(i); });
 
-  int code = kReplayOk;
+  int code = kExitOk;
   try {
     try {
       RunGame(g, o.skip_intro ? Intro::Skipped : Intro::Shown);
@@ -254,13 +233,13 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
       if (!dumpTaken[i]) takeDump(i);
   } catch (const ReplayFailure& f) {
     err << "pipelink-replay: " << f.message << "\n";
-    code = kReplayFailed;
+    code = kExitFailed;
   } catch (const StallError& s) {
     err << "pipelink-replay: stalled in " << PhaseName(g.Flow.CurrentPhase) << ": " << s.what() << "\n";
-    code = kReplayFailed;
+    code = kExitFailed;
   } catch (const std::exception& x) {
     err << "pipelink-replay: " << x.what() << "\n";
-    code = kReplayFailed;
+    code = kExitFailed;
   }
 
   if (o.tones_file) {
@@ -268,7 +247,7 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
     for (const auto& t : sys->Tones()) text += std::to_string(t.ms) + " " + std::to_string(t.hz) + "\n";
     if (!WriteOutputFile(*o.tones_file, text, out, error)) {
       err << "pipelink-replay: " << error << "\n";
-      code = kReplayFailed;
+      code = kExitFailed;
     }
   }
   return code;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/command_line.h"
 #include "key_script.h"
+#include "platform/command_line.h"
 
 namespace pipelink {
 
@@ -29,10 +29,8 @@ struct ReplayOptions {
   bool skip_intro = false;       // straight to the first level
 };
 
-// Exit codes: 0 a normal end, 1 a failure while running, 2 bad arguments or
-// a bad key script.
-inline constexpr int kReplayOk = kExitOk, kReplayFailed = kExitFailed, kReplayUsage = kExitUsage;
-
+// Ends with kExitOk, kExitFailed (a failure while running) or kExitUsage
+// (bad arguments or a bad key script).
 // false, with the fault in error, for a bad command line.
 bool ParseReplayArgs(const std::vector<std::string>& args, ReplayOptions& options, std::string& error);
 int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

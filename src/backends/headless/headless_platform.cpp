@@ -177,7 +177,7 @@ std::uint64_t HeadlessPlatform::RandomizeSeed() {
 
 void HeadlessPlatform::ConsoleLine(std::string_view line) {
   console_.emplace_back(line);
-  if (echo_console_) std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+  if (echo_console_) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 }  // namespace pipelink

@@ -5,10 +5,11 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backends/web/web_address.h"
 #include "backends/web/web_platform.h"
-#include "flow/flow.h"
+#include "flow/program.h"
 #include "game/game.h"
 
 // clang-format off
@@ -62,35 +63,40 @@ void Publish(const pipelink::Game& g, const pipelink::WebPlatform& sys, Publishe
 // ?instant-drawing draws every picture at once; ?skip-intro goes straight to
 // the first level, as --skip-intro does. What the page does not take is said
 // on the page, under the picture.
-pipelink::AddressReading ReadPageAddress() {
+pipelink::CommandLine PageCommandLine() {
   const int n = PageAddressLength();
   std::string query(static_cast<std::size_t>(n), '\0');
   PageAddressCopy(query.data(), n + 1);
-  pipelink::AddressReading r = pipelink::ReadAddress(query);
+  const pipelink::AddressReading r = pipelink::ReadAddress(query);
   for (const std::string& note : r.notes) PageNote(note.c_str());
-  return r;
+  return r.asked;
 }
 
 int main() {
   int code = 0;
   const char* why = "";
-  {
-    const pipelink::AddressReading address = ReadPageAddress();
-    auto sys = std::make_unique<pipelink::WebPlatform>(address.options);
-    auto game = std::make_unique<pipelink::Game>(*sys);
-    Published last;
-    sys->OnSleep([&] { Publish(*game, *sys, last); });
-    try {
-      pipelink::RunGame(*game, address.skip_intro ? pipelink::Intro::Skipped : pipelink::Intro::Shown);
-    } catch (const pipelink::ProgramExit& e) {
-      code = e.code;
-    } catch (const std::exception& e) {
-      // Nothing on the page would tell the player otherwise.
-      code = 1;
-      why = "Pipelink stopped: an internal error.";
-      emscripten_log(EM_LOG_ERROR, "Pipelink stopped: %s", e.what());
-    }
-    Publish(*game, *sys, last);
+  pipelink::WebPlatform* sys = nullptr;
+  const pipelink::Game* game = nullptr;
+  Published last;
+  const auto make = [&](const pipelink::WindowOptions& options) {
+    auto machine = std::make_unique<pipelink::WebPlatform>(options);
+    sys = machine.get();
+    sys->OnSleep([&] {
+      if (game) Publish(*game, *sys, last);
+    });
+    return machine;
+  };
+  const pipelink::GameWatch watch{[&](const pipelink::Game& g) { game = &g; },
+                                  [&](const pipelink::Game& g) { Publish(g, *sys, last); }};
+  try {
+    // The address never asks for help or a version, and says what it cannot
+    // take under the picture: there is only the game to play.
+    code = pipelink::PlayProgram(PageCommandLine(), make, watch);
+  } catch (const std::exception& e) {
+    // Nothing on the page would tell the player otherwise.
+    code = pipelink::kExitFailed;
+    why = "Pipelink stopped: an internal error.";
+    emscripten_log(EM_LOG_ERROR, "Pipelink stopped: %s", e.what());
   }
   PageEnded(code, why);
   return code;

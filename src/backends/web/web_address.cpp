@@ -1,6 +1,6 @@
 #include "backends/web/web_address.h"
 
-#include "platform/numeric.h"
+#include "platform/command_line.h"
 #include "platform/quoted.h"
 
 namespace pipelink {
@@ -49,18 +49,17 @@ AddressReading ReadAddress(std::string_view query) {
     if (name == "seed") {
       if (seed_seen) continue;
       seed_seen = true;
-      r.options.seeded = ParseWhole(Decoded(raw_value), r.options.seed);
-      if (!r.options.seeded) {
-        r.options.seed = 0;
-        r.notes.push_back(
-            "?seed takes a whole number from 0 to 18446744073709551615, so the clock chose these "
-            "boards, not " +
-            Quoted(raw_value));
+      WindowOptions& o = r.asked.options;
+      o.seeded = ReadSeed(Decoded(raw_value), o.seed);
+      if (!o.seeded) {
+        o.seed = 0;
+        r.notes.push_back("?seed takes " + SeedValues() + ", so the clock chose these boards, not " +
+                          Quoted(raw_value));
       }
     } else if (name == "instant-drawing") {
-      r.options.instant_drawing = true;
+      r.asked.options.instant_drawing = true;
     } else if (name == "skip-intro") {
-      r.skip_intro = true;
+      r.asked.skip_intro = true;
     } else {
       r.notes.push_back("The page takes ?seed=N, ?instant-drawing and ?skip-intro, not " + Quoted(part));
     }

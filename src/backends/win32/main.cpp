@@ -6,15 +6,12 @@
 // clang-format on
 
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "backends/win32/win32_platform.h"
-#include "flow/command_line.h"
-#include "flow/flow.h"
-#include "flow/options.h"
+#include "flow/program.h"
 
 namespace {
 
@@ -57,19 +54,10 @@ std::vector<std::string> Arguments() {
 
 int main() {
   UseTheParentsConsole();
-  const pipelink::CommandLine cl = pipelink::ParseCommandLine(Arguments());
-  if (const auto code = pipelink::AnswerWithoutWindow(cl, std::cout, std::cerr)) {
-    std::cout.flush();
-    std::cerr.flush();
-    return *code;
-  }
-
-  pipelink::Win32Options options;
-  options.fullscreen = cl.fullscreen;
-  options.scale = cl.scale;
-  options.seeded = cl.seed.has_value();
-  options.seed = cl.seed.value_or(0);
-  options.instant_drawing = cl.instant_drawing;
-  auto sys = std::make_unique<pipelink::Win32Platform>(options);
-  return pipelink::PlayGame(*sys, cl.skip_intro ? pipelink::Intro::Skipped : pipelink::Intro::Shown);
+  return pipelink::RunProgram(
+      Arguments(),
+      [](const pipelink::WindowOptions& options) {
+        return std::make_unique<pipelink::Win32Platform>(options);
+      },
+      pipelink::AnswerOnConsole);
 }
