@@ -23,9 +23,13 @@ void ResetLayout(Game& g) {
   g.Layout.TimeBarRight = g.Layout.PlayRight;
 }
 
+Rect PlayViewport(const Game& g) {
+  return {g.Layout.PlayLeft + 1, g.Layout.PlayTop + 1, g.Layout.PlayRight - 2, g.Layout.PlayBottom - 2};
+}
+
 void UsePlayViewport(Game& g) {
-  g.Gfx.SetViewPort(g.Layout.PlayLeft + 1, g.Layout.PlayTop + 1, g.Layout.PlayRight - 2,
-                    g.Layout.PlayBottom - 2, true);
+  const Rect r = PlayViewport(g);
+  g.Gfx.SetViewPort(r.Left, r.Top, r.Right, r.Bottom, true);
 }
 
 void UseScreenViewport(Game& g) { g.Gfx.SetViewPort(0, 0, g.Gfx.GetMaxX(), g.Gfx.GetMaxY(), true); }
@@ -72,14 +76,11 @@ int CellTop(const Game& g, int y) { return BoardTop(g) + (y - 1) * g.View.CellSi
 Point CellAnchor(const Game& g, int x, int y) { return {CellLeft(g, x) - 1, CellTop(g, y) - 1}; }
 
 std::optional<CellPos> CellAtScreenPixel(const Game& g, const Board& b, int screenX, int screenY) {
-  // The play viewport, as UsePlayViewport sets it.
-  const int left = g.Layout.PlayLeft + 1, top = g.Layout.PlayTop + 1;
-  if (screenX < left || screenX > g.Layout.PlayRight - 2 || screenY < top ||
-      screenY > g.Layout.PlayBottom - 2)
-    return std::nullopt;
+  const Rect v = PlayViewport(g);
+  if (screenX < v.Left || screenX > v.Right || screenY < v.Top || screenY > v.Bottom) return std::nullopt;
   const int s = g.View.CellSize;
   if (s <= 0) return std::nullopt;
-  const int fromLeft = screenX - left - BoardLeft(g), fromTop = screenY - top - BoardTop(g);
+  const int fromLeft = screenX - v.Left - BoardLeft(g), fromTop = screenY - v.Top - BoardTop(g);
   if (fromLeft < 0 || fromTop < 0 || fromLeft >= b.Width * s || fromTop >= b.Height * s) return std::nullopt;
   return CellPos{fromLeft / s + 1, fromTop / s + 1};
 }

@@ -19,6 +19,9 @@ struct Game;
 inline constexpr int kPlayTop = 26, kPlayBottom = 445, kPlayLeft = 8;
 
 void ResetLayout(Game& g);
+// The play viewport in screen pixels: inside the play area's frame, where
+// the board is drawn.
+Rect PlayViewport(const Game& g);
 void UsePlayViewport(Game& g);
 void UseScreenViewport(Game& g);
 // Fit chooses the cell size that fits the board into the play area; Keep

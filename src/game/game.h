@@ -80,10 +80,11 @@ struct Game {
     bool HighlightMovable = false;
   } View;
 
-  // A drag of the board, in screen pixels, not yet given as scroll steps.
-  struct PointerState {
-    int DragX = 0, DragY = 0;
-  } Pointer;
+  // The drag of the board under way: how far it moved, in screen pixels,
+  // beyond the scroll steps it was already given.
+  struct DragState {
+    int UnscrolledX = 0, UnscrolledY = 0;
+  } Drag;
 
   Board CurrentBoard;
   Board TitleBoard;

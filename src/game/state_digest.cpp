@@ -1,9 +1,9 @@
 #include "game/state_digest.h"
 
-#include <bit>
 #include <type_traits>
 
 #include "game/game.h"
+#include "platform/numeric.h"
 
 namespace pipelink {
 
@@ -17,7 +17,7 @@ class Digest {
   Digest& operator<<(T v) {
     std::uint64_t bits;
     if constexpr (std::is_floating_point_v<T>)
-      bits = std::bit_cast<std::uint64_t>(static_cast<double>(v));
+      bits = BitCast<std::uint64_t>(static_cast<double>(v));
     else
       bits = static_cast<std::uint64_t>(static_cast<std::int64_t>(v));
     for (int i = 0; i < 8; ++i) {
@@ -48,7 +48,7 @@ std::uint64_t StateDigest(const Game& g) {
   d << v.CellSize << v.BoardOriginX << v.BoardOriginY << v.ScrollX << v.ScrollY << v.HalfShiftX
     << v.HalfShiftY << v.ChannelNear << v.ChannelFar << v.PipeInsetPercent << v.LevelCellSize
     << v.HighlightMovable;
-  d << g.Pointer.DragX << g.Pointer.DragY;
+  d << g.Drag.UnscrolledX << g.Drag.UnscrolledY;
   // Copies: drawing the next number is the only way to read a stream's state.
   Rng boards = g.BoardRandom, effects = g.EffectsRandom;
   d << boards.Next() << effects.Next();

@@ -48,7 +48,7 @@ struct RawPointer {
   double x = 0, y = 0;
   // How far, in screen pixels at the picture's scale now, a press may
   // wander and still click or tap.
-  double slop = 4;
+  double slop = kMouseSlop;
 };
 
 // One thing that happened outside the game, in the order it happened.

@@ -23,13 +23,18 @@
 
 namespace pipelink {
 
+// How far a held button may wander and still click, and a finger and still
+// tap, in the pixels the player sees (a window's, a page's): a backend scales
+// them to screen pixels by the picture's scale and hands them with each event.
+inline constexpr double kMouseSlop = 4, kTouchSlop = 10;
+
 class GestureRecogniser {
  public:
   struct Settings {
-    double mouse_slop = 4;  // screen pixels a held button may wander and still click
-    double touch_slop = 8;  // a finger, likewise, and still tap
+    double mouse_slop = kMouseSlop;  // in screen pixels
+    double touch_slop = kTouchSlop;
     double long_press_ms = 500;
-    double pinch_step = 1.14;  // the zoom's own step, so the board keeps up with the fingers
+    double pinch_step = kZoomStep;
   };
   enum class Button : std::uint8_t { Left, Middle, Right };
 

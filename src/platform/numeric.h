@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <system_error>
 
@@ -14,6 +15,15 @@ inline int Round(double v) { return static_cast<int>(std::round(v)); }
 
 // The game keeps most of its numbers in 16 bits; this narrows on purpose.
 constexpr std::int16_t I16(int v) { return static_cast<std::int16_t>(v); }
+
+// std::bit_cast, which the page's compiler library lacks.
+template <typename To, typename From>
+To BitCast(const From& from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
 
 // A decimal number that is the whole of s and fits in T: no blanks, no '+',
 // no base prefix.

@@ -25,14 +25,6 @@ Span Under(int d, int span, int screen) {
 
 }  // namespace
 
-PixelRect Union(const PixelRect& a, const PixelRect& b) {
-  if (a.Empty()) return b;
-  if (b.Empty()) return a;
-  const int x1 = std::min(a.x, b.x), y1 = std::min(a.y, b.y);
-  const int x2 = std::max(a.x + a.w, b.x + b.w), y2 = std::max(a.y + a.h, b.y + b.h);
-  return {x1, y1, x2 - x1, y2 - y1};
-}
-
 PixelRect PicturePlace(int w, int h) {
   if (w <= 0 || h <= 0) return {};
   const int scale = std::min(w / kW, h / kH);

@@ -21,9 +21,6 @@ inline constexpr int kScreenW = Graphics::kWidth;
 inline constexpr int kScreenH = Graphics::kHeight;
 inline constexpr PixelRect kWholeScreen{0, 0, kScreenW, kScreenH};
 
-// The smallest rectangle holding both.
-PixelRect Union(const PixelRect& a, const PixelRect& b);
-
 // Where the picture goes in a window of w x h, centred: scaled by the
 // largest whole factor that fits, or, in a window smaller than 640x480,
 // shrunk to fit with its 4:3 shape kept.

@@ -27,8 +27,8 @@ struct Keystroke {
   std::uint8_t first = 0;
   std::uint8_t second = 0;
   bool extended = false;
-  static Keystroke Plain(std::uint8_t c) { return {c, 0, false}; }
-  static Keystroke Extended(std::uint8_t code) { return {0, code, true}; }
+  static constexpr Keystroke Plain(std::uint8_t c) { return {c, 0, false}; }
+  static constexpr Keystroke Extended(std::uint8_t code) { return {0, code, true}; }
   bool operator==(const Keystroke&) const = default;
 };
 

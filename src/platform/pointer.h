@@ -10,6 +10,11 @@
 
 namespace pipelink {
 
+// The zoom's step: a zoom in makes the cells this much bigger. A pinch takes
+// one step for each time the fingers spread this much further, so the board
+// keeps up with them.
+inline constexpr double kZoomStep = 1.14;
+
 struct PointerCommand {
   enum class Kind : std::uint8_t {
     Click,        // the left button pressed and let go without dragging

@@ -46,9 +46,26 @@ RealTimeMachine::RealTimeMachine(std::unique_ptr<MachineBackend> backend, const 
   if (!options.instant_drawing) gfx_.SetDrawingClock(this);
   const MachineTime now = backend_->Now();
   t_ = clock_.At(now);
+  origin_ = t_;
   last_wake_ = last_take_ = now;
   wall_at_wake_ = backend_->WallClock();
   last_look_ = now - kFrameInterval;
+  log_ = options.log;
+  playback_.assign(options.playback.begin(), options.playback.end());
+  playing_ = !playback_.empty();
+  fixed_day_ = log_ || playing_ || options.day_start_us;
+  if (options.day_start_us) {
+    day_start_us_ = *options.day_start_us;
+  } else {
+    const auto second = std::chrono::floor<std::chrono::seconds>(wall_at_wake_);
+    const TimeOfDay t = LocalTimeOfDay(second);
+    const auto part = std::chrono::duration_cast<std::chrono::microseconds>(wall_at_wake_ - second).count();
+    day_start_us_ = ((t.hour * 60LL + t.minute) * 60 + t.second) * 1'000'000 + part;
+  }
+}
+
+std::int64_t RealTimeMachine::UsOf(MachineTime t) const {
+  return std::chrono::duration_cast<std::chrono::microseconds>(t - origin_).count();
 }
 
 RealTimeMachine::~RealTimeMachine() {
@@ -72,10 +89,10 @@ void RealTimeMachine::TakeInput() {
     const MachineTime at = std::min(e.at, real);
     switch (e.kind) {
       case InputEvent::Kind::Key:
-        Arrived(at, e.key, std::nullopt);
+        if (!playing_) Arrived(at, e.key, std::nullopt);
         break;
       case InputEvent::Kind::Pointer:
-        Recognise(e.pointer, at);
+        if (!playing_) Recognise(e.pointer, at);
         break;
       case InputEvent::Kind::Redraw:
         whole_due_ = true;
@@ -98,12 +115,17 @@ void RealTimeMachine::TakeInput() {
   // A finger held still long enough is a long press by now.
   gestures_.Tick(Ms(real));
   gestures_.Take([&](const PointerCommand& c) { Arrived(real, {}, c); });
-  DeliverDueKeys();
+  // A recording says where each input came: only at a wait's end.
+  if (!log_ && !playing_) DeliverDueKeys();
 }
 
 // In arrival order, and never before a key or gesture already waiting.
 void RealTimeMachine::Arrived(MachineTime at, const Keystroke& key, std::optional<PointerCommand> pointer) {
   MachineTime game = clock_.At(at);
+  // Recorded, arrivals fall on whole microseconds of the game's time.
+  if (log_)
+    game =
+        AtUs(std::max<std::int64_t>(0, std::chrono::ceil<std::chrono::microseconds>(game - origin_).count()));
   if (!pending_.empty()) game = std::max(game, pending_.back().at);
   pending_.push_back({game, key, at, pointer});
 }
@@ -161,9 +183,19 @@ void RealTimeMachine::TakeInputSoon(MachineTime real) {
 
 // Keys reach the keyboard buffer when the pass being run has come to their
 // arrival; a full buffer drops the key.
-void RealTimeMachine::DeliverDueKeys() {
+void RealTimeMachine::DeliverDueKeys(RecordedInput::Reached how) {
   while (!pending_.empty() && pending_.front().at <= t_) {
     const Pending& p = pending_.front();
+    if (log_) {
+      RecordedInput in;
+      in.kind = p.pointer ? RecordedInput::Kind::Pointer : RecordedInput::Kind::Key;
+      in.reached = std::exchange(how, RecordedInput::Reached::AtWaitEnd);
+      in.wait = counts_.waits;
+      in.at_us = UsOf(p.at);
+      in.key = p.key;
+      if (p.pointer) in.pointer = *p.pointer;
+      log_->Reached(in);
+    }
     if (p.pointer)
       pointers_.Push(*p.pointer);  // a full queue drops it, as a full buffer does a key
     else if (keys_.Push(p.key) && probe_)
@@ -214,11 +246,15 @@ std::uint8_t RealTimeMachine::ReadKey() {
   for (;;) {
     TakeInputSoon(backend_->Now());
     if (!keys_.Empty()) return PopKey();
+    if (playing_) {
+      PlayBackKeyWait();
+      continue;
+    }
     if (!pending_.empty()) {
       // The wait for a key ends at its arrival: the schedule goes on from there.
       t_ = std::max(t_, pending_.front().at);
       schedule_.RestartAt(t_);
-      DeliverDueKeys();
+      DeliverDueKeys(RecordedInput::Reached::EndedKeyWait);
       continue;
     }
     CloseAudioIfDue(GameNow());
@@ -234,6 +270,7 @@ std::uint8_t RealTimeMachine::ReadKey() {
 
 void RealTimeMachine::Delay(int ms) {
   gfx_.SettleDrawing();
+  if (on_wait_) on_wait_(counts_.waits);
   ++counts_.waits;
   if (ms > 0) waited_ms_ += ms;
   picture_moving_ = gfx_.Generation() != generation_at_wait_;
@@ -245,7 +282,10 @@ void RealTimeMachine::Delay(int ms) {
   if (still_for_) still_until_ = due + *still_for_;
   still_for_.reset();
   reading_input_ = std::exchange(read_since_wait_, false);
-  WaitUntil(due, Until::Due, key_ends_it);
+  if (playing_)
+    PlayBackWait(due, key_ends_it);
+  else
+    WaitUntil(due, Until::Due, key_ends_it);
   still_until_.reset();
   reading_input_ = false;
 }
@@ -270,25 +310,31 @@ void RealTimeMachine::WaitUntil(MachineTime due, Until why, bool key_ends_it) {
       if (!keys_.Empty() || !pointers_.Empty()) return;
       if (!pending_.empty() && pending_.front().at <= due) {
         t_ = std::max(t_, pending_.front().at);
-        DeliverDueKeys();
+        DeliverDueKeys(RecordedInput::Reached::EndedWait);
         return;
       }
     }
     const MachineTime now = clock_.At(real);
     CloseAudioIfDue(now);
     if (now >= due) {
-      if (why == Until::Due) t_ = now - std::max(due, planned_wake_) > kHeldUp ? now : due;
-      DeliverDueKeys();
+      if (why == Until::Due) {
+        t_ = due;
+        if (now - std::max(due, planned_wake_) > kHeldUp) {
+          t_ = log_ ? AtUs(UsOf(now)) : now;
+          if (log_) log_->Reached({RecordedInput::Kind::Jump, {}, counts_.waits, UsOf(t_), {}, {}});
+        }
+      }
+      if (why == Until::Due || (!log_ && !playing_)) DeliverDueKeys();
       if (real - last_wake_ >= kYieldEvery) Sleep(now);
       return;
     }
     MaybePresent();
-    Sleep(NextWake(due, why, now));
+    Sleep(NextWake(due, why, key_ends_it, now));
   }
 }
 
 // When to look again, on the game's clock, while waiting for due.
-MachineTime RealTimeMachine::NextWake(MachineTime due, Until why, MachineTime now) {
+MachineTime RealTimeMachine::NextWake(MachineTime due, Until why, bool key_ends_it, MachineTime now) {
   if (clock_.Stopped()) return MachineTime::max();  // only being shown again moves anything
   const MachineTime slot = clock_.At(last_look_ + kFrameInterval);
   MachineTime wake;
@@ -301,6 +347,10 @@ MachineTime RealTimeMachine::NextWake(MachineTime due, Until why, MachineTime no
     wake = std::max(due, *still_until_ + kFrameInterval);
   } else if (picture_moving_) {
     wake = std::max(due, slot);
+  } else if (!key_ends_it) {
+    // A wait nobody polls for is a step of something timed: what follows it
+    // shows on time, within a frame, whatever the picture did meanwhile.
+    wake = std::max(due, clock_.At(last_wake_ + kFrameInterval));
   } else {
     wake = std::max(due, clock_.At(last_wake_ + kIdleWake));
   }
@@ -333,6 +383,15 @@ void RealTimeMachine::Sleep(MachineTime wake) {
 // minute and second once for each second of it.
 TimeOfDay RealTimeMachine::GetTime() {
   gfx_.SettleDrawing();
+  if (fixed_day_) {
+    const std::int64_t cs = (day_start_us_ + UsOf(t_)) / 10'000;
+    TimeOfDay t;
+    t.hundredths = static_cast<int>(cs % 100);
+    t.second = static_cast<int>(cs / 100 % 60);
+    t.minute = static_cast<int>(cs / 6000 % 60);
+    t.hour = static_cast<int>(cs / 360000 % 24);
+    return t;
+  }
   const auto since = std::chrono::duration_cast<std::chrono::system_clock::duration>(last_wake_ - t_);
   const std::chrono::system_clock::time_point wall = wall_at_wake_ - since;
   const auto second = std::chrono::floor<std::chrono::seconds>(wall);
@@ -344,6 +403,92 @@ TimeOfDay RealTimeMachine::GetTime() {
   t.hundredths =
       static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wall - second).count() / 10);
   return t;
+}
+
+// --- Playing a recording back ---
+
+// The game's clock reaches target; the picture goes out meanwhile, and the
+// backend's keys and gestures are not taken.
+void RealTimeMachine::SleepUntilGame(MachineTime target) {
+  for (;;) {
+    const MachineTime real = backend_->Now();
+    TakeInputSoon(real);
+    const MachineTime now = clock_.At(real);
+    CloseAudioIfDue(now);
+    if (now >= target) {
+      if (real - last_wake_ >= kYieldEvery) Sleep(now);
+      return;
+    }
+    MaybePresent();
+    Sleep(NextWake(target, Until::Due, true, now));
+  }
+}
+
+// A wait as the recording has it: to its end, to a recorded jump, or cut
+// short by the input that the game was polling for.
+void RealTimeMachine::PlayBackWait(MachineTime due, bool key_ends_it) {
+  using R = RecordedInput::Reached;
+  if (key_ends_it && (!keys_.Empty() || !pointers_.Empty())) return;
+  const std::int64_t wait = counts_.waits;
+  const RecordedInput* next = playback_.empty() ? nullptr : &playback_.front();
+  if (next && next->wait < wait)
+    throw PlaybackDiverged("an input recorded at wait " + std::to_string(next->wait) +
+                           " was still waiting at wait " + std::to_string(wait));
+  const bool here = next && next->wait == wait;
+  if (here && next->kind == RecordedInput::Kind::Jump) {
+    SleepUntilGame(due);
+    t_ = std::max(due, AtUs(next->at_us));
+    playback_.pop_front();
+    DeliverRecorded(R::AtWaitEnd);
+  } else if (here && next->reached == R::EndedWait) {
+    if (!key_ends_it)
+      throw PlaybackDiverged("an input recorded as ending wait " + std::to_string(wait) +
+                             " came where the game was not polling");
+    const MachineTime at = std::min(due, std::max(t_, AtUs(next->at_us)));
+    SleepUntilGame(at);
+    t_ = at;
+    DeliverRecorded(R::EndedWait);
+  } else {
+    SleepUntilGame(due);
+    t_ = due;
+    DeliverRecorded(R::AtWaitEnd);
+  }
+  playing_ = !playback_.empty();
+}
+
+// A wait for a key as the recording has it: to the arrival of the next input.
+void RealTimeMachine::PlayBackKeyWait() {
+  const std::int64_t wait = counts_.waits;
+  const RecordedInput& next = playback_.front();
+  if (next.wait != wait || next.kind == RecordedInput::Kind::Jump ||
+      next.reached != RecordedInput::Reached::EndedKeyWait)
+    throw PlaybackDiverged("the game waited for a key at wait " + std::to_string(wait) +
+                           " where the recording has none");
+  const MachineTime at = std::max(t_, AtUs(next.at_us));
+  SleepUntilGame(at);
+  t_ = at;
+  schedule_.RestartAt(t_);
+  DeliverRecorded(RecordedInput::Reached::EndedKeyWait);
+  playing_ = !playback_.empty();
+}
+
+// The recorded inputs that reached the game here: the first as the caller
+// says (or at the wait's end), the rest at the wait's end.
+void RealTimeMachine::DeliverRecorded(RecordedInput::Reached first) {
+  using R = RecordedInput::Reached;
+  const std::int64_t wait = counts_.waits;
+  bool is_first = true;
+  while (!playback_.empty()) {
+    const RecordedInput& in = playback_.front();
+    if (in.wait != wait || in.kind == RecordedInput::Kind::Jump) break;
+    if (in.reached != R::AtWaitEnd && !(is_first && in.reached == first)) break;
+    if (in.kind == RecordedInput::Kind::Pointer)
+      pointers_.Push(in.pointer);
+    else
+      keys_.Push(in.key);
+    playback_.pop_front();
+    is_first = false;
+  }
 }
 
 std::uint64_t RealTimeMachine::RandomizeSeed() {

@@ -7,8 +7,9 @@
 // back every pass that has come due, each seeing the time it was due at,
 // then shows the picture if it changed. It wakes at once for input, at the
 // moment a wait ends while a tone sounds or drawing is being watched, at the
-// next frame slot while the picture keeps changing, when the game said the
-// picture may next change (PictureStillFor), and otherwise every kIdleWake.
+// next frame slot while the picture keeps changing or the game waits without
+// polling for a key (an animation's step), when the game said the picture
+// may next change (PictureStillFor), and otherwise every kIdleWake.
 // A wait that follows a look at the keyboard that found nothing
 // ends when a key arrives: the game was polling for one, and answers it at
 // its arrival.
@@ -23,19 +24,46 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/platform.h"
+#include "platform/recording.h"
 #include "platform/schedule.h"
 
 namespace pipelink {
+
+// Told every key and gesture as it reaches the game's buffer, and every
+// jump of a machine that was held up: what a recording keeps.
+class InputLog {
+ public:
+  virtual ~InputLog() = default;
+  virtual void Reached(const RecordedInput& input) = 0;
+};
+
+// A recording played back asked for what the game did not do: it was made
+// by another game, or the machine went another way.
+struct PlaybackDiverged : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 struct MachineOptions {
   bool seeded = false;  // Randomize takes seed (and values derived from it)
   std::uint64_t seed = 0;
   bool instant_drawing = false;  // drawing takes no time
+  // Recording: the log (which outlives the machine) hears of every input.
+  // Keys and gestures then reach the game only as a wait ends or a wait
+  // for a key does, so that the recording says where each one came.
+  InputLog* log = nullptr;
+  // Playing back: these inputs reach the game where the recording says,
+  // and the backend's keys and gestures are ignored until they are used up.
+  std::vector<RecordedInput> playback{};
+  // With a log or a playback, the time of day the game reads is this (in
+  // microseconds after midnight; the wall clock's now, unless given) plus
+  // the game time since the machine started.
+  std::optional<std::int64_t> day_start_us{};
 };
 
 // What a measurement of the machine gets to see, on the game's thread.
@@ -115,7 +143,12 @@ class RealTimeMachine : public Platform, private DrawingClock {
   std::uint64_t RandomizeSeed() override;
   void ConsoleLine(std::string_view line) override;
 
-  MachineBackend& Backend() { return *backend_; }
+  // Called as each of the game's waits begins, with the number begun before
+  // it: where a recording's end is taken, and where a playback checks it.
+  void OnWait(std::function<void(std::int64_t waits)> hook) { on_wait_ = std::move(hook); }
+  std::int64_t DayStartUs() const { return day_start_us_; }
+  // A recording is being played back and has inputs left.
+  bool PlayingBack() const { return playing_; }
   // Called before every sleep, where the page may look at the game: once
   // for all the passes that came due since the last one.
   void OnSleep(std::function<void()> hook) { on_sleep_ = std::move(hook); }
@@ -150,10 +183,16 @@ class RealTimeMachine : public Platform, private DrawingClock {
   void Arrived(MachineTime at, const Keystroke& key, std::optional<PointerCommand> pointer);
   void Recognise(const RawPointer& p, MachineTime at);
   void TakeInputSoon(MachineTime real);
-  void DeliverDueKeys();
+  void DeliverDueKeys(RecordedInput::Reached how = RecordedInput::Reached::AtWaitEnd);
+  std::int64_t UsOf(MachineTime t) const;
+  MachineTime AtUs(std::int64_t us) const { return origin_ + std::chrono::microseconds(us); }
+  void PlayBackWait(MachineTime due, bool key_ends_it);
+  void PlayBackKeyWait();
+  void DeliverRecorded(RecordedInput::Reached first);
+  void SleepUntilGame(MachineTime target);
   std::uint8_t PopKey();
   void WaitUntil(MachineTime due, Until why, bool key_ends_it);
-  MachineTime NextWake(MachineTime due, Until why, MachineTime now);
+  MachineTime NextWake(MachineTime due, Until why, bool key_ends_it, MachineTime now);
   void Sleep(MachineTime wake);
   PixelRect Changes() const;
   void MaybePresent();
@@ -214,7 +253,15 @@ class RealTimeMachine : public Platform, private DrawingClock {
   MachineTime last_tone_{};                    // game time
 
   std::function<void()> on_sleep_;
+  std::function<void(std::int64_t)> on_wait_;
   double waited_ms_ = 0;
+
+  MachineTime origin_{};  // the game's time when the machine started
+  bool fixed_day_ = false;
+  std::int64_t day_start_us_ = 0;
+  InputLog* log_ = nullptr;
+  std::deque<RecordedInput> playback_;
+  bool playing_ = false;
   Counts counts_;
 };
 

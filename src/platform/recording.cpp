@@ -1,9 +1,11 @@
 #include "platform/recording.h"
 
+#include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
+
+#include "platform/numeric.h"
 
 namespace pipelink {
 
@@ -177,7 +179,7 @@ std::string EncodeRecording(const Recording& r) {
   w.Varint(static_cast<std::uint64_t>(r.end.level));
   w.Signed(r.end.cursor_x);
   w.Signed(r.end.cursor_y);
-  w.Fixed64(std::bit_cast<std::uint64_t>(r.end.time_left));
+  w.Fixed64(BitCast<std::uint64_t>(r.end.time_left));
   w.Fixed64(r.end.digest);
   w.Fixed32(Crc32(w.Bytes()));
   return std::move(w.Bytes());
@@ -304,7 +306,7 @@ bool DecodeRecording(std::string_view bytes, std::uint32_t revision, Recording& 
   rec.end.cursor_y = y;
   std::uint64_t bits;
   if (!r.Fixed64(bits)) return fail(cut);
-  rec.end.time_left = std::bit_cast<double>(bits);
+  rec.end.time_left = BitCast<double>(bits);
   if (!std::isfinite(rec.end.time_left)) return bad("time left");
   if (!r.Fixed64(rec.end.digest)) return fail(cut);
   if (r.Left() != 0) return fail("the recording has " + std::to_string(r.Left()) + " bytes after its end");
@@ -399,8 +401,9 @@ bool RecordingBytesFromLink(std::string_view text, std::string& bytes, std::stri
     return false;
   }
   if (!Base64UrlDecode(payload, bytes)) {
-    error = payload.size() % 4 == 1 ? "the link is cut short"
-                                    : "the link's recording holds characters a watch link never has";
+    // Every character one of base64url's: only the length is wrong.
+    const bool clean = std::all_of(payload.begin(), payload.end(), [](char c) { return Sextet(c) >= 0; });
+    error = clean ? "the link is cut short" : "the link's recording holds characters a watch link never has";
     return false;
   }
   return true;

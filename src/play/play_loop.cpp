@@ -24,7 +24,6 @@ namespace pipelink {
 
 namespace {
 
-constexpr std::uint8_t kNoKey = 1;  // Ctrl+A gives it too; it runs nothing
 // Kept as the game has it: ";" as a plain key ends the level like F1, because
 // both come as 59.
 constexpr std::uint8_t kEndLevel = ';';
@@ -83,103 +82,178 @@ void ToggleSound(Game& g, Board&) {
   ShowTimedMessage(g, g.Sound.SoundOn ? "Sound ON" : "Sound OFF", kMessageColour, kSoundMessageTenths);
 }
 
-struct PlainKey {
-  std::uint8_t Key;
-  GuardFn Guard;      // nullptr: always
-  CommandFn Command;  // nullptr: no command
+// What a key or a gesture asks of the level.
+enum class Command : std::uint8_t {
+  None,
+  TurnClockwise,
+  TurnAnticlockwise,
+  TurnHalf,
+  HintFromEntry,
+  HintFromCursor,
+  HintAtCursor,
+  ZoomOut,
+  ZoomIn,
+  MoveBoardDown,   // keypad 8
+  MoveBoardUp,     // keypad 2
+  MoveBoardRight,  // keypad 4
+  MoveBoardLeft,   // keypad 6
+  Centre,
+  Whole,
+  CursorUp,
+  CursorDown,
+  CursorLeft,
+  CursorRight,
+  ColourMode,
+  ShadePalette,
+  BlackoutLatch,
+  Sound,
+  Quit,      // the pass sets QuitRequested
+  EndLevel,  // given up
 };
 
-// Tested in this order; the first match is carried out. Character 0 (an
-// extended key) is handled before the table.
-constexpr CommandFn kTurnF = [](Game& g, Board& b) { TurnCursorLink(g, b, TurnClockwise, kShortBuzzMs); };
-constexpr CommandFn kTurnD = [](Game& g, Board& b) { TurnCursorLink(g, b, TurnAnticlockwise, kLongBuzzMs); };
-constexpr CommandFn kTurnS = [](Game& g, Board& b) { TurnCursorLink(g, b, TurnHalf, kLongBuzzMs); };
-constexpr CommandFn kZoomOut = [](Game& g, Board& b) { ZoomOut(g, b); };
-constexpr CommandFn kZoomIn = [](Game& g, Board& b) { ZoomIn(g, b); };
-constexpr CommandFn kCentre = [](Game& g, Board& b) { CentreOnCursor(g, b); };
-constexpr CommandFn kWhole = [](Game& g, Board& b) { WholeView(g, b); };
-
-constexpr std::array<PlainKey, 22> kPlainKeys = {{
-    {'f', nullptr, kTurnF},
-    {'F', nullptr, kTurnF},
-    {'d', nullptr, kTurnD},
-    {'D', nullptr, kTurnD},
-    {'s', nullptr, kTurnS},
-    {'S', nullptr, kTurnS},
-    {'a', nullptr, [](Game& g, Board& b) { GiveHint(g, b, HintKind::FromEntry); }},
-    {'A', nullptr, [](Game& g, Board& b) { GiveHint(g, b, HintKind::FromCursor); }},
-    {'r', nullptr, [](Game& g, Board& b) { GiveHint(g, b, HintKind::AtCursor); }},
-    {'R', nullptr, [](Game& g, Board& b) { GiveHint(g, b, HintKind::AtCursor); }},
-    {'-', ZoomOutAllowed, kZoomOut},
-    {'+', ZoomInAllowed, kZoomIn},
-    {'8', [](const Game& g, const Board& b) { return CanScroll(g, b, ScrollAxis::Y, kScrollStep); },
-     [](Game& g, Board& b) { ScrollView(g, b, ScrollAxis::Y, kScrollStep); }},
-    {'2', [](const Game& g, const Board& b) { return CanScroll(g, b, ScrollAxis::Y, -kScrollStep); },
-     [](Game& g, Board& b) { ScrollView(g, b, ScrollAxis::Y, -kScrollStep); }},
-    {'4', [](const Game& g, const Board& b) { return CanScroll(g, b, ScrollAxis::X, kScrollStep); },
-     [](Game& g, Board& b) { ScrollView(g, b, ScrollAxis::X, kScrollStep); }},
-    {'6', [](const Game& g, const Board& b) { return CanScroll(g, b, ScrollAxis::X, -kScrollStep); },
-     [](Game& g, Board& b) { ScrollView(g, b, ScrollAxis::X, -kScrollStep); }},
-    {' ', NotCentred, kCentre},
-    {'5', NotCentred, kCentre},
-    {'w', NotWhole, kWhole},
-    {'W', NotWhole, kWhole},
-    {pc::kEsc, nullptr, nullptr},   // the pass sets QuitRequested
-    {kEndLevel, nullptr, nullptr},  // the level ends, as with F1
+// The board's moves, in the scroll's steps along an axis.
+struct BoardMove {
+  Command Move;
+  ScrollAxis Axis;
+  int Delta;
+};
+constexpr std::array<BoardMove, 4> kBoardMoves = {{
+    {Command::MoveBoardDown, ScrollAxis::Y, kScrollStep},
+    {Command::MoveBoardUp, ScrollAxis::Y, -kScrollStep},
+    {Command::MoveBoardRight, ScrollAxis::X, kScrollStep},
+    {Command::MoveBoardLeft, ScrollAxis::X, -kScrollStep},
 }};
 
-struct ExtendedKey {
-  std::uint8_t Code;
-  GuardFn Guard;
-  CommandFn Command;
-  bool RedrawCursor;  // also after a failed guard
+const BoardMove* BoardMoveOf(Command c) {
+  for (const BoardMove& m : kBoardMoves)
+    if (m.Move == c) return &m;
+  return nullptr;
+}
+
+struct CommandDef {
+  Command Name;
+  GuardFn Guard;    // nullptr: always
+  CommandFn Carry;  // nullptr: the pass itself acts on it
 };
 
-constexpr std::array<ExtendedKey, 12> kExtendedKeys = {{
-    {pc::kF1, nullptr, nullptr, false},  // give up
-    {pc::kF2, nullptr, nullptr, true},
-    {pc::kF4, nullptr, ToggleColourMode, true},
-    {pc::kF5, nullptr, [](Game& g, Board&) { SetShadePalette(g); }, true},
-    {pc::kF6, nullptr, ToggleBlackoutLatch, false},
-    {pc::kF8, nullptr, ToggleSound, true},
-    {pc::kUp, nullptr, [](Game& g, Board& b) { MoveCursorUp(g, b); }, true},
-    {pc::kLeft, nullptr, [](Game& g, Board& b) { MoveCursorLeft(g, b); }, true},
-    {pc::kRight, nullptr, [](Game& g, Board& b) { MoveCursorRight(g, b); }, true},
-    {pc::kDown, nullptr, [](Game& g, Board& b) { MoveCursorDown(g, b); }, true},
-    {pc::kAltD, ZoomOutAllowed, kZoomOut, true},
-    {pc::kAltF, ZoomInAllowed, kZoomIn, true},
-}};
+// The board's moves are carried out by kBoardMoves.
+constexpr CommandDef kCommands[] = {
+    {Command::None, nullptr, nullptr},
+    {Command::TurnClockwise, nullptr,
+     [](Game& g, Board& b) { TurnCursorLink(g, b, TurnClockwise, kShortBuzzMs); }},
+    {Command::TurnAnticlockwise, nullptr,
+     [](Game& g, Board& b) { TurnCursorLink(g, b, TurnAnticlockwise, kLongBuzzMs); }},
+    {Command::TurnHalf, nullptr, [](Game& g, Board& b) { TurnCursorLink(g, b, TurnHalf, kLongBuzzMs); }},
+    {Command::HintFromEntry, nullptr, [](Game& g, Board& b) { GiveHint(g, b, HintKind::FromEntry); }},
+    {Command::HintFromCursor, nullptr, [](Game& g, Board& b) { GiveHint(g, b, HintKind::FromCursor); }},
+    {Command::HintAtCursor, nullptr, [](Game& g, Board& b) { GiveHint(g, b, HintKind::AtCursor); }},
+    {Command::ZoomOut, ZoomOutAllowed, [](Game& g, Board& b) { ZoomOut(g, b); }},
+    {Command::ZoomIn, ZoomInAllowed, [](Game& g, Board& b) { ZoomIn(g, b); }},
+    {Command::Centre, NotCentred, [](Game& g, Board& b) { CentreOnCursor(g, b); }},
+    {Command::Whole, NotWhole, [](Game& g, Board& b) { WholeView(g, b); }},
+    {Command::CursorUp, nullptr, [](Game& g, Board& b) { MoveCursorUp(g, b); }},
+    {Command::CursorDown, nullptr, [](Game& g, Board& b) { MoveCursorDown(g, b); }},
+    {Command::CursorLeft, nullptr, [](Game& g, Board& b) { MoveCursorLeft(g, b); }},
+    {Command::CursorRight, nullptr, [](Game& g, Board& b) { MoveCursorRight(g, b); }},
+    {Command::ColourMode, nullptr, ToggleColourMode},
+    {Command::ShadePalette, nullptr, [](Game& g, Board&) { SetShadePalette(g); }},
+    {Command::BlackoutLatch, nullptr, ToggleBlackoutLatch},
+    {Command::Sound, nullptr, ToggleSound},
+    {Command::Quit, nullptr, nullptr},
+    {Command::EndLevel, nullptr, nullptr},
+};
 
-void CarryOutPlain(Game& g, Board& b, std::uint8_t key) {
-  for (const PlainKey& k : kPlainKeys) {
-    if (k.Key != key) continue;
-    if (k.Command && (!k.Guard || k.Guard(g, b))) k.Command(g, b);
+// Carries out a command if its guard lets it.
+void CarryOut(Game& g, Board& b, Command c) {
+  if (const BoardMove* m = BoardMoveOf(c)) {
+    if (CanScroll(g, b, m->Axis, m->Delta)) ScrollView(g, b, m->Axis, m->Delta);
+    return;
+  }
+  for (const CommandDef& d : kCommands) {
+    if (d.Name != c) continue;
+    if (d.Carry && (!d.Guard || d.Guard(g, b))) d.Carry(g, b);
     return;
   }
 }
 
-void CarryOut(Game& g, Board& b, std::uint8_t& key) {
-  if (key != 0) {
-    CarryOutPlain(g, b, key);
-    return;
+// The keys. A plain key is a character; an extended key comes as 0 and then
+// its code. An extended key redraws the cursor after its command, also when
+// the guard refused it.
+struct KeyBinding {
+  Keystroke Key;
+  Command Does;
+  bool RedrawCursor = false;
+};
+
+constexpr Keystroke Plain(std::uint8_t c) { return Keystroke::Plain(c); }
+constexpr Keystroke Ext(std::uint8_t code) { return Keystroke::Extended(code); }
+
+constexpr KeyBinding kKeys[] = {
+    {Plain('f'), Command::TurnClockwise},
+    {Plain('F'), Command::TurnClockwise},
+    {Plain('d'), Command::TurnAnticlockwise},
+    {Plain('D'), Command::TurnAnticlockwise},
+    {Plain('s'), Command::TurnHalf},
+    {Plain('S'), Command::TurnHalf},
+    {Plain('a'), Command::HintFromEntry},
+    {Plain('A'), Command::HintFromCursor},
+    {Plain('r'), Command::HintAtCursor},
+    {Plain('R'), Command::HintAtCursor},
+    {Plain('-'), Command::ZoomOut},
+    {Plain('+'), Command::ZoomIn},
+    {Plain('8'), Command::MoveBoardDown},
+    {Plain('2'), Command::MoveBoardUp},
+    {Plain('4'), Command::MoveBoardRight},
+    {Plain('6'), Command::MoveBoardLeft},
+    {Plain(' '), Command::Centre},
+    {Plain('5'), Command::Centre},
+    {Plain('w'), Command::Whole},
+    {Plain('W'), Command::Whole},
+    {Plain(pc::kEsc), Command::Quit},
+    {Plain(kEndLevel), Command::EndLevel},
+    {Ext(pc::kF1), Command::EndLevel},
+    {Ext(pc::kF2), Command::None, true},  // the cursor drawn again, nothing else
+    {Ext(pc::kF4), Command::ColourMode, true},
+    {Ext(pc::kF5), Command::ShadePalette, true},
+    {Ext(pc::kF6), Command::BlackoutLatch},
+    {Ext(pc::kF8), Command::Sound, true},
+    {Ext(pc::kUp), Command::CursorUp, true},
+    {Ext(pc::kLeft), Command::CursorLeft, true},
+    {Ext(pc::kRight), Command::CursorRight, true},
+    {Ext(pc::kDown), Command::CursorDown, true},
+    {Ext(pc::kAltD), Command::ZoomOut, true},
+    {Ext(pc::kAltF), Command::ZoomIn, true},
+    // Kept as the game has it: the quit test follows the extended keys'
+    // dispatch, so an extended key whose second code is 27 quits as well.
+    {Ext(pc::kEsc), Command::Quit},
+};
+
+const KeyBinding* BindingOf(const Keystroke& k) {
+  for (const KeyBinding& b : kKeys)
+    if (b.Key == k) return &b;
+  return nullptr;
+}
+
+// Reads the key waiting, both codes of an extended one, and carries out its
+// command: what it asked for.
+Command CarryOutKey(Game& g, Board& b) {
+  const std::uint8_t c = g.Sys.ReadKey();
+  const Keystroke key = c != 0 ? Plain(c) : Ext(g.Sys.ReadKey());
+  const KeyBinding* k = BindingOf(key);
+  if (!k) return Command::None;
+  CarryOut(g, b, k->Does);
+  if (k->RedrawCursor) {
+    DrawCursorLink(g, b, g.Cursor.PrevCursorX, g.Cursor.PrevCursorY, CursorLook::Plain);
+    DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
   }
-  key = g.Sys.ReadKey();
-  for (const ExtendedKey& k : kExtendedKeys) {
-    if (k.Code != key) continue;
-    if (k.Command && (!k.Guard || k.Guard(g, b))) k.Command(g, b);
-    if (k.RedrawCursor) {
-      DrawCursorLink(g, b, g.Cursor.PrevCursorX, g.Cursor.PrevCursorY, CursorLook::Plain);
-      DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
-    }
-    return;
-  }
+  return k->Does;
 }
 
 // A gesture on a cell moves the cursor there as the arrow keys would, with
-// their redraw, and then gives the key it stands for.
+// their redraw, and then gives the command it stands for.
 void MoveCursorToCell(Game& g, const Board& b, CellPos cell) {
   if (cell.X == g.Cursor.CursorX && cell.Y == g.Cursor.CursorY) return;
-  MoveCursorTo(g, b, cell.X, cell.Y);
+  MoveCursorTo(g, cell.X, cell.Y);
   DrawCursorLink(g, b, g.Cursor.PrevCursorX, g.Cursor.PrevCursorY, CursorLook::Plain);
   DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
 }
@@ -190,30 +264,33 @@ bool OnCursorLink(const Game& g, const Board& b, CellPos cell) {
   return link != 0 && b.At(cell.X, cell.Y).LinkId == link;
 }
 
-// A drag scrolls the board by the steps of keypad 8, 2, 4 and 6, one a pass,
-// as far as it moved: a step for every two cells of it, the longer way first.
-// A step refused by its guard is used up all the same. The key of the step
-// due, 0 for none.
-std::uint8_t DragStepDue(const Game& g) {
+// A drag moves the board by the scroll's steps, one a pass, as far as it
+// moved: a step for every two cells of it, the longer way first. A step
+// refused by its guard is used up all the same. The move due, if any.
+const BoardMove* DragStepDue(const Game& g) {
   const int step = kScrollStep * g.View.CellSize;
-  const int dx = g.Pointer.DragX, dy = g.Pointer.DragY;
-  if (step <= 0) return 0;
+  if (step <= 0) return nullptr;
+  const int dx = g.Drag.UnscrolledX, dy = g.Drag.UnscrolledY;
   const int ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
-  if (ax >= step && ax >= ay) return dx > 0 ? '4' : '6';
-  if (ay >= step) return dy > 0 ? '8' : '2';
-  return 0;
+  const bool across = ax >= step && ax >= ay;
+  if (!across && ay < step) return nullptr;
+  const int along = across ? dx : dy;
+  for (const BoardMove& m : kBoardMoves)
+    if ((m.Axis == ScrollAxis::X) == across && (m.Delta > 0) == (along > 0)) return &m;
+  return nullptr;
 }
 
-std::uint8_t DragStep(Game& g) {
-  const std::uint8_t key = DragStepDue(g);
-  const int step = kScrollStep * g.View.CellSize;
-  if (key == '4' || key == '6') g.Pointer.DragX += key == '4' ? -step : step;
-  if (key == '8' || key == '2') g.Pointer.DragY += key == '8' ? -step : step;
-  return key;
+// Takes the step due off the drag: the command it stands for.
+Command DragStep(Game& g) {
+  const BoardMove* m = DragStepDue(g);
+  if (!m) return Command::None;
+  int& left = m->Axis == ScrollAxis::X ? g.Drag.UnscrolledX : g.Drag.UnscrolledY;
+  left -= m->Delta * g.View.CellSize;
+  return m->Move;
 }
 
-// The key a gesture stands for, once the cursor has moved where it points.
-std::uint8_t GestureKey(Game& g, Board& b, const PointerCommand& p) {
+// The command a gesture stands for, once the cursor has moved where it points.
+Command GestureCommand(Game& g, Board& b, const PointerCommand& p) {
   using K = PointerCommand::Kind;
   switch (p.kind) {
     case K::Click:
@@ -222,28 +299,29 @@ std::uint8_t GestureKey(Game& g, Board& b, const PointerCommand& p) {
     case K::Tap:
     case K::LongPress: {
       const std::optional<CellPos> cell = CellAtScreenPixel(g, b, p.x, p.y);
-      if (!cell) return 0;
+      if (!cell) return Command::None;
       // A touch turns only the link the cursor is on, so that the player sees
       // the whole link highlighted first.
       const bool touch = p.kind == K::Tap || p.kind == K::LongPress;
       const bool turns = !touch || OnCursorLink(g, b, *cell);
       MoveCursorToCell(g, b, *cell);
-      if (!turns) return 0;
-      return p.kind == K::Click || p.kind == K::Tap ? 'f' : p.kind == K::MiddleClick ? 's' : 'd';
+      if (!turns) return Command::None;
+      if (p.kind == K::Click || p.kind == K::Tap) return Command::TurnClockwise;
+      return p.kind == K::MiddleClick ? Command::TurnHalf : Command::TurnAnticlockwise;
     }
     case K::WheelUp:
     case K::PinchOut:
-      return '+';
+      return Command::ZoomIn;
     case K::WheelDown:
     case K::PinchIn:
-      return '-';
+      return Command::ZoomOut;
     case K::Drag:
-      if (p.begins) g.Pointer = {};
-      g.Pointer.DragX += p.x - p.from_x;
-      g.Pointer.DragY += p.y - p.from_y;
+      if (p.begins) g.Drag = {};
+      g.Drag.UnscrolledX += p.x - p.from_x;
+      g.Drag.UnscrolledY += p.y - p.from_y;
       return DragStep(g);
   }
-  return 0;
+  return Command::None;
 }
 
 void SolvedSequence(Game& g, Board& b) {
@@ -290,30 +368,28 @@ void TurnCursorLink(Game& g, Board& b, PieceKind (*rule)(PieceKind), int buzzMs)
 }
 
 bool PlayPass(Game& g, Board& b, int& reference) {
-  std::uint8_t key = kNoKey;
   const int h = g.Sys.GetTime().hundredths;
   const int r = reference;
   reference = g.Sys.GetTime().hundredths;
   if (PassTicks(r, h)) ClockTick(g, b);
+  Command asked = Command::None;
   if (g.Sys.KeyPressed()) {
-    key = g.Sys.ReadKey();
+    asked = CarryOutKey(g, b);
   } else {
     const std::optional<PointerCommand> p = g.Sys.ReadPointer();
-    const std::uint8_t stands_for = p ? GestureKey(g, b, *p) : DragStep(g);
-    if (stands_for != 0) CarryOutPlain(g, b, stands_for);
+    asked = p ? GestureCommand(g, b, *p) : DragStep(g);
+    CarryOut(g, b, asked);
   }
-  CarryOut(g, b, key);
-  // Kept as the game has it: the test follows the extended keys' dispatch, so
-  // an extended key whose second code is 27 quits as well.
-  if (key == pc::kEsc) g.Flow.QuitRequested = true;
+  if (asked == Command::Quit) g.Flow.QuitRequested = true;
+  bool ends = asked == Command::Quit || asked == Command::EndLevel;
   if (g.Clock.Solved) {
     SolvedSequence(g, b);
-    key = kEndLevel;
+    ends = true;
   }
-  const bool goesOn = key != pc::kEsc && key != kEndLevel && !g.Clock.LevelLost;
+  const bool goesOn = !ends && !g.Clock.LevelLost;
   // Until a key or a gesture comes, only the clock draws, and a drag still
   // being carried out.
-  if (goesOn && DragStepDue(g) == 0) g.Sys.PictureStillFor(TicksUnseen(g, b, kMostStillPasses) * kPassMs);
+  if (goesOn && !DragStepDue(g)) g.Sys.PictureStillFor(TicksUnseen(g, b, kMostStillPasses) * kPassMs);
   PassWait(g);
   return goesOn;
 }
@@ -325,7 +401,7 @@ void PlayLevel(Game& g, Board& b) {
   for (int i = 0; i < kDroppedKeys; ++i)
     if (g.Sys.KeyPressed()) g.Sys.ReadKey();
   DropGestures(g);
-  g.Pointer = {};
+  g.Drag = {};
   int reference = g.Sys.GetTime().hundredths;
   g.Clock.LevelLost = false;
 

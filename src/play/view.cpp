@@ -5,11 +5,11 @@
 #include "display/renderer.h"
 #include "game/game.h"
 #include "platform/numeric.h"
+#include "platform/pointer.h"
 
 namespace pipelink {
 
 namespace {
-constexpr double kZoomFactor = 1.14;
 // Zooming in stops above 34 (one more step gives 39), zooming out at 8.
 constexpr int kZoomInUpTo = 34, kZoomOutAbove = 8;
 // How far the board may be scrolled, in its own widths or heights.
@@ -48,7 +48,7 @@ void MoveCursorRight(Game& g, const Board& b) {
   g.Cursor.CursorX = g.Cursor.CursorX == b.Width ? I16(1) : I16(g.Cursor.CursorX + 1);
 }
 
-void MoveCursorTo(Game& g, const Board&, int x, int y) {
+void MoveCursorTo(Game& g, int x, int y) {
   KeepCursor(g);
   g.Cursor.CursorX = I16(x);
   g.Cursor.CursorY = I16(y);
@@ -62,12 +62,12 @@ bool CanZoomOut(const Game& g) { return g.View.CellSize > kZoomOutAbove; }
 // centring or whole view.
 void ZoomIn(Game& g, const Board& b) {
   EraseBoardArea(g, b);
-  g.View.CellSize = I16(Round(g.View.CellSize * kZoomFactor));
+  g.View.CellSize = I16(Round(g.View.CellSize * kZoomStep));
   Refit(g, b, CellSizeChoice::Keep);
 }
 void ZoomOut(Game& g, const Board& b) {
   EraseBoardArea(g, b);
-  g.View.CellSize = I16(Round(g.View.CellSize / kZoomFactor));
+  g.View.CellSize = I16(Round(g.View.CellSize / kZoomStep));
   Refit(g, b, CellSizeChoice::Keep);
 }
 

@@ -12,7 +12,7 @@ void MoveCursorDown(Game& g, const Board& b);
 void MoveCursorLeft(Game& g, const Board& b);
 void MoveCursorRight(Game& g, const Board& b);
 // Straight to a cell of the playing area, as a click or a tap moves it.
-void MoveCursorTo(Game& g, const Board& b, int x, int y);
+void MoveCursorTo(Game& g, int x, int y);
 void ZoomIn(Game& g, const Board& b);
 void ZoomOut(Game& g, const Board& b);
 enum class ScrollAxis { X, Y };

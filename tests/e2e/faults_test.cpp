@@ -57,7 +57,8 @@ TEST_F(ExitTiming, ClosingTheWindowMidAnimationEndsTheGameAtOnce) {
 using LevelFaultTest = LevelWindowTest;
 
 TEST_F(LevelFaultTest, WithoutASoundDeviceTheGamePlaysOnMute) {
-  StartGame({{"SDL_AUDIODRIVER", "no-such-driver"}});
+  // With an escape in its name, which SDL's error text repeats.
+  StartGame({{"SDL_AUDIODRIVER", "no-such-driver\x1b[2J"}});
   const std::string win = WaitForWindow(20s);
   ASSERT_FALSE(win.empty()) << "no window: " << Describe(game_->Wait(0s));
   ASSERT_TRUE(ToALevel(win)) << "no level; game " << Describe(game_->Wait(0s));
@@ -81,6 +82,9 @@ TEST_F(LevelFaultTest, WithoutASoundDeviceTheGamePlaysOnMute) {
   for (std::string line; std::getline(err, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 1u) << GameStderr();
   EXPECT_EQ(lines[0].rfind("Pipelink: no sound (", 0), 0u) << lines[0];
+  EXPECT_EQ(GameStderr().find('\x1b'), std::string::npos) << GameStderr();
+  EXPECT_NE(lines[0].find("no-such-driver\\x1b[2J"), std::string::npos)
+      << "the name, spelled out: " << lines[0];
   EXPECT_EQ(GameStdout(), "");
 }
 

@@ -131,6 +131,15 @@ TEST_F(ExitTiming, SignalDuringTheStartUpWaitEndsTheGameAtOnce) {
   }
 }
 
+// All a pipe will give, then closes it.
+std::string Drain(int fd) {
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+  close(fd);
+  return text;
+}
+
 // No display to open a window on: one line on standard error, nothing on
 // standard output, and an exit code that says the game could not start.
 TEST(NoDisplay, OneConsoleLineOnStderrAndExitCodeOne) {
@@ -149,15 +158,8 @@ TEST(NoDisplay, OneConsoleLineOnStderrAndExitCodeOne) {
     close(out_pipe[1]);
     close(err_pipe[1]);
     // Both are far smaller than a pipe holds, so they can be read in turn.
-    auto drain = [](int fd) {
-      std::string text;
-      char buf[4096];
-      for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
-      close(fd);
-      return text;
-    };
-    const std::string out = drain(out_pipe[0]);
-    const std::string err = drain(err_pipe[0]);
+    const std::string out = Drain(out_pipe[0]);
+    const std::string err = Drain(err_pipe[0]);
     const auto status = c.Wait(20s);
     ASSERT_TRUE(status && WIFEXITED(*status)) << Describe(status);
     EXPECT_EQ(WEXITSTATUS(*status), 1) << Describe(status);
@@ -167,6 +169,29 @@ TEST(NoDisplay, OneConsoleLineOnStderrAndExitCodeOne) {
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "more than one line: " << err;
     EXPECT_GT(err.size(), std::string("Graphics error: \n").size());
   }
+}
+
+// SDL names the driver it was asked for in its error text: what the
+// environment holds reaches the terminal only spelled out.
+TEST(NoDisplay, AnEscapeInTheDriversNameReachesNoTerminal) {
+  ASSERT_EQ(access(kGame.c_str(), X_OK), 0) << kGame << " is not built";
+  int out_pipe[2], err_pipe[2];
+  ASSERT_EQ(pipe2(out_pipe, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(err_pipe, O_CLOEXEC), 0);
+  Child c({kGame}, {{{"SDL_VIDEODRIVER", "x11\x1b[2J\x1b]0;owned\x07"}}, out_pipe[1], err_pipe[1], -1});
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  const std::string out = Drain(out_pipe[0]);
+  const std::string err = Drain(err_pipe[0]);
+  const auto status = c.Wait(20s);
+  ASSERT_TRUE(status && WIFEXITED(*status)) << Describe(status);
+  EXPECT_EQ(WEXITSTATUS(*status), 1) << Describe(status);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err.rfind("Graphics error: ", 0), 0u) << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << "more than one line: " << err;
+  EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+  EXPECT_EQ(err.find('\x07'), std::string::npos) << err;
+  EXPECT_NE(err.find("x11\\x1b[2J"), std::string::npos) << "the name, spelled out: " << err;
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ struct GestureCase {
 };
 void PrintTo(const GestureCase& c, std::ostream* os) { *os << c.name; }
 
-// Default slops: 4 screen pixels for the mouse, 8 for a finger; the long
+// Default slops: 4 screen pixels for the mouse, 10 for a finger; the long
 // press at 500 ms; a pinch step of 1.14.
 const GestureCase kCases[] = {
     {"LeftClickWhereItWasPressed",
@@ -119,12 +119,12 @@ const GestureCase kCases[] = {
     {"FingerDragsPastItsSlopAndNeverLongPresses",
      [](GestureRecogniser& r) {
        r.TouchDown(1, 100, 100, 0);
-       r.TouchMove(1, 100, 109, 100);
+       r.TouchMove(1, 100, 111, 100);
        r.Tick(900);
        r.TouchMove(1, 100, 150, 1000);
        r.TouchUp(1, 100, 150, 1100);
      },
-     {Drag(100, 100, 100, 109, true), Drag(100, 109, 100, 150, false)}},
+     {Drag(100, 100, 100, 111, true), Drag(100, 111, 100, 150, false)}},
     {"SpreadingTwoFingersPinchesOutByTheZoomStep",
      [](GestureRecogniser& r) {
        r.TouchDown(1, 100, 100, 0);

@@ -173,13 +173,15 @@ class Machine : public testing::Test {
 int Hundredths(const TimeOfDay& t) { return ((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths; }
 
 TEST_F(Machine, PassesDueDuringASleepAllRunInOrderEachAtItsOwnTime) {
-  // Nothing changes on screen: the machine sleeps about a tenth of a second
-  // at a time, and each wake runs the dozen passes that came due meanwhile.
+  // A loop polling the keyboard, and nothing changes on screen: the machine
+  // sleeps about a tenth of a second at a time, and each wake runs the dozen
+  // passes that came due meanwhile.
   std::vector<int> hundredths;
   std::vector<MachineTime> times;
   while (m_->PassTime() < At(1s)) {
     hundredths.push_back(Hundredths(m_->GetTime()));
     times.push_back(m_->PassTime());
+    ASSERT_FALSE(m_->KeyPressed());
     m_->Delay(8);
   }
   ASSERT_EQ(times.size(), 125u);
@@ -190,6 +192,24 @@ TEST_F(Machine, PassesDueDuringASleepAllRunInOrderEachAtItsOwnTime) {
   }
   EXPECT_LE(fake_->slept.size(), 11u);
   for (const auto& s : fake_->slept) EXPECT_LE(s.woke - s.from, RealTimeMachine::kIdleWake + 8ms);
+}
+
+// An animation's steps (here a dissolve's 2925 waits of 1 ms over a picture
+// they leave as it is) poll for no key: the machine still runs them a frame
+// at a time, so that its last step, and whatever follows it, is on time.
+TEST_F(Machine, AnAnimationEndsOnTimeWhateverItsStepsDraw) {
+  ASSERT_EQ(m_->InitGraph(), 0);
+  for (int i = 0; i < 2925; ++i) m_->Delay(1);
+  EXPECT_EQ(m_->PassTime(), At(2925ms));
+  EXPECT_GE(fake_->Now(), At(2925ms));
+  EXPECT_LE(fake_->Now(), At(2925ms) + RealTimeMachine::kFrameInterval);
+  // Not a wake for each step.
+  EXPECT_LE(fake_->slept.size(), 2925u / 16 + 2);
+  // A long wait is one sleep, to its end.
+  const std::size_t before = fake_->slept.size();
+  m_->Delay(3400);
+  EXPECT_EQ(fake_->slept.size(), before + 1);
+  EXPECT_EQ(fake_->Now(), At(2925ms + 3400ms));
 }
 
 // The work between waits (here half a millisecond of real time each) is

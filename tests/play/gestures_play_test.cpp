@@ -332,7 +332,7 @@ TEST_F(PointerLevel, TheDragLeftOverDoesNotOutliveTheLevel) {
   sys.AddPointer(100, PointerCommand::DragStretch(300, 300, 350, 300, true));
   sys.AddPlainKey(200, pc::kEsc);
   PlayLevel(g, b);
-  EXPECT_EQ(g.Pointer.DragX, 50);
+  EXPECT_EQ(g.Drag.UnscrolledX, 50);
   SetUp();
   sys.AddPointer(300, PointerCommand::DragStretch(350, 300, 370, 300, false));
   sys.AddPlainKey(400, pc::kEsc);

@@ -281,6 +281,14 @@ TEST_F(Level, EscQuits) {
   EXPECT_LT(sys.NowMs(), 120);
 }
 
+// Kept as the game has it: an extended key whose second code is Esc's quits too.
+TEST_F(Level, AnExtendedKeyWithEscsCodeQuitsAsWell) {
+  sys.AddExtendedKey(100, pc::kEsc);
+  PlayLevel(g, b);
+  EXPECT_TRUE(g.Flow.QuitRequested);
+  EXPECT_LT(sys.NowMs(), 120);
+}
+
 TEST_F(Level, F1AndSemicolonGiveUpWithoutQuitting) {
   for (Keystroke k : {X(kF1), P(';')}) {
     auto l = test::MakeGame();

@@ -2,7 +2,7 @@
 // static host, it installs, keeps itself, plays with the host gone, and takes
 // a rebuilt page on the next visit. Opened from disk, the one-file page
 // still plays and has its icon and description. And what the page does not
-// take from its address, it says under the picture.
+// take from its address, it says in one line at the foot of the picture.
 'use strict';
 
 const test = require('node:test');
@@ -131,30 +131,36 @@ test('the one-file page from disk plays, with its icon and description', { timeo
   assert.deepEqual(page.problems, []);
 });
 
-// Each part the page does not take gets a line under the picture, quoted as
-// the address has it; the game plays on.
-test('what the address asks and the page does not take is said under the picture', { timeout: 120000 }, async (t) => {
+// The parts the page does not take make one line at the foot of the
+// picture, each quoted as the address has it; the picture keeps its size and
+// the game plays on.
+test('what the address asks and the page does not take is said in one line', { timeout: 120000 }, async (t) => {
   const { browser } = await web.browserAndFolder(t, 'pipelink-web-address-');
+  const look = (page) => page.evaluate(() => {
+    const notes = document.getElementById('notes');
+    const canvas = document.getElementById('canvas').getBoundingClientRect();
+    const r = notes.getBoundingClientRect();
+    return { hidden: notes.hidden, text: document.getElementById('notes-text').textContent, top: r.top,
+             bottom: r.bottom, canvas: `${canvas.width}x${canvas.height}`, pageHeight: innerHeight };
+  });
+  const plain = await web.openPage(browser, { width: 1000, height: 800 });
+  await plain.goto(web.pageUrl + '?skip-intro&instant-drawing');
+  await web.waitForFrameIn(plain, 'level');
+  const without = await look(plain);
+  assert.equal(without.hidden, true);
+
   const page = await web.openPage(browser, { width: 1000, height: 800 });
   await page.goto(web.pageUrl + '?seed=1%00&skip-intro&instant-drawing&colour=red');
   // What it took it does: straight to the first level.
   await web.waitForFrameIn(page, 'level');
-  const seen = await page.evaluate(() => {
-    const notes = document.getElementById('notes');
-    const canvas = document.getElementById('canvas').getBoundingClientRect();
-    const lines = [...notes.children].map((p) => {
-      const r = p.getBoundingClientRect();
-      return { text: p.textContent, top: r.top, bottom: r.bottom };
-    });
-    return { hidden: notes.hidden, lines, canvasBottom: canvas.bottom, pageHeight: innerHeight };
-  });
+  const seen = await look(page);
   assert.equal(seen.hidden, false);
-  assert.deepEqual(seen.lines.map((l) => l.text), [
-    '?seed takes a whole number from 0 to 18446744073709551615, so the clock chose these boards, not "1%00"',
-    'The page takes ?seed=N, ?instant-drawing and ?skip-intro, not "colour=red"',
-  ]);
-  for (const l of seen.lines) {
-    assert.ok(l.top >= seen.canvasBottom && l.bottom <= seen.pageHeight, `"${l.text}" under the picture, on the page`);
-  }
+  assert.equal(seen.text, '2 words of the address were not understood: ' +
+    '?seed takes a whole number from 0 to 18446744073709551615, so the clock chose these boards, not "1%00"; ' +
+    'The page takes ?seed=N, ?instant-drawing and ?skip-intro, not "colour=red"');
+  assert.equal(seen.canvas, without.canvas, 'the picture keeps its size');
+  assert.ok(seen.bottom <= seen.pageHeight && seen.bottom - seen.top < 40, 'one line, on the page');
+  await page.click('#notes-close');
+  assert.equal((await look(page)).hidden, true, 'dismissed');
   assert.deepEqual(page.problems, []);
 });

@@ -21,6 +21,7 @@
 #include "png_shot.h"
 #include "run_files.h"
 #include "state_dump.h"
+#include "watch.h"
 
 namespace pipelink {
 
@@ -65,6 +66,14 @@ const Program<ReplayOptions>& ReplayProgram() {
            [](std::string_view name, std::string_view v, ReplayOptions& o) {
              return TakeFile(name, v, o.keys_file);
            }},
+          {{"--watch", "FILE_OR_LINK",
+            "run a recording (a .pipelink file, or a watch link: any text with a '#') and check where it "
+            "ends"},
+           [](std::string_view name, std::string_view v, ReplayOptions& o) {
+             if (v.empty()) return InvalidValue(name, v, "a file name or a watch link");
+             o.watch = v;
+             return std::string();
+           }},
           {{"--until", "MS", "end the run at MS ms of virtual time (at most 30 days)"},
            [](std::string_view name, std::string_view v, ReplayOptions& o) {
              std::int64_t ms;
@@ -99,10 +108,13 @@ const Program<ReplayOptions>& ReplayProgram() {
       },
       "An output FILE of - is standard output. A regular file, a new name or a symbolic "
       "link's target is replaced whole; a device, a FIFO or /dev/stdout is written straight "
-      "through. No output may be the key script, another output or standard output's file, replaced "
+      "through. No output may be the key script, the recording, another output or standard "
+      "output's file, replaced "
       "or not; outputs to standard output itself, a pipe, a terminal or a device may share it.\n"
-      "Exit codes: 0 a normal end, 1 a failure while running, 2 a bad argument or key "
-      "script."};
+      "With --watch the recording gives the seed, the options and the input; the tool prints "
+      "\"verified: ...\" when the game ends where the recording does.\n"
+      "Exit codes: 0 a normal end (or a verified recording), 1 a failure while running (or a "
+      "recording that ends elsewhere), 2 a bad argument, key script or recording."};
   return program;
 }
 
@@ -166,6 +178,13 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
   if (!RunFilesApart(o, error)) {
     err << "pipelink-replay: " << error << "\n";
     return kExitUsage;
+  }
+  if (o.watch) {
+    if (o.keys_file || o.until_ms || o.tones_file) {
+      err << "pipelink-replay: --watch takes its input from the recording: no --keys, --until or --tones\n";
+      return kExitUsage;
+    }
+    return RunWatch(o, out, err);
   }
   KeyScript script;
   if (o.keys_file) {

@@ -17,6 +17,7 @@ struct ReplayOptions {
   Asked asked = Asked::kRun;  // or --help, --version, a bad command line
   std::uint64_t seed = 1;
   std::optional<std::string> keys_file;
+  std::optional<std::string> watch;  // a recording's file or watch link
   std::optional<std::int64_t> until_ms;
   struct Output {
     std::int64_t ms;

@@ -7,6 +7,7 @@
 
 #include "output_file.h"
 #include "platform/quoted.h"
+#include "platform/recording.h"
 
 namespace pipelink {
 
@@ -26,6 +27,8 @@ bool SameFile(const OutputReach& a, const OutputReach& b) {
 bool RunFilesApart(const ReplayOptions& o, std::string& error) {
   std::vector<RunFile> files;
   if (o.keys_file) files.push_back({"the key script " + Quoted(*o.keys_file), ReachOf(*o.keys_file)});
+  if (o.watch && !LooksLikeLink(*o.watch))
+    files.push_back({"the recording " + Quoted(*o.watch), ReachOf(*o.watch)});
   struct stat out;
   if (fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode)) {
     OutputReach reach;

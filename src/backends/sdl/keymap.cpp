@@ -6,77 +6,60 @@ namespace pipelink {
 
 namespace {
 
-struct ScanKey {
+using pc::Place;
+
+// The keys that mean the same on every layout, by position.
+struct ScanPlace {
   SDL_Scancode scancode;
-  Keystroke key;
+  Place place;
+};
+constexpr ScanPlace kPlaces[] = {
+    {SDL_SCANCODE_ESCAPE, Place::Esc},
+    {SDL_SCANCODE_RETURN, Place::Enter},
+    {SDL_SCANCODE_KP_ENTER, Place::KeypadEnter},
+    {SDL_SCANCODE_BACKSPACE, Place::Backspace},
+    {SDL_SCANCODE_TAB, Place::Tab},
+    {SDL_SCANCODE_F1, Place::F1},
+    {SDL_SCANCODE_F2, Place::F2},
+    {SDL_SCANCODE_F3, Place::F3},
+    {SDL_SCANCODE_F4, Place::F4},
+    {SDL_SCANCODE_F5, Place::F5},
+    {SDL_SCANCODE_F6, Place::F6},
+    {SDL_SCANCODE_F7, Place::F7},
+    {SDL_SCANCODE_F8, Place::F8},
+    {SDL_SCANCODE_F9, Place::F9},
+    {SDL_SCANCODE_F10, Place::F10},
+    {SDL_SCANCODE_F11, Place::F11},
+    {SDL_SCANCODE_F12, Place::F12},
+    {SDL_SCANCODE_UP, Place::Up},
+    {SDL_SCANCODE_DOWN, Place::Down},
+    {SDL_SCANCODE_LEFT, Place::Left},
+    {SDL_SCANCODE_RIGHT, Place::Right},
+    {SDL_SCANCODE_HOME, Place::Home},
+    {SDL_SCANCODE_END, Place::End},
+    {SDL_SCANCODE_PAGEUP, Place::PageUp},
+    {SDL_SCANCODE_PAGEDOWN, Place::PageDown},
+    {SDL_SCANCODE_INSERT, Place::Insert},
+    {SDL_SCANCODE_DELETE, Place::Delete},
+    {SDL_SCANCODE_KP_0, Place::Keypad0},
+    {SDL_SCANCODE_KP_1, Place::Keypad1},
+    {SDL_SCANCODE_KP_2, Place::Keypad2},
+    {SDL_SCANCODE_KP_3, Place::Keypad3},
+    {SDL_SCANCODE_KP_4, Place::Keypad4},
+    {SDL_SCANCODE_KP_5, Place::Keypad5},
+    {SDL_SCANCODE_KP_6, Place::Keypad6},
+    {SDL_SCANCODE_KP_7, Place::Keypad7},
+    {SDL_SCANCODE_KP_8, Place::Keypad8},
+    {SDL_SCANCODE_KP_9, Place::Keypad9},
+    {SDL_SCANCODE_KP_PERIOD, Place::KeypadDecimal},
+    {SDL_SCANCODE_KP_PLUS, Place::KeypadAdd},
+    {SDL_SCANCODE_KP_MINUS, Place::KeypadSubtract},
+    {SDL_SCANCODE_KP_MULTIPLY, Place::KeypadMultiply},
+    {SDL_SCANCODE_KP_DIVIDE, Place::KeypadDivide},
 };
 
-constexpr Keystroke Plain(std::uint8_t c) { return {c, 0, false}; }
-constexpr Keystroke Ext(std::uint8_t code) { return {0, code, true}; }
-
-// Keys that mean the same on every layout, by position.
-constexpr ScanKey kFixedKeys[] = {
-    {SDL_SCANCODE_ESCAPE, Plain(pc::kEsc)},
-    {SDL_SCANCODE_RETURN, Plain(pc::kEnter)},
-    {SDL_SCANCODE_KP_ENTER, Plain(pc::kEnter)},
-    {SDL_SCANCODE_BACKSPACE, Plain(pc::kBackspace)},
-    {SDL_SCANCODE_TAB, Plain(pc::kTab)},
-    {SDL_SCANCODE_F1, Ext(pc::kF1)},
-    {SDL_SCANCODE_F2, Ext(pc::kF2)},
-    {SDL_SCANCODE_F3, Ext(pc::kF3)},
-    {SDL_SCANCODE_F4, Ext(pc::kF4)},
-    {SDL_SCANCODE_F5, Ext(pc::kF5)},
-    {SDL_SCANCODE_F6, Ext(pc::kF6)},
-    {SDL_SCANCODE_F7, Ext(pc::kF7)},
-    {SDL_SCANCODE_F8, Ext(pc::kF8)},
-    {SDL_SCANCODE_F9, Ext(pc::kF9)},
-    {SDL_SCANCODE_F10, Ext(pc::kF10)},
-    {SDL_SCANCODE_F11, Ext(pc::kF11)},
-    {SDL_SCANCODE_F12, Ext(pc::kF12)},
-    {SDL_SCANCODE_UP, Ext(pc::kUp)},
-    {SDL_SCANCODE_DOWN, Ext(pc::kDown)},
-    {SDL_SCANCODE_LEFT, Ext(pc::kLeft)},
-    {SDL_SCANCODE_RIGHT, Ext(pc::kRight)},
-    {SDL_SCANCODE_HOME, Ext(pc::kHome)},
-    {SDL_SCANCODE_END, Ext(pc::kEnd)},
-    {SDL_SCANCODE_PAGEUP, Ext(pc::kPgUp)},
-    {SDL_SCANCODE_PAGEDOWN, Ext(pc::kPgDn)},
-    {SDL_SCANCODE_INSERT, Ext(pc::kIns)},
-    {SDL_SCANCODE_DELETE, Ext(pc::kDel)},
-};
-
-// The keypad: its character with Num Lock on, its cursor key with it off
-// (scan code 0: keypad 5 has none).
-struct KeypadKey {
-  SDL_Scancode scancode;
-  char text;
-  std::uint8_t cursor;
-};
-constexpr KeypadKey kKeypad[] = {
-    {SDL_SCANCODE_KP_7, '7', pc::kHome},
-    {SDL_SCANCODE_KP_8, '8', pc::kUp},
-    {SDL_SCANCODE_KP_9, '9', pc::kPgUp},
-    {SDL_SCANCODE_KP_4, '4', pc::kLeft},
-    {SDL_SCANCODE_KP_5, '5', 0},
-    {SDL_SCANCODE_KP_6, '6', pc::kRight},
-    {SDL_SCANCODE_KP_1, '1', pc::kEnd},
-    {SDL_SCANCODE_KP_2, '2', pc::kDown},
-    {SDL_SCANCODE_KP_3, '3', pc::kPgDn},
-    {SDL_SCANCODE_KP_0, '0', pc::kIns},
-    {SDL_SCANCODE_KP_PERIOD, '.', pc::kDel},
-};
-
-// Keypad operators type their character whatever Num Lock says.
-struct KeypadOperator {
-  SDL_Scancode scancode;
-  char text;
-};
-constexpr KeypadOperator kKeypadOperators[] = {
-    {SDL_SCANCODE_KP_PLUS, '+'},
-    {SDL_SCANCODE_KP_MINUS, '-'},
-    {SDL_SCANCODE_KP_MULTIPLY, '*'},
-    {SDL_SCANCODE_KP_DIVIDE, '/'},
-};
+constexpr Keystroke Ext(std::uint8_t code) { return Keystroke::Extended(code); }
+constexpr Keystroke Plain(std::uint8_t c) { return Keystroke::Plain(c); }
 
 bool IsLetterPosition(SDL_Scancode s) { return s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z; }
 
@@ -93,18 +76,12 @@ KeyDownResult MapKeyDown(const KeyDownEvent& e) {
     // Held down, it would flip the window back and forth.
     return {e.repeat ? KeyDownResult::Action::Nothing : KeyDownResult::Action::ToggleFullscreen, {}, 0};
   }
-  for (const ScanKey& f : kFixedKeys) {
-    if (f.scancode == e.scancode) return KeyResult(f.key);
-  }
-  for (const KeypadKey& k : kKeypad) {
-    if (k.scancode != e.scancode) continue;
-    // Whatever we make of it, the text SDL may send for it is the same key.
-    if (num_lock) return KeyResult(Plain(static_cast<std::uint8_t>(k.text)), k.text);
-    if (k.cursor == 0) return {KeyDownResult::Action::Nothing, {}, k.text};
-    return KeyResult(Ext(k.cursor), k.text);
-  }
-  for (const KeypadOperator& k : kKeypadOperators) {
-    if (k.scancode == e.scancode) return KeyResult(Plain(static_cast<std::uint8_t>(k.text)), k.text);
+  for (const ScanPlace& p : kPlaces) {
+    if (p.scancode != e.scancode) continue;
+    // Whatever we make of a keypad key, the text SDL may send for it is the same key.
+    const char echo = pc::PlaceText(p.place);
+    if (const std::optional<Keystroke> k = pc::PlaceKeystroke(p.place, num_lock)) return KeyResult(*k, echo);
+    return {KeyDownResult::Action::Nothing, {}, echo};
   }
   if (IsLetterPosition(e.scancode)) {
     const char place = static_cast<char>('a' + (e.scancode - SDL_SCANCODE_A));

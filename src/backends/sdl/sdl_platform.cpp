@@ -23,6 +23,7 @@
 #include "backends/sdl/window_icon.h"
 #include "backends/sdl/x_display.h"
 #include "platform/picture.h"
+#include "platform/quoted.h"
 #include "platform/speaker.h"
 
 namespace pipelink {
@@ -185,14 +186,13 @@ class SdlBackend : public MachineBackend {
     if (quit_) throw ProgramExit{0};
   }
 
-  // The mouse over the window, at the point of the screen under it. A button
-  // held may wander 4 window pixels and still click.
+  // The mouse over the window, at the point of the screen under it.
   void OnMouse(const SDL_Event& ev) {
     if (place_.Empty()) return;
     using What = RawPointer::What;
     using Button = GestureRecogniser::Button;
     RawPointer p;
-    p.slop = 4.0 * Graphics::kWidth / place_.w;
+    p.slop = kMouseSlop * Graphics::kWidth / place_.w;
     const Uint32 stamp = ev.common.timestamp;
     switch (ev.type) {
       case SDL_MOUSEBUTTONDOWN:
@@ -247,7 +247,7 @@ class SdlBackend : public MachineBackend {
     speaker_ = std::make_unique<Speaker>();
     tone_clock_ = &clock;
     if (OpenAudioQuietly()) return true;
-    why = SDL_GetError();
+    why = Escaped(SDL_GetError());
     return false;
   }
   void CloseAudio() override {
@@ -477,7 +477,7 @@ int SdlBackend::StartGraphics() {
   {
     QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error_ = std::string("cannot start the display (") + SDL_GetError() + ")";
+      error_ = "cannot start the display (" + Escaped(SDL_GetError()) + ")";
       return kVideoFailed;
     }
   }
@@ -507,7 +507,7 @@ int SdlBackend::StartGraphics() {
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   }
   if (!window_) {
-    error_ = std::string("cannot open a window (") + SDL_GetError() + ")";
+    error_ = "cannot open a window (" + Escaped(SDL_GetError()) + ")";
     return kWindowFailed;
   }
   if (error_ = TooFewColours(window_); !error_.empty()) {

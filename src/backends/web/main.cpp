@@ -62,13 +62,13 @@ void Publish(const pipelink::Game& g, const pipelink::WebPlatform& sys, Publishe
 // ?seed=N plays the boards of that seed, as --seed N does in the window;
 // ?instant-drawing draws every picture at once; ?skip-intro goes straight to
 // the first level, as --skip-intro does. What the page does not take is said
-// on the page, under the picture.
+// on the page, in one line at the foot of the picture.
 pipelink::CommandLine PageCommandLine() {
   const int n = PageAddressLength();
   std::string query(static_cast<std::size_t>(n), '\0');
   PageAddressCopy(query.data(), n + 1);
   const pipelink::AddressReading r = pipelink::ReadAddress(query);
-  for (const std::string& note : r.notes) PageNote(note.c_str());
+  if (!r.notes.empty()) PageNote(pipelink::NotesLine(r.notes).c_str());
   return r.asked;
 }
 

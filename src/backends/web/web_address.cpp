@@ -1,6 +1,10 @@
 #include "backends/web/web_address.h"
 
+#include <algorithm>
+#include <array>
+
 #include "platform/command_line.h"
+#include "platform/flag_value.h"
 #include "platform/quoted.h"
 
 namespace pipelink {
@@ -31,7 +35,49 @@ std::string Decoded(std::string_view s) {
   return out;
 }
 
+// What sharing sites, mail and analytics add to a link they pass on.
+bool IsSharingWord(std::string name) {
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  static constexpr std::array<std::string_view, 24> kWords = {
+      "fbclid", "gclid",  "gclsrc",    "dclid",   "gbraid", "wbraid",  "msclkid", "yclid",
+      "twclid", "ttclid", "li_fat_id", "igshid",  "igsh",   "mc_cid",  "mc_eid",  "_ga",
+      "_gl",    "_hsenc", "_hsmi",     "mkt_tok", "ref",    "ref_src", "ref_url", "si"};
+  return name.starts_with("utm_") || std::find(kWords.begin(), kWords.end(), name) != kWords.end();
+}
+
+// ?instant-drawing and ?skip-intro: on, off, or a note and off.
+bool ReadFlag(std::string_view name, std::string_view part, std::vector<std::string>& notes) {
+  const std::size_t eq = part.find('=');
+  const std::string_view raw = eq == std::string_view::npos ? std::string_view() : part.substr(eq + 1);
+  const std::string value = Decoded(raw);
+  switch (
+      ReadFlagValue(eq == std::string_view::npos ? std::nullopt : std::optional<std::string_view>(value))) {
+    case FlagValue::kOn:
+      return true;
+    case FlagValue::kOff:
+      return false;
+    case FlagValue::kRefused:
+      break;
+  }
+  notes.push_back("?" + std::string(name) + " takes " + std::string(kFlagValues) + ", so it is off, not " +
+                  Quoted(raw));
+  return false;
+}
+
+// Enough of them to read in the one line; the count says the rest.
+constexpr std::size_t kNotesInLine = 3;
+
 }  // namespace
+
+std::string NotesLine(const std::vector<std::string>& notes) {
+  if (notes.empty()) return {};
+  if (notes.size() == 1) return notes.front();
+  std::string line = std::to_string(notes.size()) + " words of the address were not understood: ";
+  for (std::size_t i = 0; i < notes.size() && i < kNotesInLine; ++i) line += (i ? "; " : "") + notes[i];
+  if (notes.size() > kNotesInLine) line += "; and " + std::to_string(notes.size() - kNotesInLine) + " more";
+  return line;
+}
 
 AddressReading ReadAddress(std::string_view query) {
   AddressReading r;
@@ -57,9 +103,11 @@ AddressReading ReadAddress(std::string_view query) {
                           Quoted(raw_value));
       }
     } else if (name == "instant-drawing") {
-      r.asked.options.instant_drawing = true;
+      r.asked.options.instant_drawing = ReadFlag(name, part, r.notes);
     } else if (name == "skip-intro") {
-      r.asked.skip_intro = true;
+      r.asked.skip_intro = ReadFlag(name, part, r.notes);
+    } else if (IsSharingWord(name)) {
+      continue;
     } else {
       r.notes.push_back("The page takes ?seed=N, ?instant-drawing and ?skip-intro, not " + Quoted(part));
     }

@@ -1,78 +1,68 @@
 #include "backends/web/web_keys.h"
 
+#include <optional>
+
 #include "platform/pc_keys.h"
 
 namespace pipelink {
 
 namespace {
 
-constexpr Keystroke Plain(std::uint8_t c) { return {c, 0, false}; }
-constexpr Keystroke Ext(std::uint8_t code) { return {0, code, true}; }
+using pc::Place;
 
-struct PlaceKey {
-  std::string_view code;
-  Keystroke key;
-};
+constexpr Keystroke Plain(std::uint8_t c) { return Keystroke::Plain(c); }
+constexpr Keystroke Ext(std::uint8_t code) { return Keystroke::Extended(code); }
 
-// Keys that mean the same on every layout, by place.
-constexpr PlaceKey kFixedKeys[] = {
-    {"Escape", Plain(pc::kEsc)},
-    {"Enter", Plain(pc::kEnter)},
-    {"NumpadEnter", Plain(pc::kEnter)},
-    {"Backspace", Plain(pc::kBackspace)},
-    {"Tab", Plain(pc::kTab)},
-    {"F1", Ext(pc::FunctionKey(1))},
-    {"F2", Ext(pc::FunctionKey(2))},
-    {"F3", Ext(pc::FunctionKey(3))},
-    {"F4", Ext(pc::FunctionKey(4))},
-    {"F5", Ext(pc::FunctionKey(5))},
-    {"F6", Ext(pc::FunctionKey(6))},
-    {"F7", Ext(pc::FunctionKey(7))},
-    {"F8", Ext(pc::FunctionKey(8))},
-    {"F9", Ext(pc::FunctionKey(9))},
-    {"F10", Ext(pc::FunctionKey(10))},
-    {"F11", Ext(pc::FunctionKey(11))},
-    {"F12", Ext(pc::FunctionKey(12))},
-    {"ArrowUp", Ext(pc::kUp)},
-    {"ArrowDown", Ext(pc::kDown)},
-    {"ArrowLeft", Ext(pc::kLeft)},
-    {"ArrowRight", Ext(pc::kRight)},
-    {"Home", Ext(pc::kHome)},
-    {"End", Ext(pc::kEnd)},
-    {"PageUp", Ext(pc::kPgUp)},
-    {"PageDown", Ext(pc::kPgDn)},
-    {"Insert", Ext(pc::kIns)},
-    {"Delete", Ext(pc::kDel)},
-};
-
-// The keypad: its character with Num Lock on, its cursor key with it off
-// (0: keypad 5 has none). The browser tells which by the key's meaning: a
+// The keys that mean the same on every layout, by place. The browser tells
+// a keypad key's character from its cursor key by the key's meaning: a
 // digit, or the name of the cursor key.
-struct KeypadKey {
+struct CodePlace {
   std::string_view code;
-  char text;
-  std::uint8_t cursor;
+  Place place;
 };
-constexpr KeypadKey kKeypad[] = {
-    {"Numpad7", '7', pc::kHome},
-    {"Numpad8", '8', pc::kUp},
-    {"Numpad9", '9', pc::kPgUp},
-    {"Numpad4", '4', pc::kLeft},
-    {"Numpad5", '5', 0},
-    {"Numpad6", '6', pc::kRight},
-    {"Numpad1", '1', pc::kEnd},
-    {"Numpad2", '2', pc::kDown},
-    {"Numpad3", '3', pc::kPgDn},
-    {"Numpad0", '0', pc::kIns},
-    {"NumpadDecimal", '.', pc::kDel},
-};
-
-// Keypad operators type their character whatever Num Lock says.
-constexpr PlaceKey kKeypadOperators[] = {
-    {"NumpadAdd", Plain('+')},
-    {"NumpadSubtract", Plain('-')},
-    {"NumpadMultiply", Plain('*')},
-    {"NumpadDivide", Plain('/')},
+constexpr CodePlace kPlaces[] = {
+    {"Escape", Place::Esc},
+    {"Enter", Place::Enter},
+    {"NumpadEnter", Place::KeypadEnter},
+    {"Backspace", Place::Backspace},
+    {"Tab", Place::Tab},
+    {"F1", Place::F1},
+    {"F2", Place::F2},
+    {"F3", Place::F3},
+    {"F4", Place::F4},
+    {"F5", Place::F5},
+    {"F6", Place::F6},
+    {"F7", Place::F7},
+    {"F8", Place::F8},
+    {"F9", Place::F9},
+    {"F10", Place::F10},
+    {"F11", Place::F11},
+    {"F12", Place::F12},
+    {"ArrowUp", Place::Up},
+    {"ArrowDown", Place::Down},
+    {"ArrowLeft", Place::Left},
+    {"ArrowRight", Place::Right},
+    {"Home", Place::Home},
+    {"End", Place::End},
+    {"PageUp", Place::PageUp},
+    {"PageDown", Place::PageDown},
+    {"Insert", Place::Insert},
+    {"Delete", Place::Delete},
+    {"Numpad0", Place::Keypad0},
+    {"Numpad1", Place::Keypad1},
+    {"Numpad2", Place::Keypad2},
+    {"Numpad3", Place::Keypad3},
+    {"Numpad4", Place::Keypad4},
+    {"Numpad5", Place::Keypad5},
+    {"Numpad6", Place::Keypad6},
+    {"Numpad7", Place::Keypad7},
+    {"Numpad8", Place::Keypad8},
+    {"Numpad9", Place::Keypad9},
+    {"NumpadDecimal", Place::KeypadDecimal},
+    {"NumpadAdd", Place::KeypadAdd},
+    {"NumpadSubtract", Place::KeypadSubtract},
+    {"NumpadMultiply", Place::KeypadMultiply},
+    {"NumpadDivide", Place::KeypadDivide},
 };
 
 // Shown by the browser whatever the page does with them: its full screen
@@ -103,19 +93,15 @@ DomKeyResult MapUnguarded(const DomKeyEvent& e) {
     // Held down, it would flip the page back and forth.
     return {e.repeat ? DomKeyResult::Action::Nothing : DomKeyResult::Action::ToggleFullscreen, {}, false};
   }
-  for (const PlaceKey& f : kFixedKeys)
-    if (f.code == e.code) return Mapped(f.key);
-  for (const KeypadKey& k : kKeypad) {
-    if (k.code != e.code) continue;
+  for (const CodePlace& p : kPlaces) {
+    if (p.code != e.code) continue;
     const char typed = TypedCharacter(e.key);
+    const char text = pc::PlaceText(p.place);
     // Some layouts type a comma on the keypad's decimal key.
-    if (typed == k.text || (k.text == '.' && typed == ','))
-      return Mapped(Plain(static_cast<std::uint8_t>(k.text)));
-    if (k.cursor == 0) return {};
-    return Mapped(Ext(k.cursor));
+    const bool digits = text != 0 && (typed == text || (text == '.' && typed == ','));
+    if (const std::optional<Keystroke> k = pc::PlaceKeystroke(p.place, digits)) return Mapped(*k);
+    return {};
   }
-  for (const PlaceKey& k : kKeypadOperators)
-    if (k.code == e.code) return Mapped(k.key);
   if (const char place = PlaceLetter(e.code); place != 0) {
     if (e.alt) return Mapped(Ext(pc::LetterScanCode(place)));
     if (e.ctrl) {

@@ -151,7 +151,7 @@ class WebBackend : public MachineBackend {
         p.steps = button;
         p.x = r[3];
         p.y = r[4];
-        p.slop = (mouse ? 4 : 10) * perCss;
+        p.slop = (mouse ? kMouseSlop : kTouchSlop) * perCss;
         InputEvent e;
         e.kind = InputEvent::Kind::Pointer;
         e.at = PageTime(r[5]);

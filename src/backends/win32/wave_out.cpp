@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/quoted.h"
+
 namespace pipelink {
 
 namespace {
@@ -31,7 +33,7 @@ std::string DeviceError(MMRESULT r) {
   std::string out(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
   if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
   out.resize(out.size() - 1);
-  return out;
+  return Escaped(out);
 }
 
 }  // namespace

@@ -6,49 +6,73 @@ namespace pipelink {
 
 namespace {
 
-constexpr Keystroke Plain(std::uint8_t c) { return {c, 0, false}; }
-constexpr Keystroke Ext(std::uint8_t code) { return {0, code, true}; }
+using pc::Place;
 
-struct VkKey {
+constexpr Keystroke Plain(std::uint8_t c) { return Keystroke::Plain(c); }
+constexpr Keystroke Ext(std::uint8_t code) { return Keystroke::Extended(code); }
+
+// The keys that mean the same on every layout. Windows names a keypad key
+// by its digit while Num Lock is on and Shift is not held, and by its cursor
+// key otherwise (keypad 5 then being Clear), always without the extended
+// bit; the grey cursor keys come with it. The first match holds.
+struct VkPlace {
   std::uint16_t vk;
-  Keystroke key;
+  Place place;
+  bool keypad = false;  // only without the extended bit
 };
-
-// Keys that mean the same on every layout. The grey cursor keys come with
-// the extended bit; the same codes without it are the keypad's.
-constexpr VkKey kFixedKeys[] = {
-    {vk::kEscape, Plain(pc::kEsc)}, {vk::kReturn, Plain(pc::kEnter)}, {vk::kBack, Plain(pc::kBackspace)},
-    {vk::kTab, Plain(pc::kTab)},    {vk::kUp, Ext(pc::kUp)},          {vk::kDown, Ext(pc::kDown)},
-    {vk::kLeft, Ext(pc::kLeft)},    {vk::kRight, Ext(pc::kRight)},    {vk::kHome, Ext(pc::kHome)},
-    {vk::kEnd, Ext(pc::kEnd)},      {vk::kPrior, Ext(pc::kPgUp)},     {vk::kNext, Ext(pc::kPgDn)},
-    {vk::kInsert, Ext(pc::kIns)},   {vk::kDelete, Ext(pc::kDel)},
-};
-
-// The keypad: its character with Num Lock on, its cursor key with it off
-// (0: keypad 5 has none). Windows names a keypad key by its digit while
-// Num Lock is on and Shift is not held, and by its cursor key otherwise
-// (keypad 5 then being Clear), always without the extended bit.
-struct KeypadKey {
-  std::uint16_t digit_vk;
-  std::uint16_t cursor_vk;
-  char text;
-  std::uint8_t cursor;
-};
-constexpr KeypadKey kKeypad[] = {
-    {vk::kNumpad0 + 7, vk::kHome, '7', pc::kHome},  {vk::kNumpad0 + 8, vk::kUp, '8', pc::kUp},
-    {vk::kNumpad0 + 9, vk::kPrior, '9', pc::kPgUp}, {vk::kNumpad0 + 4, vk::kLeft, '4', pc::kLeft},
-    {vk::kNumpad0 + 5, vk::kClear, '5', 0},         {vk::kNumpad0 + 6, vk::kRight, '6', pc::kRight},
-    {vk::kNumpad0 + 1, vk::kEnd, '1', pc::kEnd},    {vk::kNumpad0 + 2, vk::kDown, '2', pc::kDown},
-    {vk::kNumpad0 + 3, vk::kNext, '3', pc::kPgDn},  {vk::kNumpad0 + 0, vk::kInsert, '0', pc::kIns},
-    {vk::kDecimal, vk::kDelete, '.', pc::kDel},
-};
-
-// Keypad operators type their character whatever Num Lock says.
-constexpr VkKey kKeypadOperators[] = {
-    {vk::kAdd, Plain('+')},
-    {vk::kSubtract, Plain('-')},
-    {vk::kMultiply, Plain('*')},
-    {vk::kDivide, Plain('/')},
+constexpr VkPlace kPlaces[] = {
+    {vk::kNumpad0 + 0, Place::Keypad0, true},
+    {vk::kInsert, Place::Keypad0, true},
+    {vk::kNumpad0 + 1, Place::Keypad1, true},
+    {vk::kEnd, Place::Keypad1, true},
+    {vk::kNumpad0 + 2, Place::Keypad2, true},
+    {vk::kDown, Place::Keypad2, true},
+    {vk::kNumpad0 + 3, Place::Keypad3, true},
+    {vk::kNext, Place::Keypad3, true},
+    {vk::kNumpad0 + 4, Place::Keypad4, true},
+    {vk::kLeft, Place::Keypad4, true},
+    {vk::kNumpad0 + 5, Place::Keypad5, true},
+    {vk::kClear, Place::Keypad5, true},
+    {vk::kNumpad0 + 6, Place::Keypad6, true},
+    {vk::kRight, Place::Keypad6, true},
+    {vk::kNumpad0 + 7, Place::Keypad7, true},
+    {vk::kHome, Place::Keypad7, true},
+    {vk::kNumpad0 + 8, Place::Keypad8, true},
+    {vk::kUp, Place::Keypad8, true},
+    {vk::kNumpad0 + 9, Place::Keypad9, true},
+    {vk::kPrior, Place::Keypad9, true},
+    {vk::kDecimal, Place::KeypadDecimal, true},
+    {vk::kDelete, Place::KeypadDecimal, true},
+    {vk::kEscape, Place::Esc},
+    {vk::kReturn, Place::Enter},  // keypad Enter too: the same keystroke
+    {vk::kBack, Place::Backspace},
+    {vk::kTab, Place::Tab},
+    {vk::kF1 + 0, Place::F1},
+    {vk::kF1 + 1, Place::F2},
+    {vk::kF1 + 2, Place::F3},
+    {vk::kF1 + 3, Place::F4},
+    {vk::kF1 + 4, Place::F5},
+    {vk::kF1 + 5, Place::F6},
+    {vk::kF1 + 6, Place::F7},
+    {vk::kF1 + 7, Place::F8},
+    {vk::kF1 + 8, Place::F9},
+    {vk::kF1 + 9, Place::F10},
+    {vk::kF1 + 10, Place::F11},
+    {vk::kF1 + 11, Place::F12},
+    {vk::kUp, Place::Up},
+    {vk::kDown, Place::Down},
+    {vk::kLeft, Place::Left},
+    {vk::kRight, Place::Right},
+    {vk::kHome, Place::Home},
+    {vk::kEnd, Place::End},
+    {vk::kPrior, Place::PageUp},
+    {vk::kNext, Place::PageDown},
+    {vk::kInsert, Place::Insert},
+    {vk::kDelete, Place::Delete},
+    {vk::kAdd, Place::KeypadAdd},
+    {vk::kSubtract, Place::KeypadSubtract},
+    {vk::kMultiply, Place::KeypadMultiply},
+    {vk::kDivide, Place::KeypadDivide},
 };
 
 // The letter whose key sits at this scan code, or 0.
@@ -73,19 +97,11 @@ WinKeyResult MapWinKeyDown(const WinKeyDown& e) {
     return {e.repeat ? Action::Nothing : Action::ToggleFullscreen, {}};
   }
   if (e.alt && !e.ctrl && e.vk == vk::kF4) return {Action::System, {}};
-  if (e.vk >= vk::kF1 && e.vk <= vk::kF12) return Mapped(Ext(pc::FunctionKey(e.vk - vk::kF1 + 1)));
-  if (!e.extended) {
-    for (const KeypadKey& k : kKeypad) {
-      if (e.vk != k.digit_vk && e.vk != k.cursor_vk) continue;
-      if (e.num_lock) return Mapped(Plain(static_cast<std::uint8_t>(k.text)));
-      if (k.cursor == 0) return {};
-      return Mapped(Ext(k.cursor));
-    }
+  for (const VkPlace& p : kPlaces) {
+    if (p.vk != e.vk || (p.keypad && e.extended)) continue;
+    if (const std::optional<Keystroke> k = pc::PlaceKeystroke(p.place, e.num_lock)) return Mapped(*k);
+    return {};
   }
-  for (const VkKey& f : kFixedKeys)
-    if (f.vk == e.vk) return Mapped(f.key);
-  for (const VkKey& k : kKeypadOperators)
-    if (k.vk == e.vk) return Mapped(k.key);
   if (const char place = PlaceLetter(e.scan); place != 0 && !alt_gr) {
     if (e.alt) return Mapped(Ext(pc::LetterScanCode(place)));
     if (e.ctrl) {

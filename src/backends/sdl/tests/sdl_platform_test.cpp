@@ -82,11 +82,11 @@ void Work(Clock::duration d) {
 using SdlMachineTiming = SdlMachine;
 
 TEST_F(SdlMachineTiming, NoWaitEndsBeforeTheScheduleSays) {
-  SdlPlatform p;  // before graphics start, as the start-up wait is
-  // The clock is read before the schedule takes its start, so the k-th wait
-  // of 1 ms is due no sooner than k ms after it, whatever the work between
-  // waits and however late each wake-up.
+  // The clock is read before the schedule takes its start (the machine's
+  // making), so the k-th wait of 1 ms is due no sooner than k ms after it,
+  // whatever the work between waits and however late each wake-up.
   const auto start = Clock::now();
+  SdlPlatform p;  // before graphics start, as the start-up wait is
   p.Delay(0);
   for (int k = 1; k <= 200; ++k) {
     Work(std::chrono::microseconds(500));

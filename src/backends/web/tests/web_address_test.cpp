@@ -23,6 +23,10 @@ struct AddressCase {
 const std::string kBadSeed =
     "?seed takes a whole number from 0 to 18446744073709551615, so the clock chose these boards, not ";
 const std::string kUnknown = "The page takes ?seed=N, ?instant-drawing and ?skip-intro, not ";
+const std::string kBadSkip =
+    "?skip-intro takes no value, or 0, no or false to leave it off, so it is off, not ";
+const std::string kBadInstant =
+    "?instant-drawing takes no value, or 0, no or false to leave it off, so it is off, not ";
 
 TEST(WebAddress, ReadsSeedsFlagsAndNamesWhatItRefusesAsGiven) {
   const std::vector<AddressCase> cases = {
@@ -59,6 +63,28 @@ TEST(WebAddress, ReadsSeedsFlagsAndNamesWhatItRefusesAsGiven) {
       {"?instant-drawing=", false, 0, true, false, {}},
       {"?skip-intro", false, 0, false, true, {}},
       {"?skip-intro&instant-drawing&seed=7", true, 7, true, true, {}},
+      // A flag's value, when it has one, is read.
+      {"?skip-intro=0", false, 0, false, false, {}},
+      {"?skip-intro=no&instant-drawing=false", false, 0, false, false, {}},
+      {"?skip-intro=%30", false, 0, false, false, {}},
+      {"?skip-intro&skip-intro=0", false, 0, false, false, {}},
+      {"?instant-drawing=yes", false, 0, false, false, {kBadInstant + "\"yes\""}},
+      {"?instant-drawing=1&skip-intro=NO",
+       false,
+       0,
+       false,
+       false,
+       {kBadInstant + "\"1\"", kBadSkip + "\"NO\""}},
+      {"?skip-intro=0%00", false, 0, false, false, {kBadSkip + "\"0%00\""}},
+      // What sharing sites add passes unsaid, and changes nothing.
+      {"?utm_source=news&utm_medium=social&utm_campaign=x&fbclid=IwAR0&gclid=Cj0&ref=producthunt",
+       false,
+       0,
+       false,
+       false,
+       {}},
+      {"?seed=4&UTM_Content=%00&msclkid=1&igshid=2&mc_cid=3&_ga=4&si=5&utm_", true, 4, false, false, {}},
+      {"?utm=1&refs=2", false, 0, false, false, {kUnknown + "\"utm=1\"", kUnknown + "\"refs=2\""}},
       {"?%73eed=9", true, 9, false, false, {}},
       {"?&&seed=2&", true, 2, false, false, {}},
       {"?speed=2", false, 0, false, false, {kUnknown + "\"speed=2\""}},
@@ -103,6 +129,22 @@ TEST(WebAddress, AsksWhatTheSameWordsAskOnTheCommandLine) {
     EXPECT_EQ(page.options.fullscreen, window.options.fullscreen) << t.query;
     EXPECT_EQ(page.options.scale, window.options.scale) << t.query;
   }
+}
+
+// The page shows one line, whatever the number of notes.
+TEST(WebAddress, AllTheNotesMakeOneLineThatCountsThem) {
+  EXPECT_EQ(NotesLine({}), "");
+  EXPECT_EQ(NotesLine({"one"}), "one");
+  EXPECT_EQ(NotesLine({"one", "two"}), "2 words of the address were not understood: one; two");
+  EXPECT_EQ(NotesLine({"a", "b", "c", "d", "e"}),
+            "5 words of the address were not understood: a; b; c; and 2 more");
+  std::string query;
+  for (int i = 0; i < 60; ++i) query += "&w" + std::to_string(i) + "=%1b[2J";
+  const std::string line = NotesLine(ReadAddress(query).notes);
+  EXPECT_EQ(line.rfind("60 words of the address were not understood: " + kUnknown + "\"w0=%1b[2J\"; ", 0), 0u)
+      << line;
+  EXPECT_EQ(line.find('\n'), std::string::npos);
+  EXPECT_LT(line.size(), 400u);
 }
 
 }  // namespace
