@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "platform/command_line.h"
 #include "platform/flag_value.h"
@@ -60,8 +61,11 @@ bool ReadFlag(std::string_view name, std::string_view part, std::vector<std::str
     case FlagValue::kRefused:
       break;
   }
-  notes.push_back("?" + std::string(name) + " takes " + std::string(kFlagValues) + ", so it is off, not " +
-                  Quoted(raw));
+  // Appended piece by piece: "?" + name + ... makes MinGW's GCC 12 warn of an
+  // overlap that cannot happen (-Wrestrict).
+  std::string note = "?";
+  note.append(name).append(" takes ").append(kFlagValues).append(", so it is off, not ").append(Quoted(raw));
+  notes.push_back(std::move(note));
   return false;
 }
 
