@@ -15,6 +15,8 @@ const kMarker = '<!--pipelink-head-->';
 const kFavicon = path.join(root, 'data', 'icons', 'hicolor', '32x32', 'apps', 'pipelink.png');
 const kIcons = [192, 512].map((n) => ({ n, file: path.join(root, 'data', 'icons', 'web', `pipelink-${n}.png`) }));
 const kWeb = path.join(root, 'src', 'backends', 'web');
+// What the service worker keeps, so that the page plays again offline.
+const kKept = ['index.html', 'pipelink.webmanifest', 'icons/pipelink-192.png', 'icons/pipelink-512.png'];
 
 function withHead(page, head) {
   const at = page.indexOf(kMarker);
@@ -45,15 +47,17 @@ function layOut(linkedPage, outDir) {
   files.set('pipelink.webmanifest', fs.readFileSync(path.join(kWeb, 'pipelink.webmanifest')));
   for (const { n, file } of kIcons) files.set(`icons/pipelink-${n}.png`, fs.readFileSync(file));
 
-  // The build's name: a hash of everything the worker keeps.
+  // The build's name: a hash of everything the worker keeps. The worker
+  // gets both written in, so the list is said here alone.
   const hash = crypto.createHash('sha256');
-  for (const name of ['index.html', 'pipelink.webmanifest', 'icons/pipelink-192.png', 'icons/pipelink-512.png']) {
-    hash.update(name + '\0').update(files.get(name)).update('\0');
-  }
+  for (const name of kKept) hash.update(name + '\0').update(files.get(name)).update('\0');
   const build = hash.digest('hex').slice(0, 16);
-  const worker = fs.readFileSync(path.join(kWeb, 'sw.js'), 'utf8');
-  if (!worker.includes("'@BUILD@'")) throw new Error('sw.js must name its build as @BUILD@');
-  files.set('sw.js', worker.replace("'@BUILD@'", `'${build}'`));
+  let worker = fs.readFileSync(path.join(kWeb, 'sw.js'), 'utf8');
+  for (const mark of ["'@BUILD@'", "'@FILES@'"]) {
+    if (!worker.includes(mark)) throw new Error(`sw.js must hold ${mark}`);
+  }
+  worker = worker.replace("'@BUILD@'", `'${build}'`).replace("'@FILES@'", JSON.stringify(kKept));
+  files.set('sw.js', worker);
 
   fs.rmSync(outDir, { recursive: true, force: true });
   for (const [name, content] of files) {

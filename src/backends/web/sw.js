@@ -4,8 +4,10 @@
 // worker fills a cache of its own and removes the ones before it.
 'use strict';
 
+// Both written in by scripts/lay-out-web.js: the build's name, and the list
+// of the files kept.
 const kBuild = '@BUILD@';
-const kFiles = ['index.html', 'pipelink.webmanifest', 'icons/pipelink-192.png', 'icons/pipelink-512.png'];
+const kFiles = '@FILES@';
 
 // Named by where the page lives too: another copy of the game on the same
 // host keeps its own.
