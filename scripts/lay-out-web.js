@@ -13,10 +13,10 @@ const path = require('node:path');
 const root = path.resolve(__dirname, '..');
 const kMarker = '<!--pipelink-head-->';
 const kFavicon = path.join(root, 'data', 'icons', 'hicolor', '32x32', 'apps', 'pipelink.png');
-const kIcons = [192, 512].map((n) => ({ n, file: path.join(root, 'data', 'icons', 'web', `pipelink-${n}.png`) }));
+const kIcons = ['192', '512', 'maskable-512'].map((n) => `icons/pipelink-${n}.png`);
 const kWeb = path.join(root, 'src', 'backends', 'web');
 // What the service worker keeps, so that the page plays again offline.
-const kKept = ['index.html', 'pipelink.webmanifest', 'icons/pipelink-192.png', 'icons/pipelink-512.png'];
+const kKept = ['index.html', 'pipelink.webmanifest', ...kIcons];
 
 function withHead(page, head) {
   const at = page.indexOf(kMarker);
@@ -45,7 +45,7 @@ function layOut(linkedPage, outDir) {
     '</script>',
   ].join('\n')));
   files.set('pipelink.webmanifest', fs.readFileSync(path.join(kWeb, 'pipelink.webmanifest')));
-  for (const { n, file } of kIcons) files.set(`icons/pipelink-${n}.png`, fs.readFileSync(file));
+  for (const icon of kIcons) files.set(icon, fs.readFileSync(path.join(root, 'data', 'icons', 'web', path.basename(icon))));
 
   // The build's name: a hash of everything the worker keeps. The worker
   // gets both written in, so the list is said here alone.

@@ -8,6 +8,7 @@
 #include "display/painter.h"
 #include "display/panel.h"
 #include "display/renderer.h"
+#include "flow/recorded_game.h"
 #include "game/colours.h"
 #include "game/game.h"
 #include "game/palette.h"
@@ -56,7 +57,8 @@ void StartUp(Game& g) {
   g.Sys.Delay(kStartUpWaitMs);  // still in text mode
   g.Clock.TimeLeft = kFullTimeLeft;
   g.Sound.SoundOn = false;
-  Randomize(g);
+  g.Tally = {};
+  g.Tally.Seed = Randomize(g);
   g.Flow.QuitRequested = false;
   StartGraphics(g);
   ResetLayout(g);
@@ -122,7 +124,7 @@ void PlayOneLevel(Game& g, WhichLevel which) {
 
 }  // namespace
 
-void RunGame(Game& g, Intro intro) {
+void RunGame(Game& g, Intro intro, const std::function<void()>& levels_over) {
   g.Flow.CurrentPhase = Phase::Start;
   StartUp(g);
   if (intro == Intro::Shown) {
@@ -135,9 +137,42 @@ void RunGame(Game& g, Intro intro) {
     PlayOneLevel(g, which);
     which = WhichLevel::Later;
   } while (!g.Flow.QuitRequested);
+  if (levels_over) levels_over();
   g.Flow.CurrentPhase = Phase::Closing;
   ShowClosing(g);
   g.Flow.CurrentPhase = Phase::Ended;
+}
+
+int PlayGame(Platform& sys, Intro intro, GameRecorder* recorder, const GameFinished& finished,
+             const GameWatch& watch) {
+  auto game = std::make_unique<Game>(sys);  // too large for the stack
+  if (recorder) recorder->Watch(*game);
+  if (watch.begun) watch.begun(*game);
+  struct Ended {
+    const GameWatch& watch;
+    const Game& g;
+    ~Ended() {
+      if (watch.ended) watch.ended(g);
+    }
+  } ended{watch, *game};
+  bool told = false;
+  auto tell = [&] {
+    if (told || !finished || game->Flow.LevelsStarted == 0) return;
+    told = true;
+    finished(*game);
+  };
+  try {
+    RunGame(*game, intro, tell);
+  } catch (const ProgramExit& e) {
+    if (recorder) recorder->Interrupted();
+    if (game->Flow.CurrentPhase == Phase::Level) tell();
+    return e.code;
+  } catch (const PlaybackDiverged& d) {
+    sys.ConsoleLine(std::string("Pipelink: the recording went another way than the game: ") + d.what());
+    return kExitFailed;
+  }
+  if (recorder) recorder->GameOver();
+  return kExitOk;
 }
 
 }  // namespace pipelink

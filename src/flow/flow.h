@@ -2,12 +2,15 @@
 // closing screen.
 #pragma once
 
+#include <functional>
+
 namespace pipelink {
 
 class Platform;
 struct Game;
 struct Board;
 struct GenerationCounts;
+class GameRecorder;
 
 // Starts graphics; on failure prints one console line and ends the program
 // with exit code 1.
@@ -17,7 +20,30 @@ void StartGraphics(Game& g);
 // title and the letter had been watched to their end. The boards are the same
 // either way.
 enum class Intro { Shown, Skipped };
-void RunGame(Game& g, Intro intro = Intro::Shown);
+// levels_over, when given, runs once the level loop is left by Esc, before
+// the closing screen.
+void RunGame(Game& g, Intro intro = Intro::Shown, const std::function<void()>& levels_over = {});
+
+// Told of a finished game, for the player's records: one whose level loop
+// was left by Esc, or that was ended at once during a level (the window
+// closed); never one that had not reached a level.
+using GameFinished = std::function<void(const Game&)>;
+
+// What a program may look at as the game goes: begun once the game is made,
+// before it starts; ended once it has ended, however it ended.
+struct GameWatch {
+  std::function<void(const Game&)> begun;
+  std::function<void(const Game&)> ended;
+};
+
+// A program's whole game on sys: its exit code, the one an end at once
+// carried, or 0 after the closing screen.
+// recorder, when given, watches the game and saves it at its end, or at an
+// end at once. A recording played back that goes another way than the game
+// ends the program with a console line and exit code 1. finished, when
+// given, is told of the finished game; watch sees it begin and end.
+int PlayGame(Platform& sys, Intro intro, GameRecorder* recorder = nullptr, const GameFinished& finished = {},
+             const GameWatch& watch = {});
 
 // A new level's board in b, as the level loop makes it: the view back to no
 // scroll, the board generated from the boards' stream in the orientation

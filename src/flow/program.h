@@ -8,41 +8,38 @@
 #include <string>
 #include <vector>
 
+#include "flow/flow.h"
 #include "flow/options.h"
 
 namespace pipelink {
 
-class Platform;
-struct Game;
+class RealTimeMachine;
 
-// The machine the game plays on, started with what the command line asked.
-using MakeMachine = std::function<std::unique_ptr<Platform>(const WindowOptions& options)>;
+// The machine the game plays on, started with what the command line asked
+// (the day's title, a recording's seed and input included).
+using MakeMachine = std::function<std::unique_ptr<RealTimeMachine>(const WindowOptions& options)>;
 
-// What a program may look at as the game goes: begun once the game is made,
-// before it starts; ended once it has ended, however it ended.
-struct GameWatch {
-  std::function<void(const Game&)> begun;
-  std::function<void(const Game&)> ended;
+// Where an answer without a game goes (--help, --version, --records, a bad
+// command line); the exit code it makes.
+using Answered = std::function<int(const Answer& answer)>;
+
+struct ProgramPlaces {
+  // The player's records file; empty: the program keeps none.
+  std::string records;
 };
 
-// Where the answer to --help, --version or a bad command line goes.
-using Answered = std::function<void(const Answer& answer)>;
-
-// A program's whole run; args without the program's name. --help, --version
-// and a bad command line are answered with no machine made, and the answer's
-// code is the exit code. Otherwise the game plays on the machine make gives,
-// and the exit code is the one an end at once carried, or 0 after the
+// A program's whole run; args without the program's name. --help,
+// --version, --records and a bad command line are answered with no machine
+// made. Otherwise the game plays on the machine make gives (recorded, played
+// back, with the day's boards, its end added to the records, as the line
+// asks), and the exit code is the one an end at once carried, or 0 after the
 // closing screen.
 int RunProgram(const std::vector<std::string>& args, const MakeMachine& make, const Answered& answered,
-               const GameWatch& watch = {});
-
-// The game of a command line already read and asking for the game, on the
-// machine make gives: RunProgram's second half, for a program whose
-// arguments are no command line of words (the page's address).
-int PlayProgram(const CommandLine& cl, const MakeMachine& make, const GameWatch& watch = {});
+               const ProgramPlaces& places = {}, const GameWatch& watch = {});
 
 // The answer on standard output and the error stream, as a program started
-// from a terminal gives it.
-void AnswerOnConsole(const Answer& answer);
+// from a terminal gives it: its code, or 1 when an answer that must arrive
+// could not be written.
+int AnswerOnConsole(const Answer& answer);
 
 }  // namespace pipelink

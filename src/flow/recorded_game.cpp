@@ -1,10 +1,14 @@
 #include "flow/recorded_game.h"
 
+#include <chrono>
 #include <cstdio>
 #include <utility>
 
+#include "flow/options.h"
 #include "game/game.h"
 #include "game/state_digest.h"
+#include "platform/quoted.h"
+#include "platform/whole_file.h"
 
 namespace pipelink {
 
@@ -26,13 +30,13 @@ GameRecorder::GameRecorder(Recording header, std::function<void(const std::strin
   r_.inputs.clear();
 }
 
-void GameRecorder::Follow(RealTimeMachine& machine, const Game& g) {
-  g_ = &g;
+void GameRecorder::Attach(RealTimeMachine& machine) {
   r_.day_start_us = machine.DayStartUs();
   machine.OnWait([this](std::int64_t waits) { WaitBegins(waits); });
 }
 
 void GameRecorder::WaitBegins(std::int64_t waits) {
+  if (!g_) return;
   r_.end = EndNow(*g_, RecordedEnd::When::AtWait, waits);
   if (save_ && g_->Flow.LevelsStarted != saved_level_) {
     saved_level_ = g_->Flow.LevelsStarted;
@@ -46,6 +50,10 @@ void GameRecorder::GameOver() {
   if (save_) save_(Bytes());
 }
 
+void GameRecorder::Interrupted() {
+  if (g_ && save_) save_(Bytes());
+}
+
 bool ReadRecording(std::string_view text_or_bytes, bool is_link, Recording& r, std::string& error) {
   std::string bytes;
   if (is_link) {
@@ -53,6 +61,71 @@ bool ReadRecording(std::string_view text_or_bytes, bool is_link, Recording& r, s
     text_or_bytes = bytes;
   }
   return DecodeRecording(text_or_bytes, kGameRevision, r, error);
+}
+
+bool LoadRecording(const std::string& file_or_link, Recording& r, std::string& error) {
+  if (LooksLikeLink(file_or_link)) {
+    if (ReadRecording(file_or_link, true, r, error)) return true;
+    error = "the watch link cannot be read: " + error;
+    return false;
+  }
+  std::string bytes;
+  if (!ReadWholeFile(file_or_link, kMaxRecordingBytes, bytes, error)) return false;
+  if (ReadRecording(bytes, false, r, error)) return true;
+  error = Quoted(file_or_link) + " cannot be read: " + error;
+  return false;
+}
+
+MachineOptions PlaybackOptions(const Recording& r) {
+  MachineOptions mo;
+  mo.seeded = true;
+  mo.seed = r.seed;
+  mo.instant_drawing = r.instant_drawing;
+  mo.playback = r.inputs;
+  mo.day_start_us = r.day_start_us;
+  return mo;
+}
+
+bool SetUpRecording(const CommandLine& cl, RecordingSetup& s, std::string& error) {
+  s.intro = cl.skip_intro ? Intro::Skipped : Intro::Shown;
+  s.seeded = cl.options.seeded;
+  s.seed = cl.options.seed;
+  s.instant_drawing = cl.options.instant_drawing;
+  if (cl.record && cl.watch) {
+    error = "--record and --watch go one at a time";
+    return false;
+  }
+  if (cl.watch) {
+    Recording r;
+    if (!LoadRecording(*cl.watch, r, error)) return false;
+    s.intro = r.skip_intro ? Intro::Skipped : Intro::Shown;
+    s.seeded = true;
+    s.seed = r.seed;
+    s.instant_drawing = r.instant_drawing;
+    s.playback = std::move(r.inputs);
+    s.day_start_us = r.day_start_us;
+    return true;
+  }
+  if (!cl.record) return true;
+  if (!s.seeded) {
+    s.seeded = true;
+    s.seed = SeedFromClocks(
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()),
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  }
+  Recording header;
+  header.seed = s.seed;
+  header.skip_intro = cl.skip_intro;
+  header.instant_drawing = cl.options.instant_drawing;
+  const std::string path = *cl.record;
+  auto complained = std::make_shared<bool>(false);
+  s.recorder = std::make_unique<GameRecorder>(header, [path, complained](const std::string& bytes) {
+    std::string why;
+    if (WriteWholeFile(path, bytes, why) || *complained) return;
+    *complained = true;
+    std::fprintf(stderr, "Pipelink: %s\n", why.c_str());
+  });
+  return true;
 }
 
 namespace {

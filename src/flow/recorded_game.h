@@ -4,8 +4,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "flow/flow.h"
 #include "platform/real_time_machine.h"
 #include "platform/recording.h"
 
@@ -24,11 +28,20 @@ class GameRecorder : public InputLog {
  public:
   // header: the seed and options; the revision is the game's.
   explicit GameRecorder(Recording header, std::function<void(const std::string&)> save = {});
-  // From now on the recorder follows machine's waits; g is the game on it.
-  void Follow(RealTimeMachine& machine, const Game& g);
+  // The recorder follows machine's waits from now on, and g, the game on it,
+  // once it is given.
+  void Attach(RealTimeMachine& machine);
+  void Watch(const Game& g) { g_ = &g; }
+  void Follow(RealTimeMachine& machine, const Game& g) {
+    Attach(machine);
+    Watch(g);
+  }
   void Reached(const RecordedInput& input) override { r_.inputs.push_back(input); }
   // The game has ended: the end is where it stands, and it is saved.
   void GameOver();
+  // The program ends at once (the window closed): what was recorded up to
+  // the last wait is saved.
+  void Interrupted();
   // The recording as it stands: up to the start of the last wait.
   std::string Bytes() const { return EncodeRecording(r_); }
   const Recording& Current() const { return r_; }
@@ -44,6 +57,28 @@ class GameRecorder : public InputLog {
 // A recording, given as a link or as a file's bytes, read; or error says why
 // it cannot be.
 bool ReadRecording(std::string_view text_or_bytes, bool is_link, Recording& r, std::string& error);
+// A .pipelink file read whole, or a watch link if the text has a '#'.
+bool LoadRecording(const std::string& file_or_link, Recording& r, std::string& error);
+// The machine's options that play r back.
+MachineOptions PlaybackOptions(const Recording& r);
+
+struct CommandLine;
+
+// What --record and --watch make of a program's start: the recorder, and
+// the machine's options and the intro the game is to run with.
+struct RecordingSetup {
+  std::unique_ptr<GameRecorder> recorder;  // --record
+  Intro intro = Intro::Shown;
+  bool seeded = false;
+  std::uint64_t seed = 0;
+  bool instant_drawing = false;
+  std::vector<RecordedInput> playback;  // --watch
+  std::optional<std::int64_t> day_start_us;
+};
+// From the command line; false, with the reason in error, for a --watch
+// that cannot be read or --record beside --watch. A recording without
+// --seed gets a seed from the clocks, so that it can be played again.
+bool SetUpRecording(const CommandLine& cl, RecordingSetup& s, std::string& error);
 
 // How a playback ended against what the recording says.
 struct WatchResult {

@@ -30,6 +30,10 @@ struct OptionSpec {
   std::string name;   // "--scale"
   std::string value;  // what the help calls its value, "N"; empty: a flag, which takes none
   std::string help;   // one sentence or two; the help wraps it
+  // The value may be left out ("--daily" or "--daily DATE"): then it is taken
+  // from the next argument only when that does not start with '-', and the
+  // option is given "" without it.
+  bool value_optional = false;
 };
 
 // One option of a program whose settings are a Target: how the help tells
@@ -76,6 +80,7 @@ std::string ProgramHelp(const ProgramText& program);
 struct Answer {
   int code = kExitOk;
   std::string out, err;
+  bool must_arrive = false;  // out is the whole point: failing to write it is a failure
 };
 // --help and --version on out (exit 0); a bad command line on err as
 // "NAME: fault" and a hint to see --help (exit 2); nullopt when the program

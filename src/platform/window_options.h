@@ -5,8 +5,10 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 
 #include "platform/backend.h"
+#include "platform/picture.h"
 #include "platform/real_time_machine.h"
 
 namespace pipelink {
@@ -20,6 +22,8 @@ inline constexpr int kLargestAutoScale = 3;
 struct WindowOptions : MachineOptions {
   bool fullscreen = false;  // covering the screen from the start
   int scale = 0;            // whole factor of 640x480 (less if it does not fit); 0: the largest that fits
+  PixelFill fill = PixelFill::Sharp;  // how a larger window or the full screen is filled
+  std::string title = "Pipelink";     // the window's title bar
 };
 
 // Alt+Enter hammered or held switches full screen at most every kGap: each

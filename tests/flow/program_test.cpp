@@ -7,11 +7,35 @@
 #include <string>
 #include <vector>
 
-#include "backends/headless/headless_platform.h"
 #include "game/game.h"
+#include "platform/real_time_machine.h"
 
 namespace pipelink {
 namespace {
+
+// A machine with no screen: its clock moves only when it sleeps, and its
+// graphics never start.
+class NoScreen : public MachineBackend {
+ public:
+  explicit NoScreen(std::vector<std::string>& console) : console_(console) {}
+  MachineTime Now() override { return now_; }
+  void SleepUntil(MachineTime deadline) override { now_ = std::max(now_, deadline); }
+  void TakeInput(std::vector<InputEvent>&) override {}
+  std::chrono::system_clock::time_point WallClock() override { return {}; }
+  int StartGraphics() override { return 3; }
+  std::string GraphicsError(int) override { return "no screen here"; }
+  void StopGraphics() override {}
+  void Show(const Graphics&, const PixelRect&) override {}
+  bool OpenAudio(const ToneClock&, std::string&) override { return false; }
+  void CloseAudio() override {}
+  void Tone(double, int) override {}
+  void PauseAudio(bool) override {}
+  void ConsoleLine(std::string_view line) override { console_.emplace_back(line); }
+
+ private:
+  MachineTime now_{};
+  std::vector<std::string>& console_;
+};
 
 // What RunProgram did with a command line.
 struct ProgramRun {
@@ -27,21 +51,18 @@ struct ProgramRun {
 // has begun, as a program's does on a machine without a display.
 ProgramRun RunWith(const std::vector<std::string>& args) {
   ProgramRun r;
-  HeadlessPlatform* sys = nullptr;
   const MakeMachine make = [&](const WindowOptions& options) {
     r.made = options;
-    auto machine = std::make_unique<HeadlessPlatform>();
-    machine->FailGraphics(3, "no screen here");
-    sys = machine.get();
-    return std::unique_ptr<Platform>(std::move(machine));
+    return std::make_unique<RealTimeMachine>(std::make_unique<NoScreen>(r.console), options);
   };
-  const GameWatch watch{[&](const Game& g) { r.begun = &g; },
-                        [&](const Game& g) {
-                          r.ended = &g;
-                          r.console = sys->Console();
-                        }};
+  const GameWatch watch{[&](const Game& g) { r.begun = &g; }, [&](const Game& g) { r.ended = &g; }};
   r.code = RunProgram(
-      args, make, [&](const Answer& a) { r.answer = a; }, watch);
+      args, make,
+      [&](const Answer& a) {
+        r.answer = a;
+        return a.code;
+      },
+      {}, watch);
   return r;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "backends/headless/headless_platform.h"
+#include "flow/daily.h"
 #include "flow/flow.h"
 #include "game/game.h"
 #include "key_script.h"
@@ -26,6 +27,8 @@
 namespace pipelink {
 
 namespace {
+
+constexpr std::string_view kSeedOrDaily = "--seed and --daily both choose the boards: give one of them";
 
 const std::string kRunLimit = "0 to " + std::to_string(kMaxRunMs) + " (30 days)";
 
@@ -57,8 +60,23 @@ const Program<ReplayOptions>& ReplayProgram() {
       {
           {{"--seed", "N", "the random seed (a whole number, 1 unless given)"},
            [](std::string_view name, std::string_view v, ReplayOptions& o) {
-             if (ReadSeed(v, o.seed)) return std::string();
-             return InvalidValue(name, v, SeedValues());
+             if (!ReadSeed(v, o.seed)) return InvalidValue(name, v, SeedValues());
+             if (o.daily) return std::string(kSeedOrDaily);
+             o.seed_given = true;
+             return std::string();
+           }},
+          {{"--daily", "DATE",
+            "the day's boards, as pipelink --daily plays them: of DATE (YYYY-MM-DD, from 2026-01-01 to "
+            "9999-12-31) or of today by the local clock; the seed is printed",
+            true},
+           [](std::string_view name, std::string_view v, ReplayOptions& o) {
+             if (o.seed_given) return std::string(kSeedOrDaily);
+             o.daily = true;
+             o.daily_date.reset();
+             if (v.empty()) return std::string();
+             o.daily_date = DayOfBoards(v);
+             if (!o.daily_date) return InvalidValue(name, v, kDayExpected);
+             return std::string();
            }},
           {{"--keys", "FILE",
             "the key script: MS KEY or +MS KEY a line, KEY a key or a gesture (click:X,Y, tap:X,Y, ...), "
@@ -170,11 +188,21 @@ bool ParseReplayArgs(const std::vector<std::string>& args, ReplayOptions& o, std
   return r.asked != Asked::kBadUsage;
 }
 
-int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              std::chrono::system_clock::time_point now) {
   ReplayOptions o;
   std::string error;
   ParseReplayArgs(args, o, error);
   if (const auto code = AnswerWithoutRunning(ReplayProgram(), {o.asked, error}, out, err)) return *code;
+  if (o.daily) {
+    if (!o.daily_date) o.daily_date = TodayOfBoards(now, error);
+    if (!o.daily_date) {
+      err << "pipelink-replay: " << error << "\n";
+      return kExitUsage;
+    }
+    o.seed = DaySeed(*o.daily_date);
+    out << DayTitle(*o.daily_date) << ": seed " << o.seed << "\n";
+  }
   if (!RunFilesApart(o, error)) {
     err << "pipelink-replay: " << error << "\n";
     return kExitUsage;

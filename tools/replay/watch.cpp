@@ -1,12 +1,6 @@
 #include "watch.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -84,75 +78,19 @@ class VirtualBackend : public MachineBackend {
   std::multimap<std::int64_t, std::function<void()>> hooks_;
 };
 
-bool ReadFileBounded(const std::string& path, std::string& bytes, std::string& error) {
-  auto fail = [&](int err) {
-    error = "cannot read recording " + Quoted(path) + ": " + std::strerror(err);
-    return false;
-  };
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return fail(errno);
-  struct stat st;
-  const bool statted = fstat(fd, &st) == 0;
-  if (!statted || S_ISDIR(st.st_mode)) {
-    const int err = statted ? EISDIR : errno;
-    close(fd);
-    return fail(err);
-  }
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      close(fd);
-      return fail(err);
-    }
-    if (static_cast<std::size_t>(n) > kMaxRecordingBytes - bytes.size()) {
-      close(fd);
-      error = "recording " + Quoted(path) + " is larger than " + std::to_string(kMaxRecordingBytes >> 20) +
-              " MiB";
-      return false;
-    }
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
-  close(fd);
-  return true;
-}
-
 }  // namespace
 
 int RunWatch(const ReplayOptions& o, std::ostream& out, std::ostream& err) {
-  const std::string& what = *o.watch;
   Recording rec;
   std::string error;
-  const bool link = LooksLikeLink(what);
-  if (link) {
-    if (!ReadRecording(what, true, rec, error)) {
-      err << "pipelink-replay: the watch link cannot be read: " << error << "\n";
-      return kExitUsage;
-    }
-  } else {
-    std::string bytes;
-    if (!ReadFileBounded(what, bytes, error)) {
-      err << "pipelink-replay: " << error << "\n";
-      return kExitUsage;
-    }
-    if (!ReadRecording(bytes, false, rec, error)) {
-      err << "pipelink-replay: " << Quoted(what) << " cannot be read: " << error << "\n";
-      return kExitUsage;
-    }
+  if (!LoadRecording(*o.watch, rec, error)) {
+    err << "pipelink-replay: " << error << "\n";
+    return kExitUsage;
   }
 
   auto owned = std::make_unique<VirtualBackend>();
   VirtualBackend& backend = *owned;
-  MachineOptions mo;
-  mo.seeded = true;
-  mo.seed = rec.seed;
-  mo.instant_drawing = rec.instant_drawing;
-  mo.playback = rec.inputs;
-  mo.day_start_us = rec.day_start_us;
-  auto machine = std::make_unique<RealTimeMachine>(std::move(owned), mo);
+  auto machine = std::make_unique<RealTimeMachine>(std::move(owned), PlaybackOptions(rec));
   auto game = std::make_unique<Game>(*machine);
   Game& g = *game;
 

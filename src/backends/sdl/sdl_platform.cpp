@@ -22,9 +22,11 @@
 #include "backends/sdl/window_colours.h"
 #include "backends/sdl/window_icon.h"
 #include "backends/sdl/x_display.h"
+#include "platform/command_strip.h"
 #include "platform/picture.h"
 #include "platform/quoted.h"
 #include "platform/speaker.h"
+#include "platform/window_pointer.h"
 
 namespace pipelink {
 
@@ -164,6 +166,11 @@ class SdlBackend : public MachineBackend {
           OnWindowEvent(ev.window);
           break;
         case SDL_KEYDOWN:
+          if (ev.key.keysym.scancode == SDL_SCANCODE_F10 &&
+              (ev.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT)) == 0) {
+            if (ev.key.repeat == 0) ToggleStrip();
+            break;
+          }
           Deliver(translator_.KeyDown(
                       {ev.key.keysym.scancode, ev.key.keysym.sym, ev.key.keysym.mod, ev.key.repeat != 0}),
                   EventTime(ev.key.timestamp));
@@ -182,53 +189,97 @@ class SdlBackend : public MachineBackend {
       }
     }
     LookAtWindowState();  // a window that starts minimised says so only in its flags
+    StripChanged(strip_.Tick(StripMs(Now())));
     out_ = nullptr;
     if (quit_) throw ProgramExit{0};
   }
 
-  // The mouse over the window, at the point of the screen under it.
+  // The mouse over the window, at the point of the screen under it; the
+  // strip's buttons and handle take what is pressed on them.
   void OnMouse(const SDL_Event& ev) {
     if (place_.Empty()) return;
     using What = RawPointer::What;
     using Button = GestureRecogniser::Button;
     RawPointer p;
-    p.slop = kMouseSlop * Graphics::kWidth / place_.w;
-    const Uint32 stamp = ev.common.timestamp;
     switch (ev.type) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         const Uint8 b = ev.button.button;
         if (b != SDL_BUTTON_LEFT && b != SDL_BUTTON_RIGHT && b != SDL_BUTTON_MIDDLE) return;
-        p.what = ev.type == SDL_MOUSEBUTTONDOWN ? What::MouseDown : What::MouseUp;
-        p.button = b == SDL_BUTTON_RIGHT    ? Button::Right
-                   : b == SDL_BUTTON_MIDDLE ? Button::Middle
-                                            : Button::Left;
-        const ScreenPoint at = ScreenPointOf(ev.button.x, ev.button.y, place_);
-        p.x = at.x;
-        p.y = at.y;
+        const unsigned bit = 1u << b;
+        if (ev.type == SDL_MOUSEBUTTONDOWN) {
+          const CommandStrip::Press press =
+              strip_.PressAt(ev.button.x, ev.button.y, StripMs(EventTime(ev.button.timestamp)));
+          if (press.taken) {
+            strip_held_ |= bit;
+            if (press.command)
+              out_->push_back({InputEvent::Kind::Key, EventTime(ev.button.timestamp), *press.command});
+            StripChanged(press.closed    ? CommandStrip::Change::Redraw
+                         : press.changed ? CommandStrip::Change::Repaint
+                                         : CommandStrip::Change::None);
+            return;
+          }
+        } else if (strip_held_ & bit) {
+          strip_held_ &= ~bit;
+          return;
+        }
+        p = MouseInWindow(ev.type == SDL_MOUSEBUTTONDOWN ? What::MouseDown : What::MouseUp,
+                          b == SDL_BUTTON_RIGHT    ? Button::Right
+                          : b == SDL_BUTTON_MIDDLE ? Button::Middle
+                                                   : Button::Left,
+                          ev.button.x, ev.button.y, place_);
         break;
       }
-      case SDL_MOUSEMOTION: {
-        if (ev.motion.state == 0) return;  // no button held: nothing to tell
-        p.what = What::MouseMove;
-        const ScreenPoint at = ScreenPointOf(ev.motion.x, ev.motion.y, place_);
-        p.x = at.x;
-        p.y = at.y;
+      case SDL_MOUSEMOTION:
+        StripChanged(strip_.Moved(StripMs(EventTime(ev.motion.timestamp))));
+        if (ev.motion.state == 0 || strip_held_ != 0) return;  // no button held on the picture
+        p = MouseInWindow(What::MouseMove, Button::Left, ev.motion.x, ev.motion.y, place_);
+        break;
+      case SDL_MOUSEWHEEL: {
+        const int steps = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+        if (steps == 0) return;
+        p = WheelInWindow(steps);
         break;
       }
-      case SDL_MOUSEWHEEL:
-        p.what = What::Wheel;
-        p.steps = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
-        if (p.steps == 0) return;
-        break;
       default:
         return;
     }
     InputEvent e;
     e.kind = InputEvent::Kind::Pointer;
-    e.at = EventTime(stamp);
+    e.at = EventTime(ev.common.timestamp);
     e.pointer = p;
     out_->push_back(e);
+  }
+
+  static double StripMs(MachineTime t) {
+    return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
+  }
+
+  void StripChanged(CommandStrip::Change c) {
+    if (c == CommandStrip::Change::Repaint) RepaintStrip();
+    if (c == CommandStrip::Change::Redraw) WholeDue();
+  }
+
+  // F10: the strip over the picture, or away again.
+  void ToggleStrip() {
+    if (!strip_.Toggle()) return;
+    StripChanged(strip_.Shown() ? CommandStrip::Change::Repaint : CommandStrip::Change::Redraw);
+  }
+
+  // The strip drawn again where it is, at once.
+  void RepaintStrip() {
+    if (!window_ || !Surface()) return;
+    const PixelRect area = Clipped(strip_.Area());
+    if (area.Empty()) return;
+    PaintStrip(area);
+    const SDL_Rect sent{area.x, area.y, area.w, area.h};
+    SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
+  }
+
+  PixelRect Clipped(const PixelRect& r) const { return Intersection(r, {0, 0, surface_->w, surface_->h}); }
+
+  void PaintStrip(const PixelRect& area) {
+    Paint(area, [&](const PixelRect& r, std::uint32_t* at, int pitch) { strip_.Draw(r, at, pitch); });
   }
 
   int StartGraphics() override;
@@ -414,13 +465,24 @@ class SdlBackend : public MachineBackend {
     }
     surface_ = SDL_GetWindowSurface(window_);
     if (!surface_) return nullptr;
-    place_ = PicturePlace(surface_->w, surface_->h);
+    place_ = PicturePlace(surface_->w, surface_->h, options_.fill);
+    strip_.Layout(surface_->w, surface_->h, place_);
     whole_due_ = true;
     return surface_;
   }
 
   // Draws the window rectangle out (inside the picture) of the screen.
   void Draw(const Graphics& gfx, const std::array<std::uint32_t, 16>& colours, const PixelRect& out) {
+    Paint(out, [&](const PixelRect& r, std::uint32_t* at, int pitch) {
+      DrawPicture(gfx.Pixels(), colours, place_, r, at, pitch);
+    });
+  }
+
+  // paint(rect, pixels, pitch) draws 0xAARRGGBB pixels of the window
+  // rectangle out, straight into the window's pixels or through a row of
+  // its own for a window of another format.
+  template <typename Painter>
+  void Paint(const PixelRect& out, Painter paint) {
     const bool must_lock = SDL_MUSTLOCK(surface_);
     if (must_lock && SDL_LockSurface(surface_) != 0) return;
     auto* base = static_cast<std::uint8_t*>(surface_->pixels);
@@ -428,16 +490,18 @@ class SdlBackend : public MachineBackend {
       auto* at =
           reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(out.y) * surface_->pitch +
                                            static_cast<std::ptrdiff_t>(out.x) * 4);
-      DrawPicture(gfx.Pixels(), colours, place_, out, at, surface_->pitch / 4);
+      paint(out, at, surface_->pitch / 4);
     } else {
       row_.resize(static_cast<std::size_t>(out.w));
       for (int y = out.y; y < out.y + out.h; ++y) {
-        DrawPicture(gfx.Pixels(), colours, place_, {out.x, y, out.w, 1}, row_.data(), out.w);
+        // What is not painted keeps what the window shows.
+        std::uint8_t* dst = base + static_cast<std::ptrdiff_t>(y) * surface_->pitch +
+                            static_cast<std::ptrdiff_t>(out.x) * surface_->format->BytesPerPixel;
+        SDL_ConvertPixels(out.w, 1, surface_->format->format, dst, surface_->pitch, SDL_PIXELFORMAT_ARGB8888,
+                          row_.data(), out.w * 4);
+        paint(PixelRect{out.x, y, out.w, 1}, row_.data(), out.w);
         SDL_ConvertPixels(out.w, 1, SDL_PIXELFORMAT_ARGB8888, row_.data(), out.w * 4,
-                          surface_->format->format,
-                          base + static_cast<std::ptrdiff_t>(y) * surface_->pitch +
-                              static_cast<std::ptrdiff_t>(out.x) * surface_->format->BytesPerPixel,
-                          surface_->pitch);
+                          surface_->format->format, dst, surface_->pitch);
       }
     }
     if (must_lock) SDL_UnlockSurface(surface_);
@@ -463,6 +527,8 @@ class SdlBackend : public MachineBackend {
   SDL_Rect windowed_{};             // where the window was before
   std::vector<std::uint32_t> row_;  // for a window of another pixel format
   std::unique_ptr<x_display::DirectPut> direct_;
+  CommandStrip strip_;       // the commands beside the picture, or behind a handle
+  unsigned strip_held_ = 0;  // the buttons pressed on the strip (bit: SDL's number)
 
   SDL_AudioDeviceID audio_ = 0;
   const ToneClock* tone_clock_ = nullptr;
@@ -503,8 +569,8 @@ int SdlBackend::StartGraphics() {
   const WindowSize size = ChooseWindowSize(options_.scale, usable.w, usable.h, kLargestAutoScale);
   {
     QuietStderr quiet;
-    window_ = SDL_CreateWindow("Pipelink", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                               size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   }
   if (!window_) {
     error_ = "cannot open a window (" + Escaped(SDL_GetError()) + ")";
@@ -537,6 +603,13 @@ void SdlBackend::Show(const Graphics& gfx, const PixelRect& rect) {
     out = place_;
   }
   if (!out.Empty()) Draw(gfx, gfx.EntryColours(), out);
+  // The strip over what was just drawn (beside the picture, only after the
+  // bars were filled).
+  if (whole || !strip_.Beside()) {
+    const PixelRect strip = Clipped(strip_.Area());
+    const PixelRect both = whole ? strip : Intersection(strip, out);
+    if (!both.Empty()) PaintStrip(both);
+  }
   const SDL_Rect sent =
       whole ? SDL_Rect{0, 0, surface_->w, surface_->h} : SDL_Rect{out.x, out.y, out.w, out.h};
   if (!whole && direct_ && IsXrgb32(surface_->format) && out.w * out.h <= kDirectPutMost) {

@@ -30,6 +30,8 @@ target_link_options(pipelink PRIVATE
   # One file: the wasm and the script inside the page.
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPipelink -sENVIRONMENT=web -sMINIFY_HTML=0
   -sINITIAL_MEMORY=16MB
+  # The small allocator: the game allocates little, and seldom.
+  -sMALLOC=emmalloc
   --shell-file ${WEB_SHELL})
 set_target_properties(pipelink PROPERTIES LINK_DEPENDS ${WEB_SHELL}
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

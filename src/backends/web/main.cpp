@@ -9,7 +9,7 @@
 
 #include "backends/web/web_address.h"
 #include "backends/web/web_platform.h"
-#include "flow/program.h"
+#include "flow/flow.h"
 #include "game/game.h"
 
 // clang-format off
@@ -75,28 +75,27 @@ pipelink::CommandLine PageCommandLine() {
 int main() {
   int code = 0;
   const char* why = "";
-  pipelink::WebPlatform* sys = nullptr;
-  const pipelink::Game* game = nullptr;
-  Published last;
-  const auto make = [&](const pipelink::WindowOptions& options) {
-    auto machine = std::make_unique<pipelink::WebPlatform>(options);
-    sys = machine.get();
+  {
+    // The address asks for no help, version or records, and says what it
+    // cannot take under the picture: there is only the game to play, on the
+    // machine the page makes from what the address asked.
+    const pipelink::CommandLine asked = PageCommandLine();
+    auto sys = std::make_unique<pipelink::WebPlatform>(asked.options);
+    const pipelink::Game* game = nullptr;
+    Published last;
     sys->OnSleep([&] {
       if (game) Publish(*game, *sys, last);
     });
-    return machine;
-  };
-  const pipelink::GameWatch watch{[&](const pipelink::Game& g) { game = &g; },
-                                  [&](const pipelink::Game& g) { Publish(g, *sys, last); }};
-  try {
-    // The address never asks for help or a version, and says what it cannot
-    // take under the picture: there is only the game to play.
-    code = pipelink::PlayProgram(PageCommandLine(), make, watch);
-  } catch (const std::exception& e) {
-    // Nothing on the page would tell the player otherwise.
-    code = pipelink::kExitFailed;
-    why = "Pipelink stopped: an internal error.";
-    emscripten_log(EM_LOG_ERROR, "Pipelink stopped: %s", e.what());
+    const pipelink::GameWatch watch{[&](const pipelink::Game& g) { game = &g; },
+                                    [&](const pipelink::Game& g) { Publish(g, *sys, last); }};
+    try {
+      code = pipelink::PlayGame(*sys, asked.IntroAsked(), nullptr, {}, watch);
+    } catch (const std::exception& e) {
+      // Nothing on the page would tell the player otherwise.
+      code = pipelink::kExitFailed;
+      why = "Pipelink stopped: an internal error.";
+      emscripten_log(EM_LOG_ERROR, "Pipelink stopped: %s", e.what());
+    }
   }
   PageEnded(code, why);
   return code;

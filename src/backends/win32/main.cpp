@@ -54,6 +54,7 @@ std::vector<std::string> Arguments() {
 
 int main() {
   UseTheParentsConsole();
+  // No records file here: --records finds none, and no game is added to one.
   return pipelink::RunProgram(
       Arguments(),
       [](const pipelink::WindowOptions& options) {

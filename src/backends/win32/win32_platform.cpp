@@ -18,6 +18,7 @@
 #include "backends/win32/win32_keys.h"
 #include "platform/picture.h"
 #include "platform/speaker.h"
+#include "platform/window_pointer.h"
 
 namespace pipelink {
 
@@ -239,7 +240,7 @@ class Win32Backend : public MachineBackend {
       case WM_SIZE:
         client_w_ = LOWORD(lp);
         client_h_ = HIWORD(lp);
-        place_ = PicturePlace(client_w_, client_h_);
+        place_ = PicturePlace(client_w_, client_h_, options_.fill);
         whole_due_ = true;
         redraw_due_ = true;
         return true;
@@ -251,6 +252,26 @@ class Win32Backend : public MachineBackend {
         mm->ptMinTrackSize = {r.right - r.left, r.bottom - r.top};
         return true;
       }
+      case WM_LBUTTONDOWN:
+      case WM_RBUTTONDOWN:
+      case WM_MBUTTONDOWN:
+      case WM_LBUTTONUP:
+      case WM_RBUTTONUP:
+      case WM_MBUTTONUP:
+        OnButton(hwnd, msg, lp);
+        return true;
+      case WM_MOUSEMOVE:
+        if (held_ != 0) PushMouse(RawPointer::What::MouseMove, GestureRecogniser::Button::Left, lp);
+        return true;
+      case WM_CAPTURECHANGED:
+        // Taken from us with a button still down (another window, the
+        // system): the press ends where the mouse last was.
+        if (held_ != 0 && reinterpret_cast<HWND>(lp) != hwnd) EndPresses();
+        return true;
+      case WM_MOUSEWHEEL:
+        if (const int steps = wheel_.Add(static_cast<short>(HIWORD(wp))))
+          Push(InputEvent::Kind::Pointer, WheelInWindow(steps));
+        return true;
       case WM_SYSCOMMAND:
         // Alt or F10 alone would put the keyboard into the window menu, and
         // the next key would go there instead of to the game.
@@ -260,14 +281,69 @@ class Win32Backend : public MachineBackend {
     }
   }
 
-  void Push(InputEvent::Kind kind) {
-    if (out_) out_->push_back({kind, Now(), {}});
+  void Push(InputEvent::Kind kind, const RawPointer& pointer = {}) {
+    if (!out_) return;
+    InputEvent e{kind, Now(), {}};
+    if (kind == InputEvent::Kind::Pointer) {
+      e.at = MessageTime(static_cast<DWORD>(GetMessageTime()));
+      e.pointer = pointer;
+    }
+    out_->push_back(e);
   }
 
   // Windows stamps messages in milliseconds of its tick count.
+  MachineTime MessageTime(DWORD stamp) {
+    return Now() - std::chrono::milliseconds(static_cast<DWORD>(GetTickCount() - stamp));
+  }
+
+  // A finger or a pen the system turned into the mouse says so in the
+  // message's extra information.
+  static bool FromTouchOrPen() {
+    constexpr LPARAM kSignatureMask = static_cast<LPARAM>(0xFFFFFF00);
+    constexpr LPARAM kPromoted = static_cast<LPARAM>(0xFF515700);
+    return (GetMessageExtraInfo() & kSignatureMask) == kPromoted;
+  }
+
+  void PushMouse(RawPointer::What what, GestureRecogniser::Button button, LPARAM lp) {
+    // The window's pixel, which may lie outside it while the mouse is captured.
+    last_mouse_x_ = static_cast<short>(LOWORD(lp));
+    last_mouse_y_ = static_cast<short>(HIWORD(lp));
+    Push(InputEvent::Kind::Pointer, MouseInWindow(what, button, last_mouse_x_, last_mouse_y_, place_,
+                                                  FromTouchOrPen() ? kTouchSlop : kMouseSlop));
+  }
+
+  // A button down captures the mouse, so that a drag goes on, and the press
+  // ends, outside the window; the last button up lets it go.
+  void OnButton(HWND hwnd, UINT msg, LPARAM lp) {
+    using Button = GestureRecogniser::Button;
+    const bool down = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN;
+    const Button b = (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP)   ? Button::Right
+                     : (msg == WM_MBUTTONDOWN || msg == WM_MBUTTONUP) ? Button::Middle
+                                                                      : Button::Left;
+    const unsigned bit = 1u << static_cast<unsigned>(b);
+    if (down) {
+      if (held_ == 0) SetCapture(hwnd);
+      held_ |= bit;
+      PushMouse(RawPointer::What::MouseDown, b, lp);
+      return;
+    }
+    if ((held_ & bit) == 0) return;  // pressed elsewhere
+    held_ &= ~bit;
+    PushMouse(RawPointer::What::MouseUp, b, lp);
+    if (held_ == 0) ReleaseCapture();
+  }
+
+  void EndPresses() {
+    using Button = GestureRecogniser::Button;
+    for (const Button b : {Button::Left, Button::Middle, Button::Right})
+      if (held_ & (1u << static_cast<unsigned>(b)))
+        Push(InputEvent::Kind::Pointer,
+             MouseInWindow(RawPointer::What::MouseUp, b, last_mouse_x_, last_mouse_y_, place_));
+    held_ = 0;
+  }
+
   void PushKey(Keystroke k, const MSG& msg) {
-    const auto ago = std::chrono::milliseconds(static_cast<DWORD>(GetTickCount() - msg.time));
-    if (out_) out_->push_back({InputEvent::Kind::Key, Now() - ago, k});
+    if (out_) out_->push_back({InputEvent::Kind::Key, MessageTime(msg.time), k});
   }
 
   // A key-down message; true when it is done with, false when it goes on to
@@ -355,6 +431,7 @@ class Win32Backend : public MachineBackend {
   HWND window_ = nullptr;
   HDC dc_ = nullptr;  // the window's own (CS_OWNDC)
   PictureInfo info_{};
+  std::vector<std::uint32_t> pixels_;  // a picture not scaled by a whole factor, drawn here
   // The picture last shown, painted again when Windows asks.
   const Graphics* shown_ = nullptr;
   PixelRect place_;  // the picture within the window
@@ -365,6 +442,10 @@ class Win32Backend : public MachineBackend {
   bool redraw_due_ = false;                  // the core is to show everything again
   bool fullscreen_ = false;
   WINDOWPLACEMENT windowed_ = Sized<WINDOWPLACEMENT>();
+  // The mouse: the buttons held (a bit for each), where it last was.
+  unsigned held_ = 0;
+  int last_mouse_x_ = 0, last_mouse_y_ = 0;
+  WheelSteps wheel_{WHEEL_DELTA};
   FullscreenSwitchLimit switch_limit_;
 
   WaveOut wave_;
@@ -409,8 +490,8 @@ int Win32Backend::StartGraphics() {
   const int x = static_cast<int>(work.left) + std::max(0, (work_w - outer_w) / 2);
   const int y = static_cast<int>(work.top) + std::max(0, (work_h - outer_h) / 2);
   SetLastError(0);
-  window_ = CreateWindowExW(0, kClassName, L"Pipelink", kWindowedStyle, x, y, outer_w, outer_h, nullptr,
-                            nullptr, instance_, this);
+  window_ = CreateWindowExW(0, kClassName, Wide(options_.title).c_str(), kWindowedStyle, x, y, outer_w,
+                            outer_h, nullptr, nullptr, instance_, this);
   if (!window_) {
     error_ = "cannot open a window (error " + std::to_string(GetLastError()) + ")";
     return kWindowFailed;
@@ -438,18 +519,30 @@ void Win32Backend::Show(const Graphics& gfx, const PixelRect& rect) {
     PatBlt(dc_, place_.x + place_.w, place_.y, client_w_ - place_.x - place_.w, place_.h, BLACKNESS);
   }
   const int scale = place_.w / kScreenW;
-  if (scale >= 1) {
+  if (scale >= 1 && place_.w == kScreenW * scale && place_.h == kScreenH * scale) {
     // Whole pixels: each screen pixel a square of scale window pixels.
     SetStretchBltMode(dc_, COLORONCOLOR);
     const PixelRect screen = whole ? kWholeScreen : rect;
     Blit(gfx, screen,
          {place_.x + screen.x * scale, place_.y + screen.y * scale, screen.w * scale, screen.h * scale});
   } else {
-    // Smaller than the screen (a desktop under 640x480): averaged, so thin
-    // lines stay visible.
-    SetStretchBltMode(dc_, HALFTONE);
-    SetBrushOrgEx(dc_, 0, 0, nullptr);
-    Blit(gfx, kWholeScreen, place_);
+    // Any other size is drawn here as every machine draws it (sharp blocks
+    // enlarged, averages shrunk), then sent as it is.
+    const PixelRect out = whole ? place_ : WindowRectOf(rect, place_);
+    if (!out.Empty()) {
+      pixels_.resize(static_cast<std::size_t>(out.w) * static_cast<std::size_t>(out.h));
+      DrawPicture(gfx.Pixels(), colours, place_, out, pixels_.data(), out.w);
+      BITMAPINFOHEADER h{};
+      h.biSize = sizeof h;
+      h.biWidth = out.w;
+      h.biHeight = -out.h;
+      h.biPlanes = 1;
+      h.biBitCount = 32;
+      h.biCompression = BI_RGB;
+      SetDIBitsToDevice(dc_, out.x, out.y, static_cast<DWORD>(out.w), static_cast<DWORD>(out.h), 0, 0, 0,
+                        static_cast<UINT>(out.h), pixels_.data(), reinterpret_cast<const BITMAPINFO*>(&h),
+                        DIB_RGB_COLORS);
+    }
   }
   GdiFlush();
   whole_due_ = false;
