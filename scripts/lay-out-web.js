@@ -26,6 +26,18 @@ function withHead(page, head) {
   return page.slice(0, at) + head + page.slice(at + kMarker.length);
 }
 
+// The page with its own digest in its head: the SHA-256 of the page with the
+// tag's content empty, which the worker checks before it shows or keeps a
+// page.
+const kDigestTag = '<meta name="pipelink-digest" content="">';
+function withDigest(page) {
+  if (page.indexOf(kDigestTag) < 0 || page.indexOf(kDigestTag) !== page.lastIndexOf(kDigestTag)) {
+    throw new Error(`the page must hold ${kDigestTag} once`);
+  }
+  const digest = crypto.createHash('sha256').update(page, 'utf8').digest('hex');
+  return { page: page.replace(kDigestTag, kDigestTag.replace('""', `"${digest}"`)), digest };
+}
+
 function layOut(linkedPage, outDir) {
   const page = fs.readFileSync(linkedPage, 'utf8');
   const favicon = 'data:image/png;base64,' + fs.readFileSync(kFavicon).toString('base64');
@@ -34,8 +46,9 @@ function layOut(linkedPage, outDir) {
   files.set('pipelink.html', withHead(page, icon));
   // The worker comes after the page has loaded: its first fill of the cache
   // fetches the page again, which must not slow the game's start.
-  files.set('index.html', withHead(page, [
+  const served = withDigest(withHead(page, [
     icon,
+    kDigestTag,
     '<link rel="apple-touch-icon" href="icons/pipelink-192.png">',
     '<link rel="manifest" href="pipelink.webmanifest">',
     '<script>',
@@ -44,6 +57,7 @@ function layOut(linkedPage, outDir) {
     '}',
     '</script>',
   ].join('\n')));
+  files.set('index.html', served.page);
   files.set('pipelink.webmanifest', fs.readFileSync(path.join(kWeb, 'pipelink.webmanifest')));
   for (const icon of kIcons) files.set(icon, fs.readFileSync(path.join(root, 'data', 'icons', 'web', path.basename(icon))));
 
@@ -53,11 +67,11 @@ function layOut(linkedPage, outDir) {
   for (const name of kKept) hash.update(name + '\0').update(files.get(name)).update('\0');
   const build = hash.digest('hex').slice(0, 16);
   let worker = fs.readFileSync(path.join(kWeb, 'sw.js'), 'utf8');
-  for (const mark of ["'@BUILD@'", "'@FILES@'"]) {
+  for (const mark of ["'@BUILD@'", "'@PAGE_DIGEST@'", "'@FILES@'"]) {
     if (!worker.includes(mark)) throw new Error(`sw.js must hold ${mark}`);
   }
-  worker = worker.replace("'@BUILD@'", `'${build}'`).replace("'@FILES@'", JSON.stringify(kKept));
-  files.set('sw.js', worker);
+  worker = worker.replace("'@BUILD@'", `'${build}'`).replace("'@PAGE_DIGEST@'", `'${served.digest}'`);
+  files.set('sw.js', worker.replace("'@FILES@'", JSON.stringify(kKept)));
 
   fs.rmSync(outDir, { recursive: true, force: true });
   for (const [name, content] of files) {
@@ -65,7 +79,7 @@ function layOut(linkedPage, outDir) {
     fs.mkdirSync(path.dirname(out), { recursive: true });
     fs.writeFileSync(out, content);
   }
-  return { build, files: [...files.keys()] };
+  return { build, pageDigest: served.digest, files: [...files.keys()] };
 }
 
 module.exports = { layOut };
