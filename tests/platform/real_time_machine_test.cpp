@@ -506,13 +506,52 @@ TEST_F(Machine, TheSoundDeviceOpensWithSoundAndClosesAfterItsLastTone) {
   ASSERT_TRUE(fake_->closed_at);
   EXPECT_GE(*fake_->closed_at, last + RealTimeMachine::kAudioTail);
   EXPECT_LE(*fake_->closed_at, last + RealTimeMachine::kAudioTail + RealTimeMachine::kIdleWake + 8ms);
-  // On and off again before the device closed keeps it open.
+  // On and off again before the device closed keeps it open, until it has
+  // rested with no tone to play.
   m_->SoundSwitched(true);
+  const MachineTime on = m_->PassTime();
   m_->SoundSwitched(false);
   m_->SoundSwitched(true);
-  RunPasses(2s);
-  EXPECT_TRUE(fake_->audio_open);
+  RunPasses(3s);
   EXPECT_EQ(fake_->opened, 2);
+  EXPECT_FALSE(fake_->audio_open);
+  ASSERT_TRUE(fake_->closed_at);
+  EXPECT_GE(*fake_->closed_at, on + RealTimeMachine::kAudioRest);
+  EXPECT_LE(*fake_->closed_at, on + RealTimeMachine::kAudioRest + 8ms);
+}
+
+// With sound on the device still plays only when there is something to
+// play: it closes a little after a tone and opens again for the next, which
+// is stamped just as it would be on a device open all along.
+TEST_F(Machine, WithSoundOnTheDeviceRestsBetweenTonesAndEachToneKeepsItsStamp) {
+  m_->SoundSwitched(true);
+  ASSERT_EQ(fake_->opened, 1);
+  std::vector<MachineTime> clicks;
+  const std::vector<Duration> when = {3s, 3300ms, 6s};
+  RunPasses(8s, [&](const Pass& p) {
+    if (clicks.size() == when.size() || p.at < At(when[clicks.size()])) return;
+    clicks.push_back(m_->PassTime());
+    m_->Sound(400);
+    EXPECT_TRUE(fake_->audio_open);
+    m_->Delay(4);
+    m_->NoSound();
+  });
+  ASSERT_EQ(clicks.size(), 3u);
+  // Closed a second after switching on, open for the two clicks close
+  // together, closed, and open again for the last.
+  EXPECT_EQ(fake_->opened, 3);
+  EXPECT_FALSE(fake_->audio_open);
+  ASSERT_TRUE(fake_->closed_at);
+  EXPECT_GE(*fake_->closed_at, clicks[2] + 4ms + RealTimeMachine::kAudioRest);
+  EXPECT_LE(*fake_->closed_at, clicks[2] + 4ms + RealTimeMachine::kAudioRest + 8ms);
+  std::vector<std::pair<double, int>> tones, want;
+  for (const auto& t : fake_->tones) tones.push_back({t.at_ms, t.hz});
+  for (MachineTime c : clicks) {
+    const double ms = std::chrono::duration<double, std::milli>(c.time_since_epoch()).count();
+    want.push_back({ms, 400});
+    want.push_back({ms + 4, 0});
+  }
+  EXPECT_EQ(tones, want);
 }
 
 TEST_F(Machine, WithoutADeviceThePlayerIsToldOnceWhenSoundGoesOn) {
