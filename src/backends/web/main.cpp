@@ -78,24 +78,23 @@ int main() {
   {
     // The address asks for no help, version or records, and says what it
     // cannot take under the picture: there is only the game to play, on the
-    // machine the page makes from what the address asked.
+    // machine made from what it asked.
     const pipelink::CommandLine asked = PageCommandLine();
     auto sys = std::make_unique<pipelink::WebPlatform>(asked.options);
-    const pipelink::Game* game = nullptr;
+    auto game = std::make_unique<pipelink::Game>(*sys);
     Published last;
-    sys->OnSleep([&] {
-      if (game) Publish(*game, *sys, last);
-    });
-    const pipelink::GameWatch watch{[&](const pipelink::Game& g) { game = &g; },
-                                    [&](const pipelink::Game& g) { Publish(g, *sys, last); }};
+    sys->OnSleep([&] { Publish(*game, *sys, last); });
     try {
-      code = pipelink::PlayGame(*sys, asked.IntroAsked(), nullptr, {}, watch);
+      pipelink::RunGame(*game, asked.IntroAsked());
+    } catch (const pipelink::ProgramExit& e) {
+      code = e.code;
     } catch (const std::exception& e) {
       // Nothing on the page would tell the player otherwise.
       code = pipelink::kExitFailed;
       why = "Pipelink stopped: an internal error.";
       emscripten_log(EM_LOG_ERROR, "Pipelink stopped: %s", e.what());
     }
+    Publish(*game, *sys, last);
   }
   PageEnded(code, why);
   return code;
