@@ -143,18 +143,9 @@ void RunGame(Game& g, Intro intro, const std::function<void()>& levels_over) {
   g.Flow.CurrentPhase = Phase::Ended;
 }
 
-int PlayGame(Platform& sys, Intro intro, GameRecorder* recorder, const GameFinished& finished,
-             const GameWatch& watch) {
+int PlayGame(Platform& sys, Intro intro, GameRecorder* recorder, const GameFinished& finished) {
   auto game = std::make_unique<Game>(sys);  // too large for the stack
   if (recorder) recorder->Watch(*game);
-  if (watch.begun) watch.begun(*game);
-  struct Ended {
-    const GameWatch& watch;
-    const Game& g;
-    ~Ended() {
-      if (watch.ended) watch.ended(g);
-    }
-  } ended{watch, *game};
   bool told = false;
   auto tell = [&] {
     if (told || !finished || game->Flow.LevelsStarted == 0) return;

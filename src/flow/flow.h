@@ -29,21 +29,13 @@ void RunGame(Game& g, Intro intro = Intro::Shown, const std::function<void()>& l
 // closed); never one that had not reached a level.
 using GameFinished = std::function<void(const Game&)>;
 
-// What a program may look at as the game goes: begun once the game is made,
-// before it starts; ended once it has ended, however it ended.
-struct GameWatch {
-  std::function<void(const Game&)> begun;
-  std::function<void(const Game&)> ended;
-};
-
 // A program's whole game on sys: its exit code, the one an end at once
 // carried, or 0 after the closing screen.
 // recorder, when given, watches the game and saves it at its end, or at an
 // end at once. A recording played back that goes another way than the game
 // ends the program with a console line and exit code 1. finished, when
-// given, is told of the finished game; watch sees it begin and end.
-int PlayGame(Platform& sys, Intro intro, GameRecorder* recorder = nullptr, const GameFinished& finished = {},
-             const GameWatch& watch = {});
+// given, is told of the finished game.
+int PlayGame(Platform& sys, Intro intro, GameRecorder* recorder = nullptr, const GameFinished& finished = {});
 
 // A new level's board in b, as the level loop makes it: the view back to no
 // scroll, the board generated from the boards' stream in the orientation

@@ -23,7 +23,7 @@ Answer Refused(std::string fault) { return {kExitUsage, {}, "pipelink: " + std::
 
 // The game of a command line read and asking for the game.
 int PlayProgram(CommandLine cl, const MakeMachine& make, const Answered& answered,
-                const ProgramPlaces& places, const GameWatch& watch);
+                const ProgramPlaces& places);
 
 }  // namespace
 
@@ -34,16 +34,16 @@ int AnswerOnConsole(const Answer& answer) {
 }
 
 int RunProgram(const std::vector<std::string>& args, const MakeMachine& make, const Answered& answered,
-               const ProgramPlaces& places, const GameWatch& watch) {
+               const ProgramPlaces& places) {
   const CommandLine cl = ParseCommandLine(args);
   if (const std::optional<Answer> answer = AnswerWithoutWindow(cl)) return answered(*answer);
-  return PlayProgram(cl, make, answered, places, watch);
+  return PlayProgram(cl, make, answered, places);
 }
 
 namespace {
 
 int PlayProgram(CommandLine cl, const MakeMachine& make, const Answered& answered,
-                const ProgramPlaces& places, const GameWatch& watch) {
+                const ProgramPlaces& places) {
   const auto now = std::chrono::system_clock::now();
   const LocalStamp started = LocalStampAt(now);
   RecordsFile records(places.records);
@@ -82,9 +82,8 @@ int PlayProgram(CommandLine cl, const MakeMachine& make, const Answered& answere
   const std::unique_ptr<RealTimeMachine> sys = make(options);
   if (recording.recorder) recording.recorder->Attach(*sys);
   // A recording watched is someone's game, not the player's record.
-  if (records.Path().empty() || cl.watch)
-    return PlayGame(*sys, recording.intro, recording.recorder.get(), {}, watch);
-  return PlayRecordedGame(*sys, recording.intro, records, started, day, recording.recorder.get(), watch);
+  if (records.Path().empty() || cl.watch) return PlayGame(*sys, recording.intro, recording.recorder.get());
+  return PlayRecordedGame(*sys, recording.intro, records, started, day, recording.recorder.get());
 }
 
 }  // namespace

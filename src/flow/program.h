@@ -35,7 +35,7 @@ struct ProgramPlaces {
 // asks), and the exit code is the one an end at once carried, or 0 after the
 // closing screen.
 int RunProgram(const std::vector<std::string>& args, const MakeMachine& make, const Answered& answered,
-               const ProgramPlaces& places = {}, const GameWatch& watch = {});
+               const ProgramPlaces& places = {});
 
 // The answer on standard output and the error stream, as a program started
 // from a terminal gives it: its code, or 1 when an answer that must arrive

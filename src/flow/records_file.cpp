@@ -172,17 +172,14 @@ bool RecordsFile::Save(const std::vector<GameRecord>& records, std::string& note
 }
 
 int PlayRecordedGame(Platform& sys, Intro intro, RecordsFile& file, const LocalStamp& started,
-                     std::optional<CivilDate> day, GameRecorder* recorder, const GameWatch& watch) {
+                     std::optional<CivilDate> day, GameRecorder* recorder) {
   std::string note;
   file.Load(note);
   if (!note.empty()) sys.ConsoleLine("pipelink: " + note);
-  return PlayGame(
-      sys, intro, recorder,
-      [&](const Game& g) {
-        file.Add(RecordOfGame(g, started, day), note);
-        if (!note.empty()) sys.ConsoleLine("pipelink: " + note);
-      },
-      watch);
+  return PlayGame(sys, intro, recorder, [&](const Game& g) {
+    file.Add(RecordOfGame(g, started, day), note);
+    if (!note.empty()) sys.ConsoleLine("pipelink: " + note);
+  });
 }
 
 }  // namespace pipelink

@@ -46,7 +46,6 @@ class RecordsFile {
 // before play, its line on sys's console, and the finished game is added
 // (a failure to write said there too). The game plays either way.
 int PlayRecordedGame(Platform& sys, Intro intro, RecordsFile& file, const LocalStamp& started,
-                     std::optional<CivilDate> day, GameRecorder* recorder = nullptr,
-                     const GameWatch& watch = {});
+                     std::optional<CivilDate> day, GameRecorder* recorder = nullptr);
 
 }  // namespace pipelink

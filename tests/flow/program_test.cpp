@@ -43,8 +43,6 @@ struct ProgramRun {
   std::optional<Answer> answer;
   std::optional<WindowOptions> made;  // what the machine was made with
   std::vector<std::string> console;
-  const Game* begun = nullptr;
-  const Game* ended = nullptr;
 };
 
 // The machine fails to start its graphics, so a game ends right after it
@@ -55,14 +53,10 @@ ProgramRun RunWith(const std::vector<std::string>& args) {
     r.made = options;
     return std::make_unique<RealTimeMachine>(std::make_unique<NoScreen>(r.console), options);
   };
-  const GameWatch watch{[&](const Game& g) { r.begun = &g; }, [&](const Game& g) { r.ended = &g; }};
-  r.code = RunProgram(
-      args, make,
-      [&](const Answer& a) {
-        r.answer = a;
-        return a.code;
-      },
-      {}, watch);
+  r.code = RunProgram(args, make, [&](const Answer& a) {
+    r.answer = a;
+    return a.code;
+  });
   return r;
 }
 
@@ -85,7 +79,7 @@ TEST(Program, AnswersWithoutAMachineWhenTheLineAsksNoGame) {
     EXPECT_EQ(r.answer->out.empty(), !t.on_out) << t.args[0];
     EXPECT_EQ(r.answer->err.empty(), t.on_out) << t.args[0];
     EXPECT_FALSE(r.made) << t.args[0];
-    EXPECT_EQ(r.begun, nullptr);
+    EXPECT_TRUE(r.console.empty());
   }
 }
 
@@ -102,8 +96,6 @@ TEST(Program, MakesTheMachineWithWhatTheLineAskedAndPlaysOnIt) {
   // The graphics failure's exit code and its one line, as every program's.
   EXPECT_EQ(r.code, kExitFailed);
   EXPECT_EQ(r.console, std::vector<std::string>{"Graphics error: no screen here"});
-  EXPECT_NE(r.begun, nullptr);
-  EXPECT_EQ(r.ended, r.begun);
 
   const ProgramRun plain = RunWith({});
   ASSERT_TRUE(plain.made);
