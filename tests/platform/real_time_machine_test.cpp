@@ -676,3 +676,49 @@ TEST_F(Machine, ADragPastItsSlopComesAsOneStretchAndNoTap) {
 
 }  // namespace
 }  // namespace pipelink
+
+namespace pipelink {
+namespace {
+
+// The same backend, declaring its clock virtual: the headless machine's.
+class VirtualFake : public FakeBackend {
+ public:
+  bool VirtualTime() const override { return true; }
+};
+
+// In virtual time the machine wakes at every pass's due time and never
+// later, even where a real clock would sleep through a still picture; the
+// passes' times are the same.
+TEST_F(Machine, InVirtualTimeEveryWaitEndsAtItsDueTimeAndNoLater) {
+  auto fake = std::make_unique<VirtualFake>();
+  fake_ = fake.get();
+  m_ = std::make_unique<RealTimeMachine>(std::move(fake), MachineOptions{.instant_drawing = true});
+  ASSERT_EQ(m_->InitGraph(), 0);
+  const auto passes = RunClockedPasses(2s, 400ms, {}, 1200ms);
+  ASSERT_EQ(passes.size(), 250u);
+  for (std::size_t i = 0; i < passes.size(); ++i) EXPECT_EQ(passes[i].at, At(8ms * static_cast<int>(i))) << i;
+  for (const FakeBackend::Slept& s : fake_->slept) EXPECT_EQ(s.woke, s.until);
+  EXPECT_EQ(fake_->slept.size(), passes.size()) << "one sleep a wait";
+  EXPECT_EQ(fake_->frames.size(), 1u) << "only the whole screen at the start: no frames are paced";
+}
+
+TEST(MachineDrawing, InVirtualTimeDrawingIsSleptOffAsItIsSpent) {
+  auto fake = std::make_unique<VirtualFake>();
+  FakeBackend& b = *fake;
+  RealTimeMachine m(std::move(fake));
+  Graphics& gfx = m.Gfx();
+  ASSERT_EQ(m.InitGraph(), 0);
+  const MachineTime start = m.PassTime();
+  gfx.SetFillStyle(1, 15);
+  gfx.Bar(0, 0, 639, 479);  // about 18 ms
+  // Without a wait yet, the clock has come as far as the drawing.
+  EXPECT_GT(b.Now() - start, 15ms);
+  EXPECT_EQ(b.Now(), m.PassTime());
+  // A key that came meanwhile waits in the buffer for the next look.
+  b.ArriveKey(b.Now() - start + 1ms, 'k');
+  gfx.Bar(0, 0, 639, 479);
+  EXPECT_TRUE(m.KeyPressed());
+}
+
+}  // namespace
+}  // namespace pipelink
