@@ -118,7 +118,14 @@ void RealTimeMachine::TakeInput() {
         if (hidden_) break;
         hidden_ = true;
         clock_.Stop(at);
-        if (audio_open_) backend_->PauseAudio(true);
+        // A paused device still wakes its thread: one with nothing left to
+        // play closes, and the next tone opens it again.
+        if (audio_open_ && !tone_on_ && clock_.At(at) >= last_tone_ + kAudioTail) {
+          audio_close_at_ = clock_.At(at);
+          CloseAudioIfDue(clock_.At(at));
+        } else if (audio_open_) {
+          backend_->PauseAudio(true);
+        }
         break;
       case InputEvent::Kind::Shown:
         if (!hidden_) break;
