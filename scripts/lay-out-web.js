@@ -13,8 +13,10 @@ const path = require('node:path');
 const root = path.resolve(__dirname, '..');
 const kMarker = '<!--pipelink-head-->';
 const kFavicon = path.join(root, 'data', 'icons', 'hicolor', '32x32', 'apps', 'pipelink.png');
-const kIcons = [192, 512].map((n) => ({ n, file: path.join(root, 'data', 'icons', 'web', `pipelink-${n}.png`) }));
+const kIcons = ['192', '512', 'maskable-512'].map((n) => `icons/pipelink-${n}.png`);
 const kWeb = path.join(root, 'src', 'backends', 'web');
+// What the service worker keeps, so that the page plays again offline.
+const kKept = ['index.html', 'pipelink.webmanifest', ...kIcons];
 
 function withHead(page, head) {
   const at = page.indexOf(kMarker);
@@ -22,6 +24,18 @@ function withHead(page, head) {
     throw new Error(`the linked page must hold ${kMarker} once, in its head`);
   }
   return page.slice(0, at) + head + page.slice(at + kMarker.length);
+}
+
+// The page with its own digest in its head: the SHA-256 of the page with the
+// tag's content empty, which the worker checks before it shows or keeps a
+// page.
+const kDigestTag = '<meta name="pipelink-digest" content="">';
+function withDigest(page) {
+  if (page.indexOf(kDigestTag) < 0 || page.indexOf(kDigestTag) !== page.lastIndexOf(kDigestTag)) {
+    throw new Error(`the page must hold ${kDigestTag} once`);
+  }
+  const digest = crypto.createHash('sha256').update(page, 'utf8').digest('hex');
+  return { page: page.replace(kDigestTag, kDigestTag.replace('""', `"${digest}"`)), digest };
 }
 
 function layOut(linkedPage, outDir) {
@@ -32,8 +46,9 @@ function layOut(linkedPage, outDir) {
   files.set('pipelink.html', withHead(page, icon));
   // The worker comes after the page has loaded: its first fill of the cache
   // fetches the page again, which must not slow the game's start.
-  files.set('index.html', withHead(page, [
+  const served = withDigest(withHead(page, [
     icon,
+    kDigestTag,
     '<link rel="apple-touch-icon" href="icons/pipelink-192.png">',
     '<link rel="manifest" href="pipelink.webmanifest">',
     '<script>',
@@ -42,18 +57,21 @@ function layOut(linkedPage, outDir) {
     '}',
     '</script>',
   ].join('\n')));
+  files.set('index.html', served.page);
   files.set('pipelink.webmanifest', fs.readFileSync(path.join(kWeb, 'pipelink.webmanifest')));
-  for (const { n, file } of kIcons) files.set(`icons/pipelink-${n}.png`, fs.readFileSync(file));
+  for (const icon of kIcons) files.set(icon, fs.readFileSync(path.join(root, 'data', 'icons', 'web', path.basename(icon))));
 
-  // The build's name: a hash of everything the worker keeps.
+  // The build's name: a hash of everything the worker keeps. The worker
+  // gets both written in, so the list is said here alone.
   const hash = crypto.createHash('sha256');
-  for (const name of ['index.html', 'pipelink.webmanifest', 'icons/pipelink-192.png', 'icons/pipelink-512.png']) {
-    hash.update(name + '\0').update(files.get(name)).update('\0');
-  }
+  for (const name of kKept) hash.update(name + '\0').update(files.get(name)).update('\0');
   const build = hash.digest('hex').slice(0, 16);
-  const worker = fs.readFileSync(path.join(kWeb, 'sw.js'), 'utf8');
-  if (!worker.includes("'@BUILD@'")) throw new Error('sw.js must name its build as @BUILD@');
-  files.set('sw.js', worker.replace("'@BUILD@'", `'${build}'`));
+  let worker = fs.readFileSync(path.join(kWeb, 'sw.js'), 'utf8');
+  for (const mark of ["'@BUILD@'", "'@PAGE_DIGEST@'", "'@FILES@'"]) {
+    if (!worker.includes(mark)) throw new Error(`sw.js must hold ${mark}`);
+  }
+  worker = worker.replace("'@BUILD@'", `'${build}'`).replace("'@PAGE_DIGEST@'", `'${served.digest}'`);
+  files.set('sw.js', worker.replace("'@FILES@'", JSON.stringify(kKept)));
 
   fs.rmSync(outDir, { recursive: true, force: true });
   for (const [name, content] of files) {
@@ -61,7 +79,7 @@ function layOut(linkedPage, outDir) {
     fs.mkdirSync(path.dirname(out), { recursive: true });
     fs.writeFileSync(out, content);
   }
-  return { build, files: [...files.keys()] };
+  return { build, pageDigest: served.digest, files: [...files.keys()] };
 }
 
 module.exports = { layOut };

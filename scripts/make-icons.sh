@@ -2,7 +2,10 @@
 # Draws the menu icons with the game's own renderer: the title's pipe letter P,
 # taken from a pipelink-replay shot and scaled with ImageMagick into
 # data/icons/hicolor/NxN/apps/pipelink.png, and the web page's icons for a
-# phone's home screen into data/icons/web/pipelink-N.png.
+# phone's home screen into data/icons/web/pipelink-N.png, and the maskable one
+# (data/icons/web/pipelink-maskable-512.png), which a home screen may cut to a
+# circle or a rounded square: the P within the middle 70 %, the rest the
+# title's black.
 #   scripts/make-icons.sh [BUILD_DIR]     (default: build)
 #
 # The shot is taken at 30 s of virtual time with no key pressed: long after
@@ -40,3 +43,7 @@ done
 for n in 192 512; do
   icon "$n" "data/icons/web/pipelink-$n.png"
 done
+# A maskable icon's safe zone is the circle of 80 % of its width in the middle.
+convert "$work/p.png" -filter Lanczos -resize 358x358 -background black -gravity center -extent 512x512 \
+  -strip -define png:exclude-chunks=date,time data/icons/web/pipelink-maskable-512.png
+echo data/icons/web/pipelink-maskable-512.png

@@ -1,5 +1,6 @@
 #include "flow/recorded_game.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -48,9 +49,18 @@ void GameRecorder::WaitBegins(std::int64_t waits) {
   }
 }
 
+std::string GameRecorder::Bytes() const {
+  if (r_.end.when == RecordedEnd::When::GameOver) return EncodeRecording(r_);
+  Recording upto = r_;
+  std::erase_if(upto.inputs, [&](const RecordedInput& in) { return in.wait > r_.end.wait; });
+  return EncodeRecording(upto);
+}
+
 void GameRecorder::GameOver() {
   if (!g_) return;
-  r_.end = EndNow(*g_, RecordedEnd::When::GameOver, r_.end.wait);
+  // Every wait begun counts: the last input may have come after the last.
+  const std::int64_t begun = r_.inputs.empty() ? r_.end.wait : std::max(r_.end.wait, r_.inputs.back().wait);
+  r_.end = EndNow(*g_, RecordedEnd::When::GameOver, begun);
   if (save_) save_(Bytes());
 }
 
@@ -92,9 +102,9 @@ MachineOptions PlaybackOptions(const Recording& r) {
 
 bool SetUpRecording(const CommandLine& cl, RecordingSetup& s, std::string& error) {
   s.intro = cl.skip_intro ? Intro::Skipped : Intro::Shown;
-  s.seeded = cl.seed.has_value();
-  s.seed = cl.seed.value_or(0);
-  s.instant_drawing = cl.instant_drawing;
+  s.seeded = cl.options.seeded;
+  s.seed = cl.options.seed;
+  s.instant_drawing = cl.options.instant_drawing;
   if (cl.record && cl.watch) {
     error = "--record and --watch go one at a time";
     return false;
@@ -120,7 +130,7 @@ bool SetUpRecording(const CommandLine& cl, RecordingSetup& s, std::string& error
   Recording header;
   header.seed = s.seed;
   header.skip_intro = cl.skip_intro;
-  header.instant_drawing = cl.instant_drawing;
+  header.instant_drawing = cl.options.instant_drawing;
   const std::string path = *cl.record;
   auto complained = std::make_shared<bool>(false);
   s.recorder = std::make_unique<GameRecorder>(header, [path, complained](const std::string& bytes) {

@@ -25,11 +25,26 @@ Span Under(int d, int span, int screen) {
 
 }  // namespace
 
-PixelRect PicturePlace(int w, int h) {
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  const int x1 = std::min(a.x, b.x), y1 = std::min(a.y, b.y);
+  const int x2 = std::max(a.x + a.w, b.x + b.w), y2 = std::max(a.y + a.h, b.y + b.h);
+  return {x1, y1, x2 - x1, y2 - y1};
+}
+
+PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
+  const int x1 = std::max(a.x, b.x), y1 = std::max(a.y, b.y);
+  const int x2 = std::min(a.x + a.w, b.x + b.w), y2 = std::min(a.y + a.h, b.y + b.h);
+  if (x2 <= x1 || y2 <= y1) return {};
+  return {x1, y1, x2 - x1, y2 - y1};
+}
+
+PixelRect PicturePlace(int w, int h, PixelFill fill) {
   if (w <= 0 || h <= 0) return {};
   const int scale = std::min(w / kW, h / kH);
   int pw = kW * scale, ph = kH * scale;
-  if (scale == 0) {
+  if (scale == 0 || fill == PixelFill::Sharp) {
     // 4:3 in whole pixels, as large as fits.
     if (std::int64_t{h} * kW <= std::int64_t{w} * kH) {
       ph = h;
@@ -65,8 +80,12 @@ WindowSize ChooseWindowSize(int scale, int desktop_w, int desktop_h, int max_aut
     const int s = scale >= 1 ? std::min(scale, fits) : std::min(fits, max_auto);
     return {kW * s, kH * s};
   }
-  const PixelRect p = PicturePlace(std::max(desktop_w, 1), std::max(desktop_h, 1));
+  const PixelRect p = PicturePlace(std::max(desktop_w, 1), std::max(desktop_h, 1), PixelFill::Whole);
   return {p.w, p.h};
+}
+
+int ScreenPixelUnder(int d, int span, int screen) {
+  return static_cast<int>((std::int64_t{2} * d + 1) * screen / (std::int64_t{2} * span));
 }
 
 void DrawPicture(const std::uint8_t* entries, const std::array<std::uint32_t, 16>& colours,
@@ -96,6 +115,27 @@ void DrawPicture(const std::uint8_t* entries, const std::array<std::uint32_t, 16
     return;
   }
 
+  if (place.w >= kW && place.h >= kH) {
+    // Enlarged by a fraction: the screen pixel under each window pixel's
+    // middle, so each screen pixel is a block of floor(s) or ceil(s).
+    const int n = x2 - x1;
+    int y = y1;
+    while (y < y2) {
+      const int sy = ScreenPixelUnder(y - place.y, place.h, kH);
+      const std::uint8_t* src = entries + static_cast<std::ptrdiff_t>(sy) * kW;
+      std::uint32_t* dst = row_of(y);
+      for (int i = 0; i < n; ++i)
+        dst[i] = colours[src[ScreenPixelUnder(x1 + i - place.x, place.w, kW)] & 15] | kOpaque;
+      int last = y + 1;
+      while (last < y2 && ScreenPixelUnder(last - place.y, place.h, kH) == sy) {
+        std::memcpy(row_of(last), dst, sizeof(std::uint32_t) * static_cast<std::size_t>(n));
+        ++last;
+      }
+      y = last;
+    }
+    return;
+  }
+
   for (int y = y1; y < y2; ++y) {
     const Span sy = Under(y - place.y, place.h, kH);
     std::uint32_t* dst = row_of(y);
@@ -114,6 +154,18 @@ void DrawPicture(const std::uint8_t* entries, const std::array<std::uint32_t, 16
       dst[x - x1] = kOpaque | ((r + n / 2) / n) << 16 | ((g + n / 2) / n) << 8 | (b + n / 2) / n;
     }
   }
+}
+
+std::array<std::uint32_t, 16> EntryColoursAs(const std::array<std::uint32_t, 16>& colours,
+                                             ColourBytes bytes) {
+  std::array<std::uint32_t, 16> out{};
+  for (std::size_t e = 0; e < colours.size(); ++e) {
+    const std::uint32_t c = colours[e] & 0xffffffu;
+    out[e] = bytes == ColourBytes::kBgr0
+                 ? c
+                 : 0xff000000u | ((c & 0xffu) << 16) | (c & 0xff00u) | ((c >> 16) & 0xffu);
+  }
+  return out;
 }
 
 }  // namespace pipelink

@@ -1,6 +1,9 @@
-// The machine on a real clock, for every real-time backend (the window, the
-// page): the game's Platform on top of a backend's primitives
-// (platform/backend.h).
+// The machine core, the one machine: the game's Platform on top of a
+// backend's primitives (platform/backend.h). The window, the page and the
+// Windows program run it on a real clock; the headless machine on a clock
+// that moves only when it sleeps (MachineBackend::VirtualTime), where every
+// pass runs at its due time and the rules below that pace a real screen
+// are off.
 //
 // The game's waits keep an absolute schedule in the game's own time, and
 // the machine does not wake for each of them: when it wakes it runs back to
@@ -124,9 +127,13 @@ class RealTimeMachine : public Platform, private DrawingClock {
   // to wake for them, were held up (the machine stalled): the game goes on
   // from now instead of running them all.
   static constexpr Duration kHeldUp = std::chrono::milliseconds(250);
-  // The device closes this long after the last tone it was given ends, so
-  // that the tone is heard to its end first.
+  // When sound goes off, the device closes this long after the last tone it
+  // was given ends, so that the tone is heard to its end first.
   static constexpr Duration kAudioTail = std::chrono::milliseconds(150);
+  // With sound on, it closes this long after the last tone ends, and opens
+  // again for the next: tones that follow each other closely (a player
+  // turning links) keep it open.
+  static constexpr Duration kAudioRest = std::chrono::seconds(1);
 
   // A probe, when given, must outlive the machine.
   explicit RealTimeMachine(std::unique_ptr<MachineBackend> backend, const MachineOptions& options = {},
@@ -143,6 +150,7 @@ class RealTimeMachine : public Platform, private DrawingClock {
   std::uint8_t ReadKey() override;
   std::optional<PointerCommand> PeekPointer() override;
   std::optional<PointerCommand> ReadPointer() override;
+  std::optional<ScreenPixel> PointerAim() override { return gestures_.Aim(); }
   void Delay(int ms) override;
   TimeOfDay GetTime() override;
   void PictureStillFor(int ms) override;
@@ -152,6 +160,9 @@ class RealTimeMachine : public Platform, private DrawingClock {
   std::uint64_t RandomizeSeed() override;
   void ConsoleLine(std::string_view line) override;
 
+  // Drawing takes no time when on.
+  void SetInstantDrawing(bool on) { gfx_.SetDrawingClock(on ? nullptr : this); }
+  bool InstantDrawing() const { return gfx_.GetDrawingClock() == nullptr; }
   // Called as each of the game's waits begins, with the number begun before
   // it: where a recording's end is taken, and where a playback checks it.
   void OnWait(std::function<void(std::int64_t waits)> hook) { on_wait_ = std::move(hook); }
@@ -168,15 +179,27 @@ class RealTimeMachine : public Platform, private DrawingClock {
 
   // What the machine did, for measurements.
   struct Counts {
-    std::int64_t sleeps = 0;  // calls of the backend's SleepUntil
-    std::int64_t frames = 0;  // calls of the backend's Show
-    std::int64_t waits = 0;   // the game's waits (Delay)
+    std::int64_t sleeps = 0;   // calls of the backend's SleepUntil
+    std::int64_t frames = 0;   // calls of the backend's Show
+    std::int64_t waits = 0;    // the game's waits (Delay)
+    std::int64_t dropped = 0;  // keys and gestures a full queue dropped
   };
   const Counts& Tally() const { return counts_; }
   // The game's time now: the due time of the pass being run.
   MachineTime PassTime() const { return t_; }
   // When that was on the backend's clock: a pass may run well after it.
   MachineTime PassTimeReal() const { return clock_.RealAt(t_); }
+
+ protected:
+  // For the headless machine and its tests: the queues as they stand, whether
+  // anything that arrived still waits for the game (a finger held toward its
+  // aim included), and the stamp of the last tone.
+  KeyQueue& Keys() { return keys_; }
+  PointerQueue& Pointers() { return pointers_; }
+  bool InputWaiting() const {
+    return !pending_.empty() || !keys_.Empty() || !pointers_.Empty() || gestures_.Due().has_value();
+  }
+  MachineTime LastToneStamp() const { return last_tone_; }
 
  private:
   struct Pending {
@@ -186,6 +209,26 @@ class RealTimeMachine : public Platform, private DrawingClock {
     std::optional<PointerCommand> pointer;  // a gesture instead of a key
   };
   enum class Until { Due, Drawn };
+  // First in, first out, in storage that is kept: once it has grown to the
+  // most that ever waited, taking input allocates nothing.
+  class Arrivals {
+   public:
+    bool empty() const { return head_ == items_.size(); }
+    const Pending& front() const { return items_[head_]; }
+    const Pending& back() const { return items_.back(); }
+    void push_back(const Pending& p) {
+      if (empty()) {
+        items_.clear();
+        head_ = 0;
+      }
+      items_.push_back(p);
+    }
+    void pop_front() { ++head_; }
+
+   private:
+    std::vector<Pending> items_;
+    std::size_t head_ = 0;
+  };
 
   void Spend(std::int64_t microseconds) override;
   MachineTime GameNow();
@@ -203,6 +246,7 @@ class RealTimeMachine : public Platform, private DrawingClock {
   std::uint8_t PopKey();
   void WaitUntil(MachineTime due, Until why, bool key_ends_it);
   MachineTime NextWake(MachineTime due, Until why, bool key_ends_it, MachineTime now);
+  MachineTime AimWake(MachineTime wake, MachineTime now) const;
   void Sleep(MachineTime wake);
   PixelRect Changes() const;
   void MaybePresent();
@@ -211,6 +255,8 @@ class RealTimeMachine : public Platform, private DrawingClock {
   void Shown();
   bool FramePending() const;
   void KeysShown(MachineTime when);
+  bool OpenDevice();
+  void RestAfterTone();
   void CloseAudioIfDue(MachineTime now);
   double StampMs();
 
@@ -227,7 +273,7 @@ class RealTimeMachine : public Platform, private DrawingClock {
   WaitSchedule schedule_;
 
   std::vector<InputEvent> events_;  // the backend's, being taken in
-  std::deque<Pending> pending_;     // keys and gestures that arrived after the pass time
+  Arrivals pending_;                // keys and gestures that arrived after the pass time
   KeyQueue keys_;
   GestureRecogniser gestures_;
   PointerQueue pointers_;
@@ -256,8 +302,11 @@ class RealTimeMachine : public Platform, private DrawingClock {
   bool read_since_wait_ = false;            // a key or gesture was read since the last wait
   bool reading_input_ = false;              // ... before the wait going on now
 
+  const bool virtual_;  // the backend's clock moves only in its sleep
+
   bool audio_open_ = false;
   bool audio_complained_ = false;
+  bool device_found_ = false;  // sound is on, and the device opened when it went on
   bool tone_on_ = false;
   std::optional<MachineTime> audio_close_at_;  // game time
   MachineTime last_tone_{};                    // game time
@@ -270,7 +319,9 @@ class RealTimeMachine : public Platform, private DrawingClock {
   bool fixed_day_ = false;
   std::int64_t day_start_us_ = 0;
   InputLog* log_ = nullptr;
-  std::deque<RecordedInput> playback_;
+  std::vector<RecordedInput> playback_;
+  std::size_t played_ = 0;
+  bool PlayedAll() const { return played_ >= playback_.size(); }
   bool playing_ = false;
   std::int64_t play_until_wait_ = 0;
   double speed_ = 1;

@@ -74,9 +74,10 @@ TEST_F(DesktopTest, AltEnterWithoutAWindowManagerCoversTheScreenAndComesBack) {
   EXPECT_EQ(covering->x, 0);
   EXPECT_EQ(covering->y, 0);
   EXPECT_EQ(GridDifferences(*before, *full), 0);
-  // Centred at scale 2, black around it.
-  EXPECT_EQ(full->Scale(), 2);
-  for (auto [x, y] : {std::pair{80, 600}, {1520, 600}, {800, 60}, {800, 1140}}) EXPECT_EQ(full->At(x, y), 0u);
+  // The whole screen, at two and a half: no bars.
+  EXPECT_EQ(full->Place(), (PixelRect{0, 0, 1600, 1200}));
+  for (auto [x, y] : {std::pair{10, 600}, {1589, 600}, {800, 10}})
+    EXPECT_TRUE(Near(full->At(x, y), kPanel)) << x << "," << y;
   std::this_thread::sleep_for(1s);
   EXPECT_TRUE(Look(win) && last_shot_.width == 1600) << "it went on toggling";
 
@@ -131,6 +132,34 @@ TEST_F(SmallDesktopTest, TheWindowFitsTheDesktopAndShowsTheWholePicture) {
   // The screen's bevelled border at all four corners: nothing cut off.
   for (auto [x, y] : {std::pair{0, 0}, {638, 0}, {0, 478}, {638, 478}})
     EXPECT_NE(Shrunk(*shot, x, y), 0u) << x << "," << y;
+  EXPECT_TRUE(ExitedWithZero(EndWithEsc(win)));
+}
+
+class LaptopTest : public DesktopTest {
+ protected:
+  std::string Screen() const override { return "1366x768x24"; }
+};
+
+// A laptop's screen in full: the picture takes its whole height, not the
+// 480 rows of a whole factor, and stays sharp.
+TEST_F(LaptopTest, FullScreenShowsThePictureAsHighAsTheScreen) {
+  StartGame({}, {"--fullscreen", "--skip-intro"});
+  const std::string win = WaitForWindow(20s);
+  ASSERT_FALSE(win.empty()) << "no window: " << Describe(game_->Wait(0s));
+  const auto shot = LookUntil(
+      win, 20s, [](const Shot& s) { return s.width == 1366 && s.height == 768 && PanelShown(s); }, [] {});
+  ASSERT_TRUE(shot) << "no level covering the screen; last " << last_shot_.width << "x" << last_shot_.height;
+  // The picture's rows down the middle of the screen: its bevelled border
+  // is lit at the top and the bottom, the letterbox is black.
+  int top = -1, bottom = -1;
+  for (int y = 0; y < shot->height; ++y)
+    if (shot->At(shot->width / 2, y) != 0) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  ASSERT_GE(top, 0) << "nothing down the middle";
+  EXPECT_GE(bottom - top + 1, 720);
+  EXPECT_EQ(shot->Place(), (PixelRect{171, 0, 1024, 768}));
   EXPECT_TRUE(ExitedWithZero(EndWithEsc(win)));
 }
 

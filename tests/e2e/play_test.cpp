@@ -130,7 +130,7 @@ TEST_F(PlayTest, ANewPlayersFirstGame) {
   EXPECT_GE(Clock::now() - started, 900ms);
   auto shot = Look(win);
   ASSERT_TRUE(shot);
-  ASSERT_EQ(shot->Scale(), 1);
+  ASSERT_EQ(shot->Place(), (PixelRect{0, 0, 640, 480}));
 
   // The title: no panel while it runs; a key ends it once its last loop
   // starts (about 11 s in), then the panel and the notice come.

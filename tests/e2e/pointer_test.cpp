@@ -13,6 +13,8 @@
 #include "display/layout.h"
 #include "e2e/x_session.h"
 #include "flow/flow.h"
+#include "platform/command_strip.h"
+#include "platform/picture.h"
 #include "support/test_support.h"
 
 namespace pipelink::e2e {
@@ -84,8 +86,10 @@ class PointerWindowTest : public WindowTest {
   // 2.5 s (the start-up second, the reveal) the level runs; the pipes are
   // first narrowed near 5.8 s and next near 9.4 s.
   static constexpr auto kActAt = 6500ms;
-  std::string StartInTheLevel() {
-    StartGame({}, {"--seed", std::to_string(kSeed), "--skip-intro"});
+  std::string StartInTheLevel(const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args{"--seed", std::to_string(kSeed), "--skip-intro"};
+    args.insert(args.end(), more.begin(), more.end());
+    StartGame({}, args);
     const std::string win = WaitForWindow(20s);
     if (win.empty()) return win;
     window_at_ = Clock::now();
@@ -94,9 +98,8 @@ class PointerWindowTest : public WindowTest {
   }
   Clock::time_point window_at_;
   void Click(const std::string& win, int screenX, int screenY, int button, const Shot& shot) {
-    const int s = shot.Scale();
-    RunTool({"xdotool", "mousemove", "--window", win, std::to_string(shot.OffsetX() + screenX * s + s / 2),
-             std::to_string(shot.OffsetY() + screenY * s + s / 2), "click", std::to_string(button)},
+    RunTool({"xdotool", "mousemove", "--window", win, std::to_string(shot.WindowX(screenX)),
+             std::to_string(shot.WindowY(screenY)), "click", std::to_string(button)},
             X(), 5s);
   }
   // The picture once it has stopped changing after a command.
@@ -158,6 +161,55 @@ TEST_F(PointerWindowTest, ALeftClickOnAnotherLinkShowsWhatTheArrowsAndFShow) {
   }
   const auto typed = Settled(win, *start);
   ASSERT_TRUE(typed) << "the keys changed nothing";
+  ASSERT_LT(Clock::now() - window_at_, 9s) << "too slow to compare at one width of the pipes";
+  End(win);
+
+  EXPECT_EQ(PlayAreaDifferences(*clicked, *typed), 0);
+  EXPECT_GT(PlayAreaDifferences(*clicked, *start), 0);
+}
+
+// A display wider than 4:3: in full screen the picture leaves bars of 160
+// pixels either side, and the strip of commands stands in the right one.
+class StripWindowTest : public PointerWindowTest {
+ protected:
+  std::string Screen() const override { return "1600x960x24"; }
+};
+
+TEST_F(StripWindowTest, AClickOnTheStripsHintGivesWhatTheKeyGives) {
+  CommandStrip strip;
+  strip.Layout(1600, 960, PicturePlace(1600, 960, PixelFill::Sharp));
+  ASSERT_TRUE(strip.Beside());
+  ASSERT_EQ(CommandStrip::Commands()[0].label, "Hint");
+  const PixelRect hint = strip.Button(0);
+  ASSERT_GE(hint.x, 1440) << "the strip covers the picture";
+
+  // By the strip.
+  std::string win = StartInTheLevel({"--fullscreen"});
+  ASSERT_FALSE(win.empty()) << "no level came; game " << Describe(game_->Wait(0s));
+  auto start = Look(win);
+  ASSERT_TRUE(start);
+  ASSERT_EQ(start->width, 1600);
+  ASSERT_GT(NonBlackInPlayArea(*start), 1000) << "no board shows";
+  // The strip shows in the bar: its button's face is not the bar's black.
+  EXPECT_NE(start->At(hint.x + 2, hint.y + 2), 0u);
+  EXPECT_EQ(start->At(1440 + 2, hint.y + 2), 0u);
+  RunTool({"xdotool", "mousemove", "--window", win, std::to_string(hint.x + hint.w / 2),
+           std::to_string(hint.y + hint.h / 2), "click", "1"},
+          X(), 5s);
+  const auto clicked = Settled(win, *start);
+  ASSERT_TRUE(clicked) << "the click on Hint changed nothing";
+  ASSERT_LT(Clock::now() - window_at_, 9s) << "too slow to compare at one width of the pipes";
+  End(win);
+  ASSERT_FALSE(game_->Running());
+
+  // By the key.
+  win = StartInTheLevel({"--fullscreen"});
+  ASSERT_FALSE(win.empty()) << "no level came; game " << Describe(game_->Wait(0s));
+  start = Look(win);
+  ASSERT_TRUE(start);
+  Key(win, "a");
+  const auto typed = Settled(win, *start);
+  ASSERT_TRUE(typed) << "a changed nothing";
   ASSERT_LT(Clock::now() - window_at_, 9s) << "too slow to compare at one width of the pipes";
   End(win);
 

@@ -44,24 +44,26 @@ TEST_F(WindowTest, PlaysThroughTheScreensWithTheKeysAndEndsOnEsc) {
   });
   ASSERT_TRUE(shot) << "the panel never showed; game " << Describe(game_->Wait(0s));
   // Whole pixels, never blurred: every window pixel of a screen pixel alike.
+  ASSERT_EQ(shot->Place(), (PixelRect{0, 0, 1280, 960}));
   for (int x : {3, 4, 5, 6, 7, 8}) {
-    const int s = shot->Scale();
+    const int s = 2;
     for (int dy = 0; dy < s; ++dy)
       for (int dx = 0; dx < s; ++dx)
         EXPECT_EQ(shot->At(x * s + dx, 240 * s + dy), shot->At(x * s, 240 * s)) << x;
   }
 
-  // A larger window keeps the scale whole and letterboxes in black.
+  // A larger window takes the picture as large as fits, 1466x1100 (sharp
+  // blocks of 2 and 3), with thin black bars beside it.
   RunTool({"xdotool", "windowmove", win, "0", "0"}, X());
   RunTool({"xdotool", "windowsize", win, "1500", "1100"}, X());
   shot = LookUntil(
       win, 10s, [](const Shot& s) { return s.width == 1500 && s.height == 1100 && PanelShown(s); }, [] {});
   ASSERT_TRUE(shot) << "the resized window never showed the panel";
-  EXPECT_EQ(shot->Scale(), 2);
-  EXPECT_EQ(shot->At(50, 550), 0u);    // left bar
-  EXPECT_EQ(shot->At(750, 30), 0u);    // top bar
-  EXPECT_EQ(shot->At(1450, 550), 0u);  // right bar
-  EXPECT_TRUE(Near(shot->At(110 + 2 * 4, 70 + 2 * 240), kPanel));
+  EXPECT_EQ(shot->Place(), (PixelRect{17, 0, 1466, 1100}));
+  EXPECT_EQ(shot->At(8, 550), 0u);     // left bar
+  EXPECT_EQ(shot->At(1491, 550), 0u);  // right bar
+  EXPECT_TRUE(Near(shot->At(17 + 10, 550), kPanel));
+  EXPECT_TRUE(Near(shot->At(1473, 550), kPanel));
 
   // Esc leaves the levels, a key leaves the closing screen. Keys pressed
   // while a screen is still being drawn may be drained, so keep pressing

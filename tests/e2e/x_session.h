@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/picture.h"
 
 extern char** environ;
 
@@ -228,15 +229,22 @@ struct Shot {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0xff000000u;
     return rgb[static_cast<std::size_t>(y) * width + x];
   }
-  // The 640x480 picture is scaled by a whole factor and centred.
-  int Scale() const { return std::min(width / Graphics::kWidth, height / Graphics::kHeight); }
-  int OffsetX() const { return (width - Graphics::kWidth * Scale()) / 2; }
-  int OffsetY() const { return (height - Graphics::kHeight * Scale()) / 2; }
-  // The middle of a screen pixel of the game.
-  std::uint32_t Logical(int x, int y) const {
-    const int s = Scale();
-    return At(OffsetX() + x * s + s / 2, OffsetY() + y * s + s / 2);
+  // How the window fills its size: the game's default unless the test
+  // started it otherwise.
+  PixelFill fill = PixelFill::Sharp;
+  // Where the 640x480 picture is in the window, as the machine places it.
+  PixelRect Place() const { return PicturePlace(width, height, fill); }
+  // The window pixel in the middle of screen pixel (x, y)'s block.
+  int WindowX(int x) const {
+    const PixelRect p = Place();
+    return p.x + static_cast<int>((2 * std::int64_t{x} + 1) * p.w / (2 * Graphics::kWidth));
   }
+  int WindowY(int y) const {
+    const PixelRect p = Place();
+    return p.y + static_cast<int>((2 * std::int64_t{y} + 1) * p.h / (2 * Graphics::kHeight));
+  }
+  // The screen pixel of the game at (x, y), read from the window.
+  std::uint32_t Logical(int x, int y) const { return At(WindowX(x), WindowY(y)); }
 };
 
 inline std::optional<Shot> ParseXwd(std::string raw) {
@@ -389,6 +397,8 @@ class WindowTest : public testing::Test {
     env.push_back({"SDL_VIDEODRIVER", std::nullopt});
     env.push_back({"SDL_AUDIODRIVER", "disk"});
     env.push_back({"SDL_DISKAUDIOFILE", dir_ + "/audio.raw"});
+    // The records of the games a test plays stay in its own folder.
+    env.push_back({"XDG_DATA_HOME", dir_ + "/data"});
     // The leak checker's list of suppressions used is no message of ours.
     const char* lsan = std::getenv("LSAN_OPTIONS");
     env.push_back({"LSAN_OPTIONS",
@@ -405,6 +415,9 @@ class WindowTest : public testing::Test {
     close(out);
     close(err);
   }
+
+  // Where the game keeps its records.
+  std::string RecordsFile() const { return dir_ + "/data/pipelink/records"; }
 
   std::string GameStdout() const {
     std::ifstream in(dir_ + "/stdout.txt");
@@ -426,7 +439,7 @@ class WindowTest : public testing::Test {
   }
 
   std::vector<std::string> FindWindows() {
-    const Captured r = RunTool({"xdotool", "search", "--name", "^Pipelink$"}, X(), 5s);
+    const Captured r = RunTool({"xdotool", "search", "--name", "(^| - )Pipelink$"}, X(), 5s);
     std::vector<std::string> ids;
     std::stringstream lines(r.out);
     for (std::string id; std::getline(lines, id);)

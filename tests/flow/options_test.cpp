@@ -41,14 +41,38 @@ TEST(CommandLine, GoodCommandLinesSetTheOptions) {
     for (const auto& a : g.args) line += a + " ";
     const CommandLine cl = ParseCommandLine(g.args);
     EXPECT_EQ(cl.action, Asked::kRun) << line << cl.error;
-    EXPECT_EQ(cl.fullscreen, g.fullscreen) << line;
-    EXPECT_EQ(cl.scale, g.scale) << line;
-    EXPECT_EQ(cl.seed, g.seed) << line;
-    EXPECT_EQ(cl.instant_drawing, g.instant) << line;
+    EXPECT_EQ(cl.options.fullscreen, g.fullscreen) << line;
+    EXPECT_EQ(cl.options.scale, g.scale) << line;
+    EXPECT_EQ(cl.options.seeded ? std::optional(cl.options.seed) : std::nullopt, g.seed) << line;
+    EXPECT_EQ(cl.options.instant_drawing, g.instant) << line;
     EXPECT_FALSE(cl.skip_intro) << line;
   }
   EXPECT_TRUE(ParseCommandLine({"--skip-intro"}).skip_intro);
   EXPECT_TRUE(ParseCommandLine({"--seed=3", "--skip-intro", "--window"}).skip_intro);
+}
+
+TEST(CommandLine, PixelsChoosesHowAFreeSizeIsFilled) {
+  struct Case {
+    std::vector<std::string> args;
+    PixelFill fill;
+  };
+  const Case table[] = {
+      {{}, PixelFill::Sharp},
+      {{"--pixels", "sharp"}, PixelFill::Sharp},
+      {{"--pixels=whole"}, PixelFill::Whole},
+      // A whole factor asked for keeps to whole factors, unless told otherwise.
+      {{"--scale", "2"}, PixelFill::Whole},
+      {{"--scale", "2", "--pixels", "sharp"}, PixelFill::Sharp},
+      {{"--pixels", "sharp", "--scale", "2"}, PixelFill::Sharp},
+      {{"--pixels", "whole", "--pixels", "sharp"}, PixelFill::Sharp},
+  };
+  for (const Case& c : table) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    const CommandLine cl = ParseCommandLine(c.args);
+    ASSERT_EQ(cl.action, Asked::kRun) << line << cl.error;
+    EXPECT_EQ(FillOf(cl), c.fill) << line;
+  }
 }
 
 struct Bad {
@@ -70,6 +94,9 @@ TEST(CommandLine, EachBadOneIsNamedInOneLineWithTheHintAndExitsTwo) {
       {{"--scale", "0"}, "pipelink: invalid --scale \"0\": expected a whole number from 1 to 16"},
       {{"--scale", "17"}, "pipelink: invalid --scale \"17\": expected a whole number from 1 to 16"},
       {{"--scale", "-1"}, "pipelink: invalid --scale \"-1\": expected a whole number from 1 to 16"},
+      {{"--pixels", "smooth"}, "pipelink: invalid --pixels \"smooth\": expected whole or sharp"},
+      {{"--pixels", "Whole"}, "pipelink: invalid --pixels \"Whole\": expected whole or sharp"},
+      {{"--pixels"}, "pipelink: option --pixels needs a value"},
       {{"--scale", "99999999999"},
        "pipelink: invalid --scale \"99999999999\": expected a whole number from 1 to 16"},
       {{"--seed", "-1"},
@@ -124,8 +151,8 @@ TEST(CommandLine, HelpAndVersionAnswerOnStdoutAndExitZero) {
     EXPECT_EQ(err.str(), "");
   }
   // Every option is told of in the help.
-  for (const char* option : {"--fullscreen", "--window", "--scale N", "--seed N", "--skip-intro",
-                             "--instant-drawing", "--help", "--version"})
+  for (const char* option : {"--fullscreen", "--window", "--scale N", "--pixels HOW", "--seed N",
+                             "--skip-intro", "--instant-drawing", "--help", "--version"})
     EXPECT_NE(HelpText().find(option), std::string::npos) << option;
   EXPECT_NE(VersionText().find("Copyright (c) 2026 the Pipelink developers"), std::string::npos);
 }
@@ -134,6 +161,48 @@ TEST(CommandLine, APlayableLineAsksForTheWindow) {
   std::ostringstream out, err;
   EXPECT_EQ(AnswerWithoutWindow(ParseCommandLine({"--scale", "2"}), out, err), std::nullopt);
   EXPECT_EQ(out.str() + err.str(), "");
+}
+
+TEST(CommandLine, TheHelpFitsAnEightyColumnTerminal) {
+  std::istringstream lines(HelpText());
+  int n = 0;
+  for (std::string line; std::getline(lines, line); ++n) EXPECT_LE(line.size(), kHelpWidth) << line;
+  EXPECT_GT(n, 10);
+}
+
+}  // namespace
+}  // namespace pipelink
+
+namespace pipelink {
+namespace {
+
+TEST(CommandLine, DailyTakesADateOrNoneAndNeverASeedBeside) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<CivilDate> date;
+  };
+  const Case good[] = {
+      {{"--daily"}, std::nullopt},
+      {{"--daily", "2026-12-31"}, CivilDate{2026, 12, 31}},
+      {{"--daily=9999-12-31"}, CivilDate{9999, 12, 31}},
+      {{"--daily", "--skip-intro"}, std::nullopt},
+      {{"--daily", "2026-01-01", "--daily"}, std::nullopt},
+  };
+  for (const Case& c : good) {
+    const CommandLine cl = ParseCommandLine(c.args);
+    EXPECT_EQ(cl.action, Asked::kRun) << c.args[0] << cl.error;
+    EXPECT_TRUE(cl.daily);
+    EXPECT_EQ(cl.daily_date, c.date);
+  }
+  EXPECT_TRUE(ParseCommandLine({"--daily", "--skip-intro"}).skip_intro);
+  EXPECT_TRUE(ParseCommandLine({"--records"}).records);
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--daily", "2025-12-31"},
+                                              {"--daily", "2026-02-29"},
+                                              {"--daily", "x"},
+                                              {"--seed", "1", "--daily"},
+                                              {"--daily", "--seed", "1"},
+                                              {"--records=1"}})
+    EXPECT_EQ(ParseCommandLine(bad).action, Asked::kBadUsage) << bad[0] << " " << bad[1];
 }
 
 }  // namespace

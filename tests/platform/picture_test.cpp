@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <tuple>
 #include <vector>
 
 namespace pipelink {
@@ -39,7 +40,28 @@ TEST(Picture, PlaceInTheWindow) {
       {200, 400, {0, 125, 200, 150}},
       {1, 1, {0, 0, 1, 1}},
   };
-  for (const PlaceCase& c : cases) EXPECT_EQ(PicturePlace(c.w, c.h), c.place) << c.w << "x" << c.h;
+  for (const PlaceCase& c : cases)
+    EXPECT_EQ(PicturePlace(c.w, c.h, PixelFill::Whole), c.place) << c.w << "x" << c.h;
+}
+
+TEST(Picture, SharpFillsAsMuchAsTheShapeAllows) {
+  const PlaceCase cases[] = {
+      {640, 480, {0, 0, 640, 480}},
+      {1280, 960, {0, 0, 1280, 960}},
+      // A laptop's screen: the full height, not 640x480 in a wide frame.
+      {1366, 768, {171, 0, 1024, 768}},
+      {1000, 700, {33, 0, 933, 700}},
+      {1500, 1100, {17, 0, 1466, 1100}},
+      {1600, 1200, {0, 0, 1600, 1200}},
+      {1920, 1080, {240, 0, 1440, 1080}},
+      {2000, 900, {400, 0, 1200, 900}},
+      {700, 2000, {0, 737, 700, 525}},
+      // Smaller than the picture: shrunk, as with whole factors.
+      {639, 480, {0, 0, 639, 479}},
+      {320, 240, {0, 0, 320, 240}},
+  };
+  for (const PlaceCase& c : cases)
+    EXPECT_EQ(PicturePlace(c.w, c.h, PixelFill::Sharp), c.place) << c.w << "x" << c.h;
 }
 
 struct SizeCase {
@@ -70,8 +92,8 @@ TEST(Picture, WindowSizeForTheDesktop) {
 
 // A screen of entries and the window pixels drawn from it, whole.
 struct Drawn {
-  explicit Drawn(int w, int h)
-      : w(w), h(h), place(PicturePlace(w, h)), out(static_cast<std::size_t>(w) * h) {}
+  explicit Drawn(int w, int h, PixelFill fill = PixelFill::Whole)
+      : w(w), h(h), place(PicturePlace(w, h, fill)), out(static_cast<std::size_t>(w) * h) {}
   void DrawAll() { DrawPicture(entries.data(), colours, place, place, At(place.x, place.y), w); }
   std::uint32_t* At(int x, int y) { return out.data() + static_cast<std::size_t>(y) * w + x; }
   int w, h;
@@ -116,9 +138,15 @@ TEST(Picture, ShrunkPicturesAverageWhatEachWindowPixelCovers) {
 }
 
 TEST(Picture, AChangedScreenRectangleRedrawsEveryWindowPixelItShows) {
-  for (auto [w, h] : {std::pair{1600, 1200}, {320, 240}, {533, 400}, {1280, 960}}) {
+  for (auto [w, h, fill] : {std::tuple{1600, 1200, PixelFill::Whole},
+                            {320, 240, PixelFill::Whole},
+                            {533, 400, PixelFill::Whole},
+                            {1280, 960, PixelFill::Whole},
+                            {1366, 768, PixelFill::Sharp},
+                            {1500, 1100, PixelFill::Sharp},
+                            {701, 526, PixelFill::Sharp}}) {
     SCOPED_TRACE(testing::Message() << w << "x" << h);
-    Drawn d(w, h);
+    Drawn d(w, h, fill);
     d.DrawAll();
     // A small block changes; redrawing only the window rectangle of it gives
     // the same window as drawing everything again.
@@ -134,6 +162,67 @@ TEST(Picture, AChangedScreenRectangleRedrawsEveryWindowPixelItShows) {
     EXPECT_EQ(whole, d.place);
     EXPECT_LE(r.w, 17 * d.place.w / kW + 2);
     EXPECT_LE(r.h, 13 * d.place.h / kH + 2);
+  }
+}
+
+// Sharp at any scale: along every row and every column of the window each
+// screen pixel is a run of floor(s) or ceil(s) window pixels, s the scale
+// on that side, with no blend at all between runs. Neighbouring screen
+// pixels differ, so every run ends where its screen pixel does; the window
+// pixel's own screen pixel (ScreenPointOf, what a click lands on) is the one
+// drawn there.
+TEST(Picture, SharpScalingMakesEachScreenPixelABlockOfFloorOrCeilOfTheScale) {
+  std::vector<double> scales;
+  for (int tenth = 11; tenth <= 40; ++tenth) scales.push_back(tenth / 10.0);
+  for (double s : {1.01, 1.25, 1.333, 1.5, 1.99, 2.01, 2.37, 2.5, 2.99, 3.5, 3.999}) scales.push_back(s);
+  for (const double s : scales) {
+    // A window of that scale's height, and wider than the picture.
+    const int wh = static_cast<int>(std::lround(kH * s));
+    const int ww = static_cast<int>(std::lround(kW * s)) + 53;
+    SCOPED_TRACE(testing::Message() << "scale " << s << ", window " << ww << "x" << wh);
+    Drawn d(ww, wh, PixelFill::Sharp);
+    ASSERT_EQ(d.place.h, wh);
+    ASSERT_NEAR(static_cast<double>(d.place.w) / kW, s, 0.01);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) d.entries[y * kW + x] = static_cast<std::uint8_t>(1 + x % 2 + 2 * (y % 2));
+    d.DrawAll();
+    const double sx = static_cast<double>(d.place.w) / kW, sy = static_cast<double>(d.place.h) / kH;
+    const auto fits = [](int run, double scale) {
+      return run == static_cast<int>(std::floor(scale)) || run == static_cast<int>(std::ceil(scale));
+    };
+    const auto colour_of = [&](int x, int y) {
+      return 0xff000000u | d.colours[d.entries[static_cast<std::size_t>(y) * kW + x]];
+    };
+    // Runs along rows (a few of them) and columns.
+    for (int wy = d.place.y; wy < d.place.y + d.place.h; wy += 37) {
+      int runs = 0;
+      for (int wx = d.place.x; wx < d.place.x + d.place.w;) {
+        const std::uint32_t c = *d.At(wx, wy);
+        const ScreenPoint p = ScreenPointOf(wx, wy, d.place);
+        ASSERT_EQ(c, colour_of(static_cast<int>(p.x), static_cast<int>(p.y))) << wx << "," << wy;
+        int end = wx + 1;
+        while (end < d.place.x + d.place.w && *d.At(end, wy) == c) ++end;
+        ASSERT_TRUE(fits(end - wx, sx)) << "a run of " << end - wx << " at " << wx << "," << wy;
+        ++runs;
+        wx = end;
+      }
+      ASSERT_EQ(runs, kW);
+    }
+    for (int wx = d.place.x; wx < d.place.x + d.place.w; wx += 41) {
+      int runs = 0;
+      for (int wy = d.place.y; wy < d.place.y + d.place.h;) {
+        const std::uint32_t c = *d.At(wx, wy);
+        int end = wy + 1;
+        while (end < d.place.y + d.place.h && *d.At(wx, end) == c) ++end;
+        ASSERT_TRUE(fits(end - wy, sy)) << "a run of " << end - wy << " at " << wx << "," << wy;
+        ++runs;
+        wy = end;
+      }
+      ASSERT_EQ(runs, kH);
+    }
+    // The letterbox is left alone.
+    EXPECT_EQ(*d.At(0, wh / 2), 0u);
+    EXPECT_EQ(*d.At(ww - 1, wh / 2), 0u);
   }
 }
 
@@ -161,13 +250,13 @@ TEST(Picture, AWindowPixelIsOverTheScreenPixelItShows) {
       {320, 240, 319, 239, 639, 479},
   };
   for (const Case& c : cases) {
-    const PixelRect place = PicturePlace(c.ww, c.wh);
+    const PixelRect place = PicturePlace(c.ww, c.wh, PixelFill::Whole);
     const ScreenPoint p = ScreenPointOf(c.x, c.y, place);
     EXPECT_EQ(static_cast<int>(std::floor(p.x)), c.sx) << c.ww << "x" << c.wh << " at " << c.x << "," << c.y;
     EXPECT_EQ(static_cast<int>(std::floor(p.y)), c.sy) << c.ww << "x" << c.wh << " at " << c.x << "," << c.y;
   }
   // Every pixel of a three-times window maps back to the screen pixel drawn there.
-  const PixelRect place = PicturePlace(1920, 1440);
+  const PixelRect place = PicturePlace(1920, 1440, PixelFill::Whole);
   for (int x = 0; x < 1920; x += 7) {
     const PixelRect shown =
         WindowRectOf({static_cast<int>(std::floor(ScreenPointOf(x, 0, place).x)), 0, 1, 1}, place);

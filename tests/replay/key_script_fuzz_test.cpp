@@ -83,6 +83,12 @@ const std::vector<std::string> kKeys = {
     "wheel:down",
     "pinch:in",
     "pinch:out",
+    "mouse:down:left:10,20",
+    "mouse:move:639,479",
+    "mouse:up:middle:0,0",
+    "finger:0:down:320,240",
+    "finger:99:up:1,1",
+    "finger:cancel",
 };
 const std::vector<std::string> kOddKeys = {
     "f0",
@@ -111,6 +117,11 @@ const std::vector<std::string> kOddKeys = {
     "drag:1,2,3",
     "wheel:sideways",
     "click:99999999999999999999,1",
+    "mouse:down:thumb:1,1",
+    "mouse:move:1",
+    "finger:100:down:1,1",
+    "finger:1:press:1,1",
+    "finger:99999999999999999999:up:1,1",
 };
 const std::vector<std::string> kGaps = {" ",  "  ",   "\t",     "\v", "\f",     "\r",
                                         "\n", "\r\n", "# note", "#",  "\n#x\n", std::string(1, '\0')};
@@ -283,8 +294,8 @@ TEST(KeyScriptFuzz, TheToolExitsZeroOrTwo) {
     std::ofstream(keys, std::ios::binary) << scripts[i];
     const test::ToolRun run =
         test::RunTool({"--keys", keys, "--until", "3000", "--dump", "2000:d.json"}, d.path().string());
-    EXPECT_TRUE(run.code == kReplayOk || run.code == kReplayUsage) << run.code << " " << run.err;
-    if (run.code == kReplayUsage) {
+    EXPECT_TRUE(run.code == kExitOk || run.code == kExitUsage) << run.code << " " << run.err;
+    if (run.code == kExitUsage) {
       ASSERT_FALSE(run.err.empty());
       EXPECT_EQ(run.err.back(), '\n');
       EXPECT_TRUE(test::IsOneSafeLine(run.err.substr(0, run.err.size() - 1))) << run.err;

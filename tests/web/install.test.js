@@ -60,11 +60,13 @@ test('served, the page installs and plays again with the host gone', { timeout: 
 
   const manifest = JSON.parse(fs.readFileSync(path.join(dir, 'pipelink.webmanifest'), 'utf8'));
   assert.ok(['standalone', 'fullscreen'].includes(manifest.display));
-  assert.match(manifest.orientation, /^landscape/);
-  const icons = Object.fromEntries(manifest.icons.map((i) => [i.sizes, i.src]));
-  for (const size of ['192x192', '512x512']) {
-    assert.ok(icons[size], `an icon of ${size} in the manifest`);
-    assert.equal(await pngSize(page, new URL(icons[size], site.url).href), size, `the ${size} icon's picture`);
+  // A phone may be held either way; a home screen may cut the icon to its own shape.
+  assert.equal(manifest.orientation, 'any');
+  const icons = Object.fromEntries(manifest.icons.map((i) => [i.sizes + ' ' + i.purpose, i.src]));
+  for (const kind of ['192x192 any', '512x512 any', '512x512 maskable']) {
+    const size = kind.split(' ')[0];
+    assert.ok(icons[kind], `an icon of ${kind} in the manifest`);
+    assert.equal(await pngSize(page, new URL(icons[kind], site.url).href), size, `the ${kind} icon's picture`);
   }
   // The browser found its icon in the page and asked for no other.
   assert.ok(!site.log.includes('/favicon.ico'), 'no request for /favicon.ico');
@@ -74,7 +76,7 @@ test('served, the page installs and plays again with the host gone', { timeout: 
   await site.stop();
   await page.reload();
   await web.waitForFrameIn(page, 'title');
-  assert.equal(await pngSize(page, new URL(icons['512x512'], site.url).href), '512x512');
+  assert.equal(await pngSize(page, new URL(icons['512x512 maskable'], site.url).href), '512x512');
   assert.deepEqual(page.problems, []);
 });
 

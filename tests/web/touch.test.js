@@ -41,7 +41,7 @@ function layout(page) {
       canvas: box(document.getElementById('canvas')),
       pad: pad.hidden ? null : { ...box(pad), arrangement: pad.className },
       howto: document.getElementById('howto').textContent,
-      keys: [...pad.querySelectorAll('button')].map((b) => ({ ...box(b), name: b.textContent.trim() })),
+      keys: [...pad.querySelectorAll('#keys button')].map((b) => ({ ...box(b), name: b.textContent.trim() })),
       page: { w: document.documentElement.clientWidth, h: document.documentElement.clientHeight },
     };
   });
@@ -81,8 +81,9 @@ test('on a phone the picture fills the screen and the keys sit beside it or unde
     const l = await layout(page);
     assert.equal(l.canvas.w, 390);
     assert.equal(l.canvas.x, 0);
+    assert.equal(l.canvas.y, 0, 'the picture at the top');
     assert.equal(l.pad.arrangement, 'below');
-    assert.ok(l.pad.y >= l.canvas.bottom, 'the pad under the picture');
+    assert.ok(l.pad.y >= l.canvas.bottom && l.pad.y - l.canvas.bottom < 1, 'the pad right under the picture');
     checkKeys(l);
     assert.deepEqual(page.problems, []);
     await page.close();
@@ -146,7 +147,9 @@ test('the pad\'s keys are the keyboard\'s, by touch', { timeout: 180000 }, async
   await web.waitUntil(page, 'sound off', () => !window.pipelink.status.soundOn);
   const focused = await page.evaluate(() => document.activeElement && document.activeElement.tagName);
   assert.notEqual(focused, 'BUTTON', 'a key of the pad takes no focus');
+  // End asks first: the second tap ends the game.
   await tapKey('End');
+  await tapKey('Tap again');
   await web.waitForPhase(page, 'closing');
   assert.deepEqual(page.problems, []);
 });

@@ -1,38 +1,22 @@
-// The program: the game on the real machine, started as its command line says.
-#include <iostream>
+// The program: the game in an SDL window, started as its command line says.
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "backends/sdl/sdl_platform.h"
-#include "flow/flow.h"
-#include "flow/options.h"
-#include "flow/recorded_game.h"
+#include "flow/program.h"
+#include "flow/records_file.h"
 #include "flow/window_icon.h"
 
 int main(int argc, char** argv) {
-  const pipelink::CommandLine cl =
-      pipelink::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  if (const auto code = pipelink::AnswerWithoutWindow(cl, std::cout, std::cerr)) return *code;
-
-  pipelink::SdlOptions options;
-  options.fullscreen = cl.fullscreen;
-  options.scale = cl.scale;
-  pipelink::RecordingSetup recording;
-  std::string error;
-  if (!pipelink::SetUpRecording(cl, recording, error)) {
-    std::cerr << "pipelink: " << error << "\n";
-    return pipelink::kExitUsage;
-  }
-  options.seeded = recording.seeded;
-  options.seed = recording.seed;
-  options.instant_drawing = recording.instant_drawing;
-  options.log = recording.recorder.get();
-  options.playback = std::move(recording.playback);
-  options.day_start_us = recording.day_start_us;
-  options.icon_size = 64;
-  options.icon = pipelink::WindowIcon(options.icon_size);
-  auto sys = std::make_unique<pipelink::SdlPlatform>(options);
-  if (recording.recorder) recording.recorder->Attach(*sys);
-  return pipelink::PlayGame(*sys, recording.intro, recording.recorder.get());
+  return pipelink::RunProgram(std::vector<std::string>(argv + 1, argv + argc),
+                              [](const pipelink::WindowOptions& options) {
+                                pipelink::SdlOptions sdl{options};
+                                sdl.icon_size = 64;
+                                sdl.icon = pipelink::WindowIcon(sdl.icon_size);
+                                return std::make_unique<pipelink::SdlPlatform>(sdl);
+                              },
+                              pipelink::AnswerOnConsole,
+                              {pipelink::RecordsPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))});
 }

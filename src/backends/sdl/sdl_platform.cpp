@@ -22,9 +22,11 @@
 #include "backends/sdl/window_colours.h"
 #include "backends/sdl/window_icon.h"
 #include "backends/sdl/x_display.h"
+#include "platform/command_strip.h"
 #include "platform/picture.h"
 #include "platform/quoted.h"
 #include "platform/speaker.h"
+#include "platform/window_pointer.h"
 
 namespace pipelink {
 
@@ -32,17 +34,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kScreenW = Graphics::kWidth;
-constexpr int kScreenH = Graphics::kHeight;
-constexpr PixelRect kWholeScreen{0, 0, kScreenW, kScreenH};
-constexpr int kMaxScale = 3;
 // Without a window to wait on (before graphics start, or on SDL's invisible
 // drivers) the sleeper looks at SDL's events this often: a close or a
 // signal is answered within it.
 constexpr auto kBlindSleep = std::chrono::milliseconds(10);
-// Alt+Enter hammered or held flips the window at most this often; each flip
-// makes the window manager and the X server work.
-constexpr auto kToggleGap = std::chrono::milliseconds(300);
 // No window side is drawn beyond this: the window's pixel buffer stays far
 // from sizes whose byte count overflows.
 constexpr int kMaxSide = 8192;
@@ -110,6 +105,11 @@ void SilenceSpeaker() {
   if (const SDL_AudioDeviceID audio = g_audio.load()) SDL_PauseAudioDevice(audio, 1);
 }
 
+// The window's console is the error stream.
+void SayOnConsole(std::string_view line) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
 bool IsXrgb32(const SDL_PixelFormat* f) {
   return f->BytesPerPixel == 4 && f->Rmask == 0x00ff0000u && f->Gmask == 0x0000ff00u &&
          f->Bmask == 0x000000ffu;
@@ -166,6 +166,11 @@ class SdlBackend : public MachineBackend {
           OnWindowEvent(ev.window);
           break;
         case SDL_KEYDOWN:
+          if (ev.key.keysym.scancode == SDL_SCANCODE_F10 &&
+              (ev.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT)) == 0) {
+            if (ev.key.repeat == 0) ToggleStrip();
+            break;
+          }
           Deliver(translator_.KeyDown(
                       {ev.key.keysym.scancode, ev.key.keysym.sym, ev.key.keysym.mod, ev.key.repeat != 0}),
                   EventTime(ev.key.timestamp));
@@ -184,53 +189,100 @@ class SdlBackend : public MachineBackend {
       }
     }
     LookAtWindowState();  // a window that starts minimised says so only in its flags
+    StripChanged(strip_.Tick(StripMs(Now())));
     out_ = nullptr;
     if (quit_) throw ProgramExit{0};
   }
 
-  // The mouse over the window, at the point of the screen under it.
+  // The mouse over the window, at the point of the screen under it; the
+  // strip's buttons and handle take what is pressed on them.
   void OnMouse(const SDL_Event& ev) {
     if (place_.Empty()) return;
     using What = RawPointer::What;
     using Button = GestureRecogniser::Button;
     RawPointer p;
-    p.slop = kMouseSlop * Graphics::kWidth / place_.w;
-    const Uint32 stamp = ev.common.timestamp;
     switch (ev.type) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         const Uint8 b = ev.button.button;
         if (b != SDL_BUTTON_LEFT && b != SDL_BUTTON_RIGHT && b != SDL_BUTTON_MIDDLE) return;
-        p.what = ev.type == SDL_MOUSEBUTTONDOWN ? What::MouseDown : What::MouseUp;
-        p.button = b == SDL_BUTTON_RIGHT    ? Button::Right
-                   : b == SDL_BUTTON_MIDDLE ? Button::Middle
-                                            : Button::Left;
-        const ScreenPoint at = ScreenPointOf(ev.button.x, ev.button.y, place_);
-        p.x = at.x;
-        p.y = at.y;
+        const unsigned bit = 1u << b;
+        if (ev.type == SDL_MOUSEBUTTONDOWN) {
+          const CommandStrip::Press press =
+              strip_.PressAt(ev.button.x, ev.button.y, StripMs(EventTime(ev.button.timestamp)));
+          if (press.taken) {
+            strip_held_ |= bit;
+            if (press.command)
+              out_->push_back({InputEvent::Kind::Key, EventTime(ev.button.timestamp), *press.command});
+            StripChanged(press.closed    ? CommandStrip::Change::Redraw
+                         : press.changed ? CommandStrip::Change::Repaint
+                                         : CommandStrip::Change::None);
+            return;
+          }
+        } else if (strip_held_ & bit) {
+          strip_held_ &= ~bit;
+          return;
+        }
+        p = MouseInWindow(ev.type == SDL_MOUSEBUTTONDOWN ? What::MouseDown : What::MouseUp,
+                          b == SDL_BUTTON_RIGHT    ? Button::Right
+                          : b == SDL_BUTTON_MIDDLE ? Button::Middle
+                                                   : Button::Left,
+                          ev.button.x, ev.button.y, place_);
         break;
       }
-      case SDL_MOUSEMOTION: {
-        if (ev.motion.state == 0) return;  // no button held: nothing to tell
-        p.what = What::MouseMove;
-        const ScreenPoint at = ScreenPointOf(ev.motion.x, ev.motion.y, place_);
-        p.x = at.x;
-        p.y = at.y;
+      case SDL_MOUSEMOTION:
+        StripChanged(strip_.Moved(StripMs(EventTime(ev.motion.timestamp))));
+        if (ev.motion.state == 0 || strip_held_ != 0) return;  // no button held on the picture
+        p = MouseInWindow(What::MouseMove, Button::Left, ev.motion.x, ev.motion.y, place_);
+        break;
+      case SDL_MOUSEWHEEL: {
+        // Clamped before it is turned: -INT_MIN does not fit.
+        const int y =
+            std::clamp(ev.wheel.y, -GestureRecogniser::kMostWheelSteps, GestureRecogniser::kMostWheelSteps);
+        const int steps = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -y : y;
+        if (steps == 0) return;
+        p = WheelInWindow(steps);
         break;
       }
-      case SDL_MOUSEWHEEL:
-        p.what = What::Wheel;
-        p.steps = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
-        if (p.steps == 0) return;
-        break;
       default:
         return;
     }
     InputEvent e;
     e.kind = InputEvent::Kind::Pointer;
-    e.at = EventTime(stamp);
+    e.at = EventTime(ev.common.timestamp);
     e.pointer = p;
     out_->push_back(e);
+  }
+
+  static double StripMs(MachineTime t) {
+    return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
+  }
+
+  void StripChanged(CommandStrip::Change c) {
+    if (c == CommandStrip::Change::Repaint) RepaintStrip();
+    if (c == CommandStrip::Change::Redraw) WholeDue();
+  }
+
+  // F10: the strip over the picture, or away again.
+  void ToggleStrip() {
+    if (!strip_.Toggle()) return;
+    StripChanged(strip_.Shown() ? CommandStrip::Change::Repaint : CommandStrip::Change::Redraw);
+  }
+
+  // The strip drawn again where it is, at once.
+  void RepaintStrip() {
+    if (!window_ || !Surface()) return;
+    const PixelRect area = Clipped(strip_.Area());
+    if (area.Empty()) return;
+    PaintStrip(area);
+    const SDL_Rect sent{area.x, area.y, area.w, area.h};
+    SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
+  }
+
+  PixelRect Clipped(const PixelRect& r) const { return Intersection(r, {0, 0, surface_->w, surface_->h}); }
+
+  void PaintStrip(const PixelRect& area) {
+    Paint(area, [&](const PixelRect& r, std::uint32_t* at, int pitch) { strip_.Draw(r, at, pitch); });
   }
 
   int StartGraphics() override;
@@ -266,9 +318,7 @@ class SdlBackend : public MachineBackend {
     if (audio_) SDL_PauseAudioDevice(audio_, paused ? 1 : 0);
   }
 
-  void ConsoleLine(std::string_view line) override {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-  }
+  void ConsoleLine(std::string_view line) override { SayOnConsole(line); }
 
  private:
   static void AudioCallback(void* self, Uint8* stream, int len) {
@@ -367,10 +417,7 @@ class SdlBackend : public MachineBackend {
 
   void ToggleFullscreen() {
     if (!window_) return;
-    const MachineTime now = Now();
-    if (now - last_toggle_ < kToggleGap) return;
-    last_toggle_ = now;
-    SetFullscreen(!Fullscreen());
+    if (switch_limit_.Allow(Now())) SetFullscreen(!Fullscreen());
   }
 
   void Deliver(const KeyTranslator::Output& out, MachineTime when) {
@@ -421,13 +468,24 @@ class SdlBackend : public MachineBackend {
     }
     surface_ = SDL_GetWindowSurface(window_);
     if (!surface_) return nullptr;
-    place_ = PicturePlace(surface_->w, surface_->h);
+    place_ = PicturePlace(surface_->w, surface_->h, options_.fill);
+    strip_.Layout(surface_->w, surface_->h, place_);
     whole_due_ = true;
     return surface_;
   }
 
   // Draws the window rectangle out (inside the picture) of the screen.
   void Draw(const Graphics& gfx, const std::array<std::uint32_t, 16>& colours, const PixelRect& out) {
+    Paint(out, [&](const PixelRect& r, std::uint32_t* at, int pitch) {
+      DrawPicture(gfx.Pixels(), colours, place_, r, at, pitch);
+    });
+  }
+
+  // paint(rect, pixels, pitch) draws 0xAARRGGBB pixels of the window
+  // rectangle out, straight into the window's pixels or through a row of
+  // its own for a window of another format.
+  template <typename Painter>
+  void Paint(const PixelRect& out, Painter paint) {
     const bool must_lock = SDL_MUSTLOCK(surface_);
     if (must_lock && SDL_LockSurface(surface_) != 0) return;
     auto* base = static_cast<std::uint8_t*>(surface_->pixels);
@@ -435,16 +493,18 @@ class SdlBackend : public MachineBackend {
       auto* at =
           reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(out.y) * surface_->pitch +
                                            static_cast<std::ptrdiff_t>(out.x) * 4);
-      DrawPicture(gfx.Pixels(), colours, place_, out, at, surface_->pitch / 4);
+      paint(out, at, surface_->pitch / 4);
     } else {
       row_.resize(static_cast<std::size_t>(out.w));
       for (int y = out.y; y < out.y + out.h; ++y) {
-        DrawPicture(gfx.Pixels(), colours, place_, {out.x, y, out.w, 1}, row_.data(), out.w);
+        // What is not painted keeps what the window shows.
+        std::uint8_t* dst = base + static_cast<std::ptrdiff_t>(y) * surface_->pitch +
+                            static_cast<std::ptrdiff_t>(out.x) * surface_->format->BytesPerPixel;
+        SDL_ConvertPixels(out.w, 1, surface_->format->format, dst, surface_->pitch, SDL_PIXELFORMAT_ARGB8888,
+                          row_.data(), out.w * 4);
+        paint(PixelRect{out.x, y, out.w, 1}, row_.data(), out.w);
         SDL_ConvertPixels(out.w, 1, SDL_PIXELFORMAT_ARGB8888, row_.data(), out.w * 4,
-                          surface_->format->format,
-                          base + static_cast<std::ptrdiff_t>(y) * surface_->pitch +
-                              static_cast<std::ptrdiff_t>(out.x) * surface_->format->BytesPerPixel,
-                          surface_->pitch);
+                          surface_->format->format, dst, surface_->pitch);
       }
     }
     if (must_lock) SDL_UnlockSurface(surface_);
@@ -464,12 +524,14 @@ class SdlBackend : public MachineBackend {
   PixelRect place_;  // the picture within the window
   bool hidden_ = false;
   bool whole_due_ = false;  // exposed, resized: the whole window again
-  MachineTime last_toggle_ = Now() - kToggleGap;
+  FullscreenSwitchLimit switch_limit_;
   bool window_manager_ = true;
   bool filling_ = false;            // covering the screen without a window manager
   SDL_Rect windowed_{};             // where the window was before
   std::vector<std::uint32_t> row_;  // for a window of another pixel format
   std::unique_ptr<x_display::DirectPut> direct_;
+  CommandStrip strip_;       // the commands beside the picture, or behind a handle
+  unsigned strip_held_ = 0;  // the buttons pressed on the strip (bit: SDL's number)
 
   SDL_AudioDeviceID audio_ = 0;
   const ToneClock* tone_clock_ = nullptr;
@@ -507,11 +569,11 @@ int SdlBackend::StartGraphics() {
 
   SDL_Rect usable{0, 0, kScreenW, kScreenH};
   SDL_GetDisplayUsableBounds(0, &usable);
-  const WindowSize size = ChooseWindowSize(options_.scale, usable.w, usable.h, kMaxScale);
+  const WindowSize size = ChooseWindowSize(options_.scale, usable.w, usable.h, kLargestAutoScale);
   {
     QuietStderr quiet;
-    window_ = SDL_CreateWindow("Pipelink", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                               size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   }
   if (!window_) {
     error_ = "cannot open a window (" + Escaped(SDL_GetError()) + ")";
@@ -525,7 +587,7 @@ int SdlBackend::StartGraphics() {
   SDL_SetWindowMinimumSize(window_, std::min(kScreenW, size.w), std::min(kScreenH, size.h));
   SDL_SetWindowMaximumSize(window_, kMaxSide, kMaxSide);
   SetWindowIcon(window_, options_.icon, options_.icon_size);
-  x_display::EndAtOnceWhenLost(&SilenceSpeaker);
+  x_display::EndAtOnceWhenLost(&SilenceSpeaker, &SayOnConsole);
   window_manager_ = x_display::WindowManagerRuns(window_);
   direct_ = x_display::DirectPut::For(window_);
   if (options_.fullscreen) SetFullscreen(true);
@@ -544,6 +606,13 @@ void SdlBackend::Show(const Graphics& gfx, const PixelRect& rect) {
     out = place_;
   }
   if (!out.Empty()) Draw(gfx, gfx.EntryColours(), out);
+  // The strip over what was just drawn (beside the picture, only after the
+  // bars were filled).
+  if (whole || !strip_.Beside()) {
+    const PixelRect strip = Clipped(strip_.Area());
+    const PixelRect both = whole ? strip : Intersection(strip, out);
+    if (!both.Empty()) PaintStrip(both);
+  }
   const SDL_Rect sent =
       whole ? SDL_Rect{0, 0, surface_->w, surface_->h} : SDL_Rect{out.x, out.y, out.w, out.h};
   if (!whole && direct_ && IsXrgb32(surface_->format) && out.w * out.h <= kDirectPutMost) {
@@ -558,20 +627,9 @@ std::unique_ptr<MachineBackend> MakeBackend(const SdlOptions& options) {
   return std::make_unique<SdlBackend>(options);
 }
 
-MachineOptions CoreOptions(const SdlOptions& o) {
-  MachineOptions m;
-  m.seeded = o.seeded;
-  m.seed = o.seed;
-  m.instant_drawing = o.instant_drawing;
-  m.log = o.log;
-  m.playback = o.playback;
-  m.day_start_us = o.day_start_us;
-  return m;
-}
-
 }  // namespace
 
 SdlPlatform::SdlPlatform(const SdlOptions& options, MachineProbe* probe)
-    : RealTimeMachine(MakeBackend(options), CoreOptions(options), probe) {}
+    : RealTimeMachine(MakeBackend(options), options, probe) {}
 
 }  // namespace pipelink

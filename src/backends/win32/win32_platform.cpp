@@ -9,25 +9,22 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backends/win32/wave_out.h"
 #include "backends/win32/win32_keys.h"
 #include "platform/picture.h"
 #include "platform/speaker.h"
+#include "platform/window_pointer.h"
 
 namespace pipelink {
 
 namespace {
 
-constexpr int kScreenW = Graphics::kWidth;
-constexpr int kScreenH = Graphics::kHeight;
-constexpr PixelRect kWholeScreen{0, 0, kScreenW, kScreenH};
-constexpr int kMaxScale = 3;
-// Alt+Enter hammered flips the window at most this often.
-constexpr auto kToggleGap = std::chrono::milliseconds(300);
 constexpr DWORD kWindowedStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kFullscreenStyle = WS_POPUP;
 constexpr wchar_t kClassName[] = L"Pipelink";
@@ -100,7 +97,7 @@ bool Held(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 class Win32Backend : public MachineBackend {
  public:
-  explicit Win32Backend(const Win32Options& options) : options_(options) {
+  explicit Win32Backend(const WindowOptions& options) : options_(options) {
     info_.header.biSize = sizeof(BITMAPINFOHEADER);
     info_.header.biWidth = kScreenW;
     info_.header.biPlanes = 1;
@@ -137,14 +134,20 @@ class Win32Backend : public MachineBackend {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
       ms = static_cast<DWORD>(std::min<std::int64_t>(left, 24 * 3600 * 1000));
     }
-    MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    // A wait that ran its whole time found the queue empty: the look at it
+    // that follows can be left out (one trip to the system fewer; under Wine
+    // each is a wake-up of its own). A message that comes after the wait
+    // ended makes the next one return at once.
+    queue_quiet_ =
+        MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_TIMEOUT;
   }
 
   // Takes in every message waiting; a close or Ctrl+C ends the program.
   void TakeInput(std::vector<InputEvent>& events) override {
     out_ = &events;
+    const bool look = !std::exchange(queue_quiet_, false) || !state_known_;
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (look && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
         quit_ = true;
         continue;
@@ -158,7 +161,8 @@ class Win32Backend : public MachineBackend {
       DispatchMessageW(&msg);
     }
     // A window that starts minimised says so only in its state.
-    if (window_) {
+    if (window_ && look) {
+      state_known_ = true;
       const bool hidden = IsIconic(window_) != 0;
       if (hidden != hidden_) {
         hidden_ = hidden;
@@ -197,13 +201,13 @@ class Win32Backend : public MachineBackend {
   void PauseAudio(bool paused) override { wave_.Pause(paused); }
 
   void ConsoleLine(std::string_view line) override {
-    if (!Valid(GetStdHandle(STD_OUTPUT_HANDLE))) {
+    if (!Valid(GetStdHandle(STD_ERROR_HANDLE))) {
       // Started from a folder or a shortcut: there is no console to read it.
       MessageBoxW(nullptr, Wide(line).c_str(), L"Pipelink", MB_OK | MB_ICONERROR);
       return;
     }
-    std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
-    std::fflush(stdout);
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    std::fflush(stderr);
   }
 
  private:
@@ -244,7 +248,7 @@ class Win32Backend : public MachineBackend {
       case WM_SIZE:
         client_w_ = LOWORD(lp);
         client_h_ = HIWORD(lp);
-        place_ = PicturePlace(client_w_, client_h_);
+        place_ = PicturePlace(client_w_, client_h_, options_.fill);
         whole_due_ = true;
         redraw_due_ = true;
         return true;
@@ -256,6 +260,26 @@ class Win32Backend : public MachineBackend {
         mm->ptMinTrackSize = {r.right - r.left, r.bottom - r.top};
         return true;
       }
+      case WM_LBUTTONDOWN:
+      case WM_RBUTTONDOWN:
+      case WM_MBUTTONDOWN:
+      case WM_LBUTTONUP:
+      case WM_RBUTTONUP:
+      case WM_MBUTTONUP:
+        OnButton(hwnd, msg, lp);
+        return true;
+      case WM_MOUSEMOVE:
+        if (held_ != 0) PushMouse(RawPointer::What::MouseMove, GestureRecogniser::Button::Left, lp);
+        return true;
+      case WM_CAPTURECHANGED:
+        // Taken from us with a button still down (another window, the
+        // system): the press ends where the mouse last was.
+        if (held_ != 0 && reinterpret_cast<HWND>(lp) != hwnd) EndPresses();
+        return true;
+      case WM_MOUSEWHEEL:
+        if (const int steps = wheel_.Add(static_cast<short>(HIWORD(wp))))
+          Push(InputEvent::Kind::Pointer, WheelInWindow(steps));
+        return true;
       case WM_SYSCOMMAND:
         // Alt or F10 alone would put the keyboard into the window menu, and
         // the next key would go there instead of to the game.
@@ -265,14 +289,69 @@ class Win32Backend : public MachineBackend {
     }
   }
 
-  void Push(InputEvent::Kind kind) {
-    if (out_) out_->push_back({kind, Now(), {}});
+  void Push(InputEvent::Kind kind, const RawPointer& pointer = {}) {
+    if (!out_) return;
+    InputEvent e{kind, Now(), {}};
+    if (kind == InputEvent::Kind::Pointer) {
+      e.at = MessageTime(static_cast<DWORD>(GetMessageTime()));
+      e.pointer = pointer;
+    }
+    out_->push_back(e);
   }
 
   // Windows stamps messages in milliseconds of its tick count.
+  MachineTime MessageTime(DWORD stamp) {
+    return Now() - std::chrono::milliseconds(static_cast<DWORD>(GetTickCount() - stamp));
+  }
+
+  // A finger or a pen the system turned into the mouse says so in the
+  // message's extra information.
+  static bool FromTouchOrPen() {
+    constexpr LPARAM kSignatureMask = static_cast<LPARAM>(0xFFFFFF00);
+    constexpr LPARAM kPromoted = static_cast<LPARAM>(0xFF515700);
+    return (GetMessageExtraInfo() & kSignatureMask) == kPromoted;
+  }
+
+  void PushMouse(RawPointer::What what, GestureRecogniser::Button button, LPARAM lp) {
+    // The window's pixel, which may lie outside it while the mouse is captured.
+    last_mouse_x_ = static_cast<short>(LOWORD(lp));
+    last_mouse_y_ = static_cast<short>(HIWORD(lp));
+    Push(InputEvent::Kind::Pointer, MouseInWindow(what, button, last_mouse_x_, last_mouse_y_, place_,
+                                                  FromTouchOrPen() ? kTouchSlop : kMouseSlop));
+  }
+
+  // A button down captures the mouse, so that a drag goes on, and the press
+  // ends, outside the window; the last button up lets it go.
+  void OnButton(HWND hwnd, UINT msg, LPARAM lp) {
+    using Button = GestureRecogniser::Button;
+    const bool down = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN;
+    const Button b = (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP)   ? Button::Right
+                     : (msg == WM_MBUTTONDOWN || msg == WM_MBUTTONUP) ? Button::Middle
+                                                                      : Button::Left;
+    const unsigned bit = 1u << static_cast<unsigned>(b);
+    if (down) {
+      if (held_ == 0) SetCapture(hwnd);
+      held_ |= bit;
+      PushMouse(RawPointer::What::MouseDown, b, lp);
+      return;
+    }
+    if ((held_ & bit) == 0) return;  // pressed elsewhere
+    held_ &= ~bit;
+    PushMouse(RawPointer::What::MouseUp, b, lp);
+    if (held_ == 0) ReleaseCapture();
+  }
+
+  void EndPresses() {
+    using Button = GestureRecogniser::Button;
+    for (const Button b : {Button::Left, Button::Middle, Button::Right})
+      if (held_ & (1u << static_cast<unsigned>(b)))
+        Push(InputEvent::Kind::Pointer,
+             MouseInWindow(RawPointer::What::MouseUp, b, last_mouse_x_, last_mouse_y_, place_));
+    held_ = 0;
+  }
+
   void PushKey(Keystroke k, const MSG& msg) {
-    const auto ago = std::chrono::milliseconds(static_cast<DWORD>(GetTickCount() - msg.time));
-    if (out_) out_->push_back({InputEvent::Kind::Key, Now() - ago, k});
+    if (out_) out_->push_back({InputEvent::Kind::Key, MessageTime(msg.time), k});
   }
 
   // A key-down message; true when it is done with, false when it goes on to
@@ -310,6 +389,7 @@ class Win32Backend : public MachineBackend {
     dc_ = nullptr;
     shown_ = nullptr;
     hidden_ = false;
+    state_known_ = false;
   }
 
   // Alt+Enter: the window covers its monitor without a frame, and goes back
@@ -338,10 +418,7 @@ class Win32Backend : public MachineBackend {
   }
 
   void ToggleFullscreen() {
-    const MachineTime now = Now();
-    if (now - last_toggle_ < kToggleGap) return;
-    last_toggle_ = now;
-    SetFullscreen(!fullscreen_);
+    if (switch_limit_.Allow(Now())) SetFullscreen(!fullscreen_);
   }
 
   // The picture's rows of screen as a picture of their own: where a source
@@ -354,7 +431,7 @@ class Win32Backend : public MachineBackend {
                   reinterpret_cast<const BITMAPINFO*>(&info_), DIB_RGB_COLORS, SRCCOPY);
   }
 
-  Win32Options options_;
+  WindowOptions options_;
   HINSTANCE instance_ = GetModuleHandleW(nullptr);
   bool class_registered_ = false;
   bool quit_ = false;
@@ -363,17 +440,24 @@ class Win32Backend : public MachineBackend {
   HWND window_ = nullptr;
   HDC dc_ = nullptr;  // the window's own (CS_OWNDC)
   PictureInfo info_{};
+  std::vector<std::uint32_t> pixels_;  // a picture not scaled by a whole factor, drawn here
   // The picture last shown, painted again when Windows asks.
   const Graphics* shown_ = nullptr;
   PixelRect place_;  // the picture within the window
   int client_w_ = 0, client_h_ = 0;
   int min_w_ = kScreenW, min_h_ = kScreenH;  // the smallest client area
   bool hidden_ = false;                      // minimised, as last told
+  bool queue_quiet_ = false;                 // the last sleep ran its whole time
+  bool state_known_ = false;                 // the window's state was looked at since it was made
   bool whole_due_ = false;                   // resized, painted over: the bars too
   bool redraw_due_ = false;                  // the core is to show everything again
   bool fullscreen_ = false;
   WINDOWPLACEMENT windowed_ = Sized<WINDOWPLACEMENT>();
-  MachineTime last_toggle_ = Now() - kToggleGap;
+  // The mouse: the buttons held (a bit for each), where it last was.
+  unsigned held_ = 0;
+  int last_mouse_x_ = 0, last_mouse_y_ = 0;
+  WheelSteps wheel_{WHEEL_DELTA};
+  FullscreenSwitchLimit switch_limit_;
 
   WaveOut wave_;
   std::unique_ptr<Speaker> speaker_;
@@ -408,7 +492,8 @@ int Win32Backend::StartGraphics() {
             work_h = static_cast<int>(work.bottom - work.top);
   const int frame_w = static_cast<int>(frame.right - frame.left),
             frame_h = static_cast<int>(frame.bottom - frame.top);
-  const WindowSize size = ChooseWindowSize(options_.scale, work_w - frame_w, work_h - frame_h, kMaxScale);
+  const WindowSize size =
+      ChooseWindowSize(options_.scale, work_w - frame_w, work_h - frame_h, kLargestAutoScale);
   // Smaller than 640x480 only on a desktop smaller than that.
   min_w_ = std::min(kScreenW, size.w);
   min_h_ = std::min(kScreenH, size.h);
@@ -416,8 +501,8 @@ int Win32Backend::StartGraphics() {
   const int x = static_cast<int>(work.left) + std::max(0, (work_w - outer_w) / 2);
   const int y = static_cast<int>(work.top) + std::max(0, (work_h - outer_h) / 2);
   SetLastError(0);
-  window_ = CreateWindowExW(0, kClassName, L"Pipelink", kWindowedStyle, x, y, outer_w, outer_h, nullptr,
-                            nullptr, instance_, this);
+  window_ = CreateWindowExW(0, kClassName, Wide(options_.title).c_str(), kWindowedStyle, x, y, outer_w,
+                            outer_h, nullptr, nullptr, instance_, this);
   if (!window_) {
     error_ = "cannot open a window (error " + std::to_string(GetLastError()) + ")";
     return kWindowFailed;
@@ -434,12 +519,9 @@ void Win32Backend::Show(const Graphics& gfx, const PixelRect& rect) {
   shown_ = &gfx;
   if (!dc_ || place_.Empty()) return;
   const bool whole = whole_due_ || rect == kWholeScreen;
-  const std::array<std::uint32_t, 16> colours = gfx.EntryColours();
-  for (int e = 0; e < 16; ++e) {
-    const std::uint32_t c = colours[e];
-    info_.colours[e] = {static_cast<BYTE>(c & 0xff), static_cast<BYTE>((c >> 8) & 0xff),
-                        static_cast<BYTE>((c >> 16) & 0xff), 0};
-  }
+  const std::array<std::uint32_t, 16> colours = EntryColoursAs(gfx.EntryColours(), ColourBytes::kBgr0);
+  static_assert(sizeof(RGBQUAD) == sizeof(colours[0]));
+  std::memcpy(info_.colours, colours.data(), sizeof colours);
   if (whole) {
     // The letterbox bars.
     PatBlt(dc_, 0, 0, client_w_, place_.y, BLACKNESS);
@@ -448,37 +530,38 @@ void Win32Backend::Show(const Graphics& gfx, const PixelRect& rect) {
     PatBlt(dc_, place_.x + place_.w, place_.y, client_w_ - place_.x - place_.w, place_.h, BLACKNESS);
   }
   const int scale = place_.w / kScreenW;
-  if (scale >= 1) {
+  if (scale >= 1 && place_.w == kScreenW * scale && place_.h == kScreenH * scale) {
     // Whole pixels: each screen pixel a square of scale window pixels.
     SetStretchBltMode(dc_, COLORONCOLOR);
     const PixelRect screen = whole ? kWholeScreen : rect;
     Blit(gfx, screen,
          {place_.x + screen.x * scale, place_.y + screen.y * scale, screen.w * scale, screen.h * scale});
   } else {
-    // Smaller than the screen (a desktop under 640x480): averaged, so thin
-    // lines stay visible.
-    SetStretchBltMode(dc_, HALFTONE);
-    SetBrushOrgEx(dc_, 0, 0, nullptr);
-    Blit(gfx, kWholeScreen, place_);
+    // Any other size is drawn here as every machine draws it (sharp blocks
+    // enlarged, averages shrunk), then sent as it is.
+    const PixelRect out = whole ? place_ : WindowRectOf(rect, place_);
+    if (!out.Empty()) {
+      pixels_.resize(static_cast<std::size_t>(out.w) * static_cast<std::size_t>(out.h));
+      DrawPicture(gfx.Pixels(), colours, place_, out, pixels_.data(), out.w);
+      BITMAPINFOHEADER h{};
+      h.biSize = sizeof h;
+      h.biWidth = out.w;
+      h.biHeight = -out.h;
+      h.biPlanes = 1;
+      h.biBitCount = 32;
+      h.biCompression = BI_RGB;
+      SetDIBitsToDevice(dc_, out.x, out.y, static_cast<DWORD>(out.w), static_cast<DWORD>(out.h), 0, 0, 0,
+                        static_cast<UINT>(out.h), pixels_.data(), reinterpret_cast<const BITMAPINFO*>(&h),
+                        DIB_RGB_COLORS);
+    }
   }
   GdiFlush();
   whole_due_ = false;
 }
 
-MachineOptions CoreOptions(const Win32Options& o) {
-  MachineOptions m;
-  m.seeded = o.seeded;
-  m.seed = o.seed;
-  m.instant_drawing = o.instant_drawing;
-  m.log = o.log;
-  m.playback = o.playback;
-  m.day_start_us = o.day_start_us;
-  return m;
-}
-
 }  // namespace
 
-Win32Platform::Win32Platform(const Win32Options& options)
-    : RealTimeMachine(std::make_unique<Win32Backend>(options), CoreOptions(options)) {}
+Win32Platform::Win32Platform(const WindowOptions& options)
+    : RealTimeMachine(std::make_unique<Win32Backend>(options), options) {}
 
 }  // namespace pipelink

@@ -2,13 +2,16 @@
 # The Windows program as a player meets it, under Wine in an X server of its
 # own: --version and a bad option answer on the console; with --seed the
 # title's word shows, two keys later the level's key legend is the headless
-# machine's to the pixel (scaled by two, whole pixels), with sound on a turn
-# clicks for 4 ms to the sample, and Esc then a key end it with exit code 0.
+# machine's to the pixel (scaled by two, whole pixels; in full screen by two
+# and a half, in sharp blocks), a left click on a cell of another link shows
+# what the arrows and F show there, with sound on a turn clicks for 4 ms to
+# the sample, and Esc then a key end it with exit code 0.
 #   wine_test.sh PIPELINK_EXE PIPELINK_REPLAY
 set -euo pipefail
 exe=$(realpath "$1")
 replay=$(realpath "$2")
 root=$(cd "$(dirname "$0")/../../../.." && pwd)
+cells=$root/src/backends/win32/tests/cells.js
 . "$root/scripts/xvfb.sh"
 version=$(sed -n 's/^project(Pipelink VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 seed=7
@@ -156,7 +159,7 @@ key space
 wait_for "the level's key legend" 240 legend
 echo "the level's key legend is the headless machine's"
 
-step "Alt+Enter: full screen, letterboxed in black, and back"
+step "Alt+Enter: full screen, as large as the screen, and back"
 window_is() {
   for _ in $(seq 40); do
     [ "$(xdotool getwindowgeometry "$win" | sed -n 's/ *Geometry: //p')" = "$1" ] && return 0
@@ -166,27 +169,31 @@ window_is() {
 }
 key alt+Return
 window_is 1600x1200
-ox=160
-oy=120
-wait_for "the legend in full screen" 40 legend
-convert -size 1600x1200 xc:black "$work/black.png"
-for bar in 160x1200+0+0 160x1200+1440+0 1280x120+160+0 1280x120+160+1080; do
-  convert "xwd:$work/window.xwd" -crop "$bar" +repage "$work/bar.png"
-  convert "$work/black.png" -crop "$bar" +repage "$work/black-bar.png"
-  [ "$(compare -metric AE "$work/bar.png" "$work/black-bar.png" null: 2>&1 || true)" = 0 ] ||
-    fail "the bar $bar is not black"
+# 1600x1200 is the picture at two and a half, each screen pixel a block of
+# two or three window pixels: read back one pixel of each block (the one
+# under its screen pixel's middle) it is the headless machine's, and the
+# window's rows of the legend hold no colour the legend has not, no blend.
+full=
+for _ in $(seq 40); do
+  if look && convert "xwd:$work/window.xwd" -sample 640x480 -crop "$legend" +repage "$work/got.png" 2>/dev/null; then
+    full=$(compare -metric AE "$work/got.png" "$work/want-legend.png" null: 2>&1 || true)
+    [ "$full" = 0 ] && break
+  fi
+  sleep 0.5
 done
+[ "$full" = 0 ] || fail "the legend in full screen is not the headless machine's ($full pixels differ)"
+colours() { convert "$1" -unique-colors -format '%w' info:; }
+convert "xwd:$work/window.xwd" -crop 1600x85+0+1115 +repage "$work/full-legend.png"
+[ "$(colours "$work/full-legend.png")" = "$(colours "$work/want-legend.png")" ] ||
+  fail "the legend in full screen is blurred: $(colours "$work/full-legend.png") colours"
 sleep 0.5
 key alt+Return
 window_is 1280x960
-ox=0
-oy=0
 wait_for "the legend back in the window" 40 legend
 echo "full screen and back"
 
-step "with sound on, F turns the link and clicks"
-# Keys typed while the board is revealed are dropped: wait until the play
-# area holds still (only the time bar above it moves).
+# Keys and clicks while the board is revealed are dropped: wait until the
+# play area holds still (only the time bar above it moves).
 before=
 for _ in $(seq 60); do
   if look && convert "xwd:$work/window.xwd" -crop 1244x834+18+54 +repage "$work/area.png" 2>/dev/null; then
@@ -196,6 +203,44 @@ for _ in $(seq 60); do
   fi
   sleep 1
 done
+
+step "a left click on a cell of another link does what the arrows and F do"
+# The level as the headless machine has it once its reveal is over: the
+# cursor, a cell of another link, and the keys that take the cursor there.
+"$replay" --seed "$seed" --keys "$work/keys" --until 48000 --dump 48000:"$work/start.json"
+read -r cx cy moves < <(node "$cells" target "$work/start.json")
+# Those keys and F on the headless machine, and its pictures after them for
+# two minutes: the pipes narrow as the clock runs, so the window's cells,
+# turned at another moment, are those of one of these.
+{
+  cat "$work/keys"
+  t=48000
+  for k in $moves; do
+    echo "$t $k"
+    t=$((t + 50))
+  done
+} >"$work/command"
+shots=()
+for t in $(seq 50000 1000 170000); do shots+=(--shot "$t:$work/after-$t.png"); done
+"$replay" --seed "$seed" --keys "$work/command" --until 170000 "${shots[@]}"
+for f in "$work"/after-*.png; do convert "$f" "rgb:${f%.png}.rgb"; done
+look
+# The window at 640x480: one pixel of each 2x2 block.
+convert "xwd:$work/window.xwd" -sample 640x480 "rgb:$work/before.rgb"
+xdotool mousemove --window "$win" $((2 * cx + 1)) $((2 * cy + 1)) click 1
+clicked=
+for _ in $(seq 20); do
+  sleep 0.5
+  look || continue
+  convert "xwd:$work/window.xwd" -sample 640x480 "rgb:$work/got.rgb" 2>/dev/null || continue
+  clicked=$(node "$cells" compare "$work/start.json" "$cx" "$cy" "$work/before.rgb" "$work/got.rgb" \
+    "$work"/after-*.rgb)
+  [ "${clicked%% *}" = same ] && break
+done
+[ "${clicked%% *}" = same ] || fail "after a click at $cx,$cy the two links' cells are not the keys' ($clicked)"
+echo "the click at $cx,$cy turned the link as $moves do"
+
+step "with sound on, F turns the link and clicks"
 key F8
 sleep 0.5
 key f

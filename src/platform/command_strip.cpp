@@ -1,0 +1,218 @@
+#include "platform/command_strip.h"
+
+#include <algorithm>
+
+#include "platform/font8x8.h"
+#include "platform/pc_keys.h"
+
+namespace pipelink {
+
+namespace {
+
+constexpr int kMargin = 8;
+constexpr int kGap = 6;
+constexpr int kPad = 6;
+// The narrowest bar beside the picture that takes the strip, and the
+// lowest bar under it.
+constexpr int kLeastBesideWidth = 96;
+constexpr int kLeastButtonHeight = 20;
+constexpr int kMostButtonHeight = 44;
+constexpr int kMostColumnWidth = 220;
+constexpr int kLeastRowButtonWidth = 72;
+constexpr int kHandleSide = 24;
+constexpr int kOpenWidth = 150;
+
+constexpr std::uint32_t kOpaque = 0xff000000u;
+constexpr std::uint32_t kFace = 0x1c1c1c, kEdge = 0x666666, kText = 0xeeeeee, kKeyText = 0x9a9a9a;
+constexpr std::uint32_t kAskFace = 0x6a1c1c, kAskEdge = 0xd05050;
+
+bool Inside(const PixelRect& r, int x, int y) {
+  return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
+}
+
+// Lays n buttons out in a column inside area, from its top; false when
+// they do not fit.
+bool Column(const PixelRect& area, std::array<PixelRect, CommandStrip::kCount>& out) {
+  const int n = CommandStrip::kCount;
+  const int bh = std::min(kMostButtonHeight, (area.h - (n - 1) * kGap) / n);
+  if (bh < kLeastButtonHeight || area.w < kLeastBesideWidth - 2 * kMargin) return false;
+  const int used = n * bh + (n - 1) * kGap;
+  int y = area.y + (area.h - used) / 2;
+  for (int i = 0; i < n; ++i, y += bh + kGap) out[i] = {area.x, y, area.w, bh};
+  return true;
+}
+
+}  // namespace
+
+const std::array<CommandStrip::Command, CommandStrip::kCount>& CommandStrip::Commands() {
+  static const std::array<Command, kCount> commands{{
+      {"Hint", "a", Keystroke::Plain('a')},
+      {"Hint on", "A", Keystroke::Plain('A')},
+      {"Fix this", "r", Keystroke::Plain('r')},
+      {"Whole", "W", Keystroke::Plain('w')},
+      {"Centre", "Space", Keystroke::Plain(pc::kSpace)},
+      {"Give up", "F1", Keystroke::Extended(pc::kF1), true},
+      {"Swap", "F4", Keystroke::Extended(pc::kF4)},
+      {"Shades", "F5", Keystroke::Extended(pc::kF5)},
+      {"Blackout", "F6", Keystroke::Extended(pc::kF6)},
+      {"Sound", "F8", Keystroke::Extended(pc::kF8)},
+      {"End", "Esc", Keystroke::Plain(pc::kEsc), true},
+  }};
+  return commands;
+}
+
+void CommandStrip::Layout(int w, int h, const PixelRect& place) {
+  asking_ = -1;
+  beside_ = false;
+  const int right = w - place.x - place.w;
+  const int below = h - place.y - place.h;
+  if (right >= kLeastBesideWidth) {
+    const int cw = std::min(kMostColumnWidth, right - 2 * kMargin);
+    const int x = place.x + place.w + (right - cw) / 2;
+    beside_ = Column({x, kMargin, cw, h - 2 * kMargin}, buttons_);
+  } else if (below >= kLeastButtonHeight + 2 * kMargin &&
+             (w - 2 * kMargin) / kCount >= kLeastRowButtonWidth) {
+    const int bh = std::min(kMostButtonHeight, below - 2 * kMargin);
+    const int bw = std::min(kMostColumnWidth, (w - 2 * kMargin - (kCount - 1) * kGap) / kCount);
+    const int used = kCount * bw + (kCount - 1) * kGap;
+    const int y = place.y + place.h + (below - bh) / 2;
+    for (int i = 0; i < kCount; ++i) buttons_[i] = {(w - used) / 2 + i * (bw + kGap), y, bw, bh};
+    beside_ = true;
+  }
+  handle_ = {std::max(0, w - kHandleSide - 4), 4, kHandleSide, kHandleSide};
+  if (!beside_) {
+    const int cw = std::min(kOpenWidth, std::max(1, w - 8));
+    const int top = handle_.y + handle_.h + kGap;
+    if (!Column({std::max(0, w - cw - 4), top, cw, std::max(0, h - top - 4)}, buttons_)) {
+      // A window too small for a column: the buttons as small as they come.
+      const int bh = std::max(1, (h - top - 4) / kCount);
+      for (int i = 0; i < kCount; ++i) buttons_[i] = {std::max(0, w - cw - 4), top + i * bh, cw, bh};
+    }
+  }
+  text_scale_ = buttons_[0].w >= 200 && buttons_[0].h >= 36 ? 2 : 1;
+}
+
+bool CommandStrip::Toggle() {
+  if (beside_) return false;
+  open_ = !open_;
+  asking_ = -1;
+  if (!open_) handle_until_ = 0;
+  return true;
+}
+
+PixelRect CommandStrip::Button(int i) const { return buttons_[static_cast<std::size_t>(i)]; }
+
+PixelRect CommandStrip::Area() const {
+  PixelRect a = beside_ ? PixelRect{} : handle_;
+  if (!Shown()) return a;
+  for (const PixelRect& b : buttons_) a = Union(a, b);
+  return a;
+}
+
+CommandStrip::Press CommandStrip::PressAt(int x, int y, double ms) {
+  Press p;
+  if (HandleShown() && Inside(handle_, x, y)) {
+    p.taken = true;
+    p.changed = true;
+    p.closed = open_;
+    Toggle();
+    return p;
+  }
+  if (!Shown()) return p;
+  for (int i = 0; i < kCount; ++i) {
+    if (!Inside(buttons_[static_cast<std::size_t>(i)], x, y)) continue;
+    p.taken = true;
+    const Command& c = Commands()[static_cast<std::size_t>(i)];
+    if (c.asks_first && !(asking_ == i && ms - asked_at_ <= kConfirmMs)) {
+      asking_ = i;
+      asked_at_ = ms;
+      p.changed = true;
+      return p;
+    }
+    p.changed = asking_ >= 0;
+    asking_ = -1;
+    p.command = c.key;
+    return p;
+  }
+  return p;
+}
+
+CommandStrip::Change CommandStrip::Moved(double ms) {
+  if (beside_) return Change::None;
+  const bool was = HandleShown();
+  handle_until_ = std::max(ms + kHandleMs, 1.0);
+  return was ? Change::None : Change::Repaint;
+}
+
+CommandStrip::Change CommandStrip::Tick(double ms) {
+  Change c = Change::None;
+  if (asking_ >= 0 && ms - asked_at_ > kConfirmMs) {
+    asking_ = -1;
+    c = Change::Repaint;
+  }
+  if (handle_until_ > 0 && ms > handle_until_) {
+    handle_until_ = 0;
+    if (!open_) c = Change::Redraw;
+  }
+  return c;
+}
+
+namespace {
+
+// Draws into out (clip's pixels) what lies in both r and clip.
+struct Canvas {
+  const PixelRect& clip;
+  std::uint32_t* out;
+  int pitch;
+  void Fill(const PixelRect& r, std::uint32_t c) const {
+    const int x1 = std::max(r.x, clip.x), x2 = std::min(r.x + r.w, clip.x + clip.w);
+    const int y1 = std::max(r.y, clip.y), y2 = std::min(r.y + r.h, clip.y + clip.h);
+    for (int y = y1; y < y2; ++y)
+      std::fill_n(out + static_cast<std::ptrdiff_t>(y - clip.y) * pitch + (x1 - clip.x), std::max(0, x2 - x1),
+                  c | kOpaque);
+  }
+  void Frame(const PixelRect& r, std::uint32_t face, std::uint32_t edge) const {
+    Fill(r, edge);
+    Fill({r.x + 1, r.y + 1, r.w - 2, r.h - 2}, face);
+  }
+  // Text in the 8x8 font at scale s, cut at the right edge limit.
+  void Text(int x, int y, std::string_view text, int s, std::uint32_t c, int limit) const {
+    for (const char ch : text) {
+      if (x + 8 * s > limit) return;
+      const auto rows = Font8x8Glyph(static_cast<unsigned char>(ch));
+      for (int row = 0; row < 8; ++row)
+        for (int col = 0; col < 8; ++col)
+          if (rows[static_cast<std::size_t>(row)] & (0x80 >> col)) Fill({x + col * s, y + row * s, s, s}, c);
+      x += 8 * s;
+    }
+  }
+};
+
+}  // namespace
+
+void CommandStrip::Draw(const PixelRect& clip, std::uint32_t* out, int pitch) const {
+  const Canvas canvas{clip, out, pitch};
+  if (HandleShown()) {
+    canvas.Frame(handle_, open_ ? 0x3a3a3a : kFace, kEdge);
+    // Three bars: a menu.
+    const int bw = handle_.w - 10;
+    for (int i = 0; i < 3; ++i) canvas.Fill({handle_.x + 5, handle_.y + 6 + i * 5, bw, 2}, kText);
+  }
+  if (!Shown()) return;
+  const int s = text_scale_;
+  for (int i = 0; i < kCount; ++i) {
+    const PixelRect& b = buttons_[static_cast<std::size_t>(i)];
+    const Command& c = Commands()[static_cast<std::size_t>(i)];
+    const bool asking = asking_ == i;
+    canvas.Frame(b, asking ? kAskFace : kFace, asking ? kAskEdge : kEdge);
+    const int ty = b.y + (b.h - 8 * s) / 2;
+    const std::string_view label = asking ? std::string_view("Sure?") : c.label;
+    const int key_w = static_cast<int>(c.key_name.size()) * 8 * s;
+    const int label_w = static_cast<int>(label.size()) * 8 * s;
+    const bool with_key = label_w + key_w + 3 * kPad + 4 * s <= b.w;
+    canvas.Text(b.x + kPad, ty, label, s, kText, b.x + b.w - kPad);
+    if (with_key) canvas.Text(b.x + b.w - kPad - key_w, ty, c.key_name, s, kKeyText, b.x + b.w - kPad + 1);
+  }
+}
+
+}  // namespace pipelink

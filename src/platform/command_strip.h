@@ -1,0 +1,90 @@
+// The commands a mouse cannot give on the board (the hints, the view, give
+// up, the shades, sound, end), as a strip of buttons a window draws beside
+// the picture, in the letterbox, where there is room for it; where there is
+// none, a small handle in the window's corner (shown for a while when the
+// mouse moves) opens it over the picture's edge, and a key does the same. The strip is the window's, never
+// the game's: it is drawn in window pixels around the 640x480 picture, which stays exactly as the game drew
+// it.
+//
+// Give up and End ask first: the first click turns the button into a
+// question, a second click within kConfirmMs gives the command.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/picture.h"
+#include "platform/platform.h"
+
+namespace pipelink {
+
+class CommandStrip {
+ public:
+  struct Command {
+    std::string_view label;
+    std::string_view key_name;  // shown beside the label
+    Keystroke key;
+    bool asks_first = false;
+  };
+  static constexpr int kCount = 11;
+  static const std::array<Command, kCount>& Commands();
+  static constexpr double kConfirmMs = 3000;
+  // The handle stays this long after the mouse last moved.
+  static constexpr double kHandleMs = 3000;
+
+  // The strip for a window of w x h whose picture is at place.
+  void Layout(int w, int h, const PixelRect& place);
+  // In the letterbox, always shown; otherwise behind the handle.
+  bool Beside() const { return beside_; }
+  // The buttons are on the window (beside the picture, or opened over it).
+  bool Shown() const { return beside_ || open_; }
+  // The key or the handle: opens or closes the strip over the picture.
+  // False when the strip is beside the picture anyway.
+  bool Toggle();
+
+  // The window rectangle of button i, and of the handle (empty when beside
+  // or hidden).
+  PixelRect Button(int i) const;
+  PixelRect Handle() const { return HandleShown() ? handle_ : PixelRect{}; }
+  bool HandleShown() const { return !beside_ && (open_ || handle_until_ > 0); }
+  // Everything the strip draws on: repaint this after a change.
+  PixelRect Area() const;
+
+  // A press at window pixel (x, y) at ms (any clock that does not go back).
+  struct Press {
+    bool taken = false;                // on the strip or its handle: not the game's
+    std::optional<Keystroke> command;  // the key it gives
+    bool changed = false;              // what the strip shows changed: repaint Area()
+    bool closed = false;               // the strip over the picture went away: redraw the picture
+  };
+  Press PressAt(int x, int y, double ms);
+  // What a window does after the strip changed by itself.
+  enum class Change { None, Repaint, Redraw };
+  // The mouse moved over the window: the handle shows (Repaint) for a while.
+  Change Moved(double ms);
+  // Time passing: a question not answered in time is withdrawn (Repaint),
+  // the handle goes when the mouse has been still (Redraw the picture it
+  // was on).
+  Change Tick(double ms);
+
+  // Draws the strip's pixels inside clip (window pixels) into out, a
+  // 0xAARRGGBB buffer whose first pixel is clip's top left corner and whose
+  // rows are pitch pixels apart. Only the buttons and the handle are drawn;
+  // the rest is left as it is.
+  void Draw(const PixelRect& clip, std::uint32_t* out, int pitch) const;
+
+ private:
+  bool beside_ = false;
+  bool open_ = false;
+  std::array<PixelRect, kCount> buttons_{};
+  PixelRect handle_;
+  int text_scale_ = 1;
+  int asking_ = -1;  // the button that asks, or -1
+  double asked_at_ = 0;
+  double handle_until_ = 0;  // 0: hidden
+};
+
+}  // namespace pipelink
