@@ -38,8 +38,22 @@ function withDigest(page) {
   return { page: page.replace(kDigestTag, kDigestTag.replace('""', `"${digest}"`)), digest };
 }
 
+// The page's own markup, style and script without their indentation, blank
+// lines and whole-line comments: the page is held to 300 KB, and they are
+// there for who reads the shell. The compiler's script, already compact, is
+// left as it is; nothing in the shell spans lines where indentation counts.
+const kCompiled = '<script>\n\nvar createPipelink';
+function compact(page) {
+  const from = page.indexOf(kCompiled);
+  const to = page.indexOf('</script>', from);
+  if (from < 0 || to < 0) throw new Error('the linked page must hold the compiled script');
+  const squeeze = (text) => text.split('\n').map((l) => l.trim())
+    .filter((l) => l !== '' && !l.startsWith('//')).join('\n');
+  return squeeze(page.slice(0, from)) + '\n' + page.slice(from, to) + squeeze(page.slice(to)) + '\n';
+}
+
 function layOut(linkedPage, outDir) {
-  const page = fs.readFileSync(linkedPage, 'utf8');
+  const page = compact(fs.readFileSync(linkedPage, 'utf8'));
   const favicon = 'data:image/png;base64,' + fs.readFileSync(kFavicon).toString('base64');
   const icon = `<link rel="icon" type="image/png" sizes="32x32" href="${favicon}">`;
   const files = new Map();
