@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -57,6 +58,13 @@ EM_JS(void, PageEnded, (int code, const char* why), { Module.page.ended(code, UT
 EM_JS(int, PageAddressLength, (), { return lengthBytesUTF8(location.search); });
 EM_JS(void, PageAddressCopy, (char* out, int size), { stringToUTF8(location.search, out, size); });
 EM_JS(void, PageNote, (const char* text), { Module.page.note(UTF8ToString(text)); });
+// The game's seed, for the Share control's race link, in two halves: the
+// page carries no number formatting of its own.
+EM_JS(void, PageSeed, (unsigned high, unsigned low), {
+  Module.page.seed((BigInt(high >>> 0) * BigInt(4294967296) + BigInt(low >>> 0)).toString());
+});
+// Half of a seed for a game left to chance, from the browser's own source.
+EM_JS(unsigned, PageRandomHalf, (), { return crypto.getRandomValues(new Uint32Array(1))[0]; });
 // clang-format on
 
 namespace {
@@ -133,7 +141,13 @@ int main() {
     // The address asks for no help, version or records, and says what it
     // cannot take under the picture: there is only the game to play, on the
     // machine made from what it asked.
-    const pipelink::CommandLine asked = PageCommandLine();
+    pipelink::CommandLine asked = PageCommandLine();
+    // A game left to chance gets its seed here, so that it can be shared.
+    if (!asked.options.seeded) {
+      asked.options.seeded = true;
+      asked.options.seed = static_cast<std::uint64_t>(PageRandomHalf()) << 32 | PageRandomHalf();
+    }
+    PageSeed(static_cast<unsigned>(asked.options.seed >> 32), static_cast<unsigned>(asked.options.seed));
     auto sys = std::make_unique<pipelink::WebPlatform>(asked.options);
     auto game = std::make_unique<pipelink::Game>(*sys);
     Published last;
