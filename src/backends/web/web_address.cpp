@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "flow/daily.h"
 #include "platform/flag_value.h"
 #include "platform/numeric.h"
 #include "platform/quoted.h"
@@ -79,8 +80,10 @@ std::string NotesLine(const std::vector<std::string>& notes) {
   return line;
 }
 
-AddressReading ReadAddress(std::string_view query) {
+AddressReading ReadAddress(std::string_view query, std::optional<CivilDate> today) {
   AddressReading r;
+  bool daily = false, daily_seen = false;
+  std::string refused_seed;
   if (query.starts_with('?')) query.remove_prefix(1);
   bool seed_seen = false;
   while (!query.empty()) {
@@ -103,6 +106,15 @@ AddressReading ReadAddress(std::string_view query) {
             "boards, not " +
             Quoted(raw_value));
       }
+    } else if (name == "daily") {
+      if (daily_seen) continue;
+      daily_seen = daily = true;
+      const std::string date = Decoded(raw_value);
+      if (date.empty()) continue;
+      r.day = DayOfBoards(date);
+      if (!r.day)
+        r.notes.push_back("?daily takes " + std::string(kDayExpected) +
+                          ", so these are today's boards, not " + Quoted(raw_value));
     } else if (name == "instant-drawing") {
       r.options.instant_drawing = ReadFlag(name, part, r.notes);
     } else if (name == "skip-intro") {
@@ -110,9 +122,20 @@ AddressReading ReadAddress(std::string_view query) {
     } else if (IsSharingWord(name)) {
       continue;
     } else {
-      r.notes.push_back("The page takes ?seed=N, ?instant-drawing and ?skip-intro, not " + Quoted(part));
+      r.notes.push_back("The page takes ?seed=N, ?daily, ?instant-drawing and ?skip-intro, not " +
+                        Quoted(part));
     }
   }
+  if (!daily) return r;
+  if (!r.day) r.day = today;
+  if (!r.day) {
+    r.notes.push_back("?daily: this device's clock gives a day without boards (they run from " +
+                      IsoDate(kFirstDay) + " to " + IsoDate(kLastDay) + "), so the clock chose these boards");
+    return r;
+  }
+  if (seed_seen) r.notes.push_back("?daily chooses the boards, so ?seed is left aside");
+  r.options.seeded = true;
+  r.options.seed = DaySeed(*r.day);
   return r;
 }
 
