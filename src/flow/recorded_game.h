@@ -42,8 +42,9 @@ class GameRecorder : public InputLog {
   // The program ends at once (the window closed): what was recorded up to
   // the last wait is saved.
   void Interrupted();
-  // The recording as it stands: up to the start of the last wait.
-  std::string Bytes() const { return EncodeRecording(r_); }
+  // The recording as it stands: up to the start of the last wait (the
+  // inputs that came since belong to the next end), or the whole game.
+  std::string Bytes() const;
   const Recording& Current() const { return r_; }
 
  private:
@@ -86,6 +87,26 @@ struct WatchResult {
   RecordedEnd seen;
   std::string differs;  // empty when the end matches, else what differs, in one line
 };
+// A recording run again on the machine core in virtual time, as fast as it
+// goes, to where it ends: no picture shown, no sound, no input but its own.
+class RecordingRun {
+ public:
+  explicit RecordingRun(const Recording& r) : r_(r) {}
+  // Runs action when the game's time first passes ms, in the middle of the
+  // wait that crosses it; a moment the run never reaches is taken at its end.
+  void At(std::int64_t ms, std::function<void(const Game&, std::int64_t ms)> action);
+  // "" when the game ends where the recording says, else what differs, in
+  // one line. What an action throws goes through.
+  std::string Run();
+  // Where the run ended (after Run).
+  const RecordedEnd& Seen() const { return seen_; }
+
+ private:
+  const Recording& r_;
+  std::vector<std::pair<std::int64_t, std::function<void(const Game&, std::int64_t)>>> moments_;
+  RecordedEnd seen_;
+};
+
 // What the game ran to compared with the recording's end.
 std::string EndDifference(const RecordedEnd& seen, const RecordedEnd& recorded);
 // "seed N, level L, cursor X,Y, time left T"

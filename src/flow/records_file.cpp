@@ -50,7 +50,7 @@ void FlushFolder(const fs::path& folder) {
 }
 #endif
 
-std::string Why(int err) { return std::strerror(err); }
+std::string Why(int err) { return Escaped(std::strerror(err)); }
 
 // The whole of text into a new file at p, on the disk when this returns.
 bool WriteNew(const std::string& p, const std::string& text, int& err) {

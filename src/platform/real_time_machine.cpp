@@ -39,11 +39,23 @@ void GameClock::Start(MachineTime real) {
   frozen_ = kRunning;
 }
 
+void GameClock::Advance(MachineClock::duration d) {
+  const MachineClock::rep frozen = frozen_.load();
+  if (frozen != kRunning)
+    frozen_ = frozen + d.count();
+  else
+    behind_ = behind_.load() - d.count();
+}
+
 double GameClock::NowMs() const { return Ms(Now()); }
 
 RealTimeMachine::RealTimeMachine(std::unique_ptr<MachineBackend> backend, const MachineOptions& options,
                                  MachineProbe* probe)
-    : backend_(std::move(backend)), options_(options), probe_(probe), clock_(*backend_) {
+    : backend_(std::move(backend)),
+      options_(options),
+      probe_(probe),
+      clock_(*backend_),
+      virtual_(backend_->VirtualTime()) {
   if (!options.instant_drawing) gfx_.SetDrawingClock(this);
   const MachineTime now = backend_->Now();
   t_ = clock_.At(now);
@@ -52,14 +64,16 @@ RealTimeMachine::RealTimeMachine(std::unique_ptr<MachineBackend> backend, const 
   wall_at_wake_ = backend_->WallClock();
   last_look_ = now - kFrameInterval;
   log_ = options.log;
-  playback_.assign(options.playback.begin(), options.playback.end());
-  playing_ = !playback_.empty();
+  playback_ = options.playback;
+  play_until_wait_ = options.playback_until_wait;
+  speed_ = options.playback_speed;
+  playing_ = !PlayedAll() || play_until_wait_ > 0;
   fixed_day_ = log_ || playing_ || options.day_start_us;
   if (options.day_start_us) {
     day_start_us_ = *options.day_start_us;
   } else {
     const auto second = std::chrono::floor<std::chrono::seconds>(wall_at_wake_);
-    const TimeOfDay t = LocalTimeOfDay(second);
+    const TimeOfDay t = backend_->TimeOfDayAt(second);
     const auto part = std::chrono::duration_cast<std::chrono::microseconds>(wall_at_wake_ - second).count();
     day_start_us_ = ((t.hour * 60LL + t.minute) * 60 + t.second) * 1'000'000 + part;
   }
@@ -94,6 +108,9 @@ void RealTimeMachine::TakeInput() {
         break;
       case InputEvent::Kind::Pointer:
         if (!playing_) Recognise(e.pointer, at);
+        break;
+      case InputEvent::Kind::Gesture:
+        Arrived(at, {}, e.gesture);
         break;
       case InputEvent::Kind::Redraw:
         whole_due_ = true;
@@ -179,7 +196,9 @@ void RealTimeMachine::Recognise(const RawPointer& p, MachineTime at) {
 }
 
 void RealTimeMachine::TakeInputSoon(MachineTime real) {
-  if (real - last_take_ >= kInputGap) TakeInput();
+  // In virtual time no look costs anything, and input is due the moment its
+  // time has come.
+  if (virtual_ || real - last_take_ >= kInputGap) TakeInput();
 }
 
 // Keys reach the keyboard buffer when the pass being run has come to their
@@ -197,9 +216,10 @@ void RealTimeMachine::DeliverDueKeys(RecordedInput::Reached how) {
       if (p.pointer) in.pointer = *p.pointer;
       log_->Reached(in);
     }
-    if (p.pointer)
-      pointers_.Push(*p.pointer);  // a full queue drops it, as a full buffer does a key
-    else if (keys_.Push(p.key) && probe_)
+    // A full queue drops a gesture, as a full buffer does a key.
+    if (!(p.pointer ? pointers_.Push(*p.pointer) : keys_.Push(p.key)))
+      ++counts_.dropped;
+    else if (!p.pointer && probe_)
       probe_->KeyQueued(p.real);
     pending_.pop_front();
   }
@@ -259,10 +279,13 @@ std::uint8_t RealTimeMachine::ReadKey() {
       continue;
     }
     CloseAudioIfDue(GameNow());
-    MaybePresent();
     MachineTime wake = MachineTime::max();
-    if (FramePending()) wake = clock_.At(last_look_ + kFrameInterval);
-    if (audio_close_at_) wake = std::min(wake, *audio_close_at_);
+    // In virtual time nothing but a key ends this wait: its sleep is for one.
+    if (!virtual_) {
+      MaybePresent();
+      if (FramePending()) wake = clock_.At(last_look_ + kFrameInterval);
+      if (audio_close_at_) wake = std::min(wake, *audio_close_at_);
+    }
     Sleep(wake);
   }
 }
@@ -276,7 +299,7 @@ void RealTimeMachine::Delay(int ms) {
   if (ms > 0) waited_ms_ += ms;
   picture_moving_ = gfx_.Generation() != generation_at_wait_;
   generation_at_wait_ = gfx_.Generation();
-  const bool key_ends_it = polled_empty_;
+  const bool key_ends_it = polled_empty_ && !virtual_;
   polled_empty_ = false;
   // On the schedule, drawing done since the last wait is part of this one.
   const MachineTime due = std::max(t_, schedule_.BeginWait(t_, ms));
@@ -298,6 +321,14 @@ void RealTimeMachine::PictureStillFor(int ms) { still_for_ = std::chrono::millis
 // any drawing; passes that run behind the clock absorb it all.
 void RealTimeMachine::Spend(std::int64_t microseconds) {
   t_ += std::chrono::microseconds(microseconds);
+  // A playback without waiting skips the drawing's time too.
+  if (playing_ && speed_ == 0 && !clock_.Stopped() && t_ > GameNow()) clock_.Advance(t_ - GameNow());
+  if (virtual_) {
+    // Slept off as it is spent, so that whatever watches the clock sees the
+    // picture drawn as far as the clock has come.
+    if (microseconds > 0) WaitUntil(t_, Until::Drawn, false);
+    return;
+  }
   // The answer to a key starts to show at once, as it draws.
   if (key_unanswered_) MaybePresent();
   if (t_ - GameNow() >= kFrameInterval) WaitUntil(t_, Until::Drawn, false);
@@ -329,7 +360,7 @@ void RealTimeMachine::WaitUntil(MachineTime due, Until why, bool key_ends_it) {
       if (real - last_wake_ >= kYieldEvery) Sleep(now);
       return;
     }
-    MaybePresent();
+    if (!virtual_) MaybePresent();
     Sleep(NextWake(due, why, key_ends_it, now));
   }
 }
@@ -337,6 +368,7 @@ void RealTimeMachine::WaitUntil(MachineTime due, Until why, bool key_ends_it) {
 // When to look again, on the game's clock, while waiting for due.
 MachineTime RealTimeMachine::NextWake(MachineTime due, Until why, bool key_ends_it, MachineTime now) {
   if (clock_.Stopped()) return MachineTime::max();  // only being shown again moves anything
+  if (virtual_) return LongPressWake(due, now);
   const MachineTime slot = clock_.At(last_look_ + kFrameInterval);
   MachineTime wake;
   const bool buffered = !keys_.Empty() || !pointers_.Empty();
@@ -358,13 +390,16 @@ MachineTime RealTimeMachine::NextWake(MachineTime due, Until why, bool key_ends_
   // A frame held back by the pace goes out at its slot.
   if (FramePending()) wake = std::min(wake, std::max(slot, now));
   if (audio_close_at_) wake = std::min(wake, std::max(*audio_close_at_, now));
-  // A finger held still becomes a long press when its time comes.
-  if (const std::optional<double> press = gestures_.LongPressDue()) {
-    const auto real = MachineTime(std::chrono::duration_cast<MachineClock::duration>(
-        std::chrono::duration<double, std::milli>(*press)));
-    wake = std::min(wake, std::max(clock_.At(real), now));
-  }
-  return wake;
+  return LongPressWake(wake, now);
+}
+
+// A finger held still becomes a long press when its time comes.
+MachineTime RealTimeMachine::LongPressWake(MachineTime wake, MachineTime now) const {
+  const std::optional<double> press = gestures_.LongPressDue();
+  if (!press) return wake;
+  const auto real = MachineTime(
+      std::chrono::duration_cast<MachineClock::duration>(std::chrono::duration<double, std::milli>(*press)));
+  return std::min(wake, std::max(clock_.At(real), now));
 }
 
 void RealTimeMachine::Sleep(MachineTime wake) {
@@ -398,7 +433,7 @@ TimeOfDay RealTimeMachine::GetTime() {
   const auto second = std::chrono::floor<std::chrono::seconds>(wall);
   if (!local_second_ || *local_second_ != second) {
     local_second_ = second;
-    local_ = LocalTimeOfDay(second);
+    local_ = backend_->TimeOfDayAt(second);
   }
   TimeOfDay t = local_;
   t.hundredths =
@@ -408,9 +443,23 @@ TimeOfDay RealTimeMachine::GetTime() {
 
 // --- Playing a recording back ---
 
+namespace {
+[[noreturn]] void Diverged(const char* what, std::int64_t wait) {
+  throw PlaybackDiverged(std::string(what) + " at wait " + std::to_string(wait));
+}
+}  // namespace
+
 // The game's clock reaches target; the picture goes out meanwhile, and the
 // backend's keys and gestures are not taken.
 void RealTimeMachine::SleepUntilGame(MachineTime target) {
+  // Faster than played: the clock skips the part of the wait not slept.
+  if (speed_ != 1 && !clock_.Stopped()) {
+    const MachineTime now = GameNow();
+    if (target > now) {
+      const auto gap = target - now;
+      clock_.Advance(speed_ > 1 ? gap - std::chrono::duration_cast<Duration>(gap / speed_) : gap);
+    }
+  }
   for (;;) {
     const MachineTime real = backend_->Now();
     TakeInputSoon(real);
@@ -420,7 +469,7 @@ void RealTimeMachine::SleepUntilGame(MachineTime target) {
       if (real - last_wake_ >= kYieldEvery) Sleep(now);
       return;
     }
-    MaybePresent();
+    if (!virtual_) MaybePresent();
     Sleep(NextWake(target, Until::Due, true, now));
   }
 }
@@ -431,20 +480,18 @@ void RealTimeMachine::PlayBackWait(MachineTime due, bool key_ends_it) {
   using R = RecordedInput::Reached;
   if (key_ends_it && (!keys_.Empty() || !pointers_.Empty())) return;
   const std::int64_t wait = counts_.waits;
-  const RecordedInput* next = playback_.empty() ? nullptr : &playback_.front();
-  if (next && next->wait < wait)
-    throw PlaybackDiverged("an input recorded at wait " + std::to_string(next->wait) +
-                           " was still waiting at wait " + std::to_string(wait));
+  const RecordedInput* next = PlayedAll() ? nullptr : &playback_[played_];
+  if (next && next->wait < wait) Diverged("an input recorded for an earlier wait was still waiting", wait);
   const bool here = next && next->wait == wait;
   if (here && next->kind == RecordedInput::Kind::Jump) {
     SleepUntilGame(due);
     t_ = std::max(due, AtUs(next->at_us));
-    playback_.pop_front();
+    if (log_) log_->Reached(*next);
+    ++played_;
     DeliverRecorded(R::AtWaitEnd);
   } else if (here && next->reached == R::EndedWait) {
     if (!key_ends_it)
-      throw PlaybackDiverged("an input recorded as ending wait " + std::to_string(wait) +
-                             " came where the game was not polling");
+      Diverged("an input recorded as ending a wait came where the game was not polling", wait);
     const MachineTime at = std::min(due, std::max(t_, AtUs(next->at_us)));
     SleepUntilGame(at);
     t_ = at;
@@ -454,23 +501,27 @@ void RealTimeMachine::PlayBackWait(MachineTime due, bool key_ends_it) {
     t_ = due;
     DeliverRecorded(R::AtWaitEnd);
   }
-  playing_ = !playback_.empty();
+  playing_ = !PlayedAll() || counts_.waits < play_until_wait_;
 }
 
 // A wait for a key as the recording has it: to the arrival of the next input.
 void RealTimeMachine::PlayBackKeyWait() {
   const std::int64_t wait = counts_.waits;
-  const RecordedInput& next = playback_.front();
+  if (PlayedAll()) {
+    // Left waiting for a key: the player's key it is.
+    playing_ = false;
+    return;
+  }
+  const RecordedInput& next = playback_[played_];
   if (next.wait != wait || next.kind == RecordedInput::Kind::Jump ||
       next.reached != RecordedInput::Reached::EndedKeyWait)
-    throw PlaybackDiverged("the game waited for a key at wait " + std::to_string(wait) +
-                           " where the recording has none");
+    Diverged("the game waited for a key where the recording has none", wait);
   const MachineTime at = std::max(t_, AtUs(next.at_us));
   SleepUntilGame(at);
   t_ = at;
   schedule_.RestartAt(t_);
   DeliverRecorded(RecordedInput::Reached::EndedKeyWait);
-  playing_ = !playback_.empty();
+  playing_ = !PlayedAll() || counts_.waits < play_until_wait_;
 }
 
 // The recorded inputs that reached the game here: the first as the caller
@@ -479,15 +530,16 @@ void RealTimeMachine::DeliverRecorded(RecordedInput::Reached first) {
   using R = RecordedInput::Reached;
   const std::int64_t wait = counts_.waits;
   bool is_first = true;
-  while (!playback_.empty()) {
-    const RecordedInput& in = playback_.front();
+  while (!PlayedAll()) {
+    const RecordedInput& in = playback_[played_];
     if (in.wait != wait || in.kind == RecordedInput::Kind::Jump) break;
     if (in.reached != R::AtWaitEnd && !(is_first && in.reached == first)) break;
     if (in.kind == RecordedInput::Kind::Pointer)
       pointers_.Push(in.pointer);
     else
       keys_.Push(in.key);
-    playback_.pop_front();
+    if (log_) log_->Reached(in);
+    ++played_;
     is_first = false;
   }
 }
@@ -618,40 +670,68 @@ void RealTimeMachine::KeysShown(MachineTime when) {
 
 double RealTimeMachine::StampMs() { return Ms(schedule_.Stamp(t_)); }
 
+// A tone is stamped where the schedule stands whether or not a device plays
+// it, so the passes keep the same schedule with a device and without one.
 void RealTimeMachine::Sound(int hz) {
   gfx_.SettleDrawing();
+  // A tone to play: the device, resting since the last one, starts again.
+  if (hz > 0 && device_found_ && !audio_open_) OpenDevice();
   tone_on_ = audio_open_ && hz > 0;
-  if (!audio_open_) return;
   last_tone_ = schedule_.Stamp(t_);
+  if (!audio_open_) return;
   backend_->Tone(Ms(last_tone_), hz > 0 ? hz : 0);
+  if (tone_on_) {
+    audio_close_at_.reset();
+  } else {
+    RestAfterTone();
+  }
 }
 
 void RealTimeMachine::NoSound() {
   gfx_.SettleDrawing();
   tone_on_ = false;
-  if (!audio_open_) return;
   last_tone_ = schedule_.Stamp(t_);
+  if (!audio_open_) return;
   backend_->Tone(Ms(last_tone_), 0);
+  RestAfterTone();
 }
 
-// The device is open only while the game's sound is on: an open device
-// keeps an audio thread waking even in silence.
+// An open device keeps an audio thread waking even in silence, and a sink
+// that never blocks has it render silence as fast as it is taken: the device
+// is open only while a tone is to be heard, and a little after.
+void RealTimeMachine::RestAfterTone() {
+  audio_close_at_ = last_tone_ + (device_found_ ? kAudioRest : kAudioTail);
+}
+
 void RealTimeMachine::SoundSwitched(bool on) {
   gfx_.SettleDrawing();
   if (!on) {
+    device_found_ = false;
     if (audio_open_) audio_close_at_ = std::max(t_, last_tone_) + kAudioTail;
     return;
   }
-  audio_close_at_.reset();
-  if (audio_open_) return;
+  // The device is looked for at once, so that a player without one hears
+  // why when switching sound on.
+  if (!audio_open_) {
+    device_found_ = OpenDevice();
+    if (!device_found_) return;
+  }
+  device_found_ = true;
+  if (!tone_on_) audio_close_at_ = std::max(t_, last_tone_) + kAudioRest;
+}
+
+bool RealTimeMachine::OpenDevice() {
   std::string why;
   if (backend_->OpenAudio(clock_, why)) {
     audio_open_ = true;
     if (hidden_) backend_->PauseAudio(true);
-  } else if (!audio_complained_) {
+    return true;
+  }
+  if (!audio_complained_) {
     audio_complained_ = true;
     std::fprintf(stderr, "Pipelink: no sound (%s)\n", why.c_str());
   }
+  return false;
 }
 
 void RealTimeMachine::CloseAudioIfDue(MachineTime now) {

@@ -1,6 +1,9 @@
-// The machine on a real clock, for every real-time backend (the window, the
-// page): the game's Platform on top of a backend's primitives
-// (platform/backend.h).
+// The machine core, the one machine: the game's Platform on top of a
+// backend's primitives (platform/backend.h). The window, the page and the
+// Windows program run it on a real clock; the headless machine on a clock
+// that moves only when it sleeps (MachineBackend::VirtualTime), where every
+// pass runs at its due time and the rules below that pace a real screen
+// are off.
 //
 // The game's waits keep an absolute schedule in the game's own time, and
 // the machine does not wake for each of them: when it wakes it runs back to
@@ -60,6 +63,13 @@ struct MachineOptions {
   // Playing back: these inputs reach the game where the recording says,
   // and the backend's keys and gestures are ignored until they are used up.
   std::vector<RecordedInput> playback{};
+  // Playing back, the player's input is also ignored until this many waits
+  // have begun: a game picked up again from its recording is handed over
+  // where it was left, not at its last key.
+  std::int64_t playback_until_wait = 0;
+  // How fast a playback runs against the real clock: 1 as it was played,
+  // 4 four times as fast, 0 without waiting at all.
+  double playback_speed = 1;
   // With a log or a playback, the time of day the game reads is this (in
   // microseconds after midnight; the wall clock's now, unless given) plus
   // the game time since the machine started.
@@ -93,6 +103,8 @@ class GameClock : public ToneClock {
   bool Stopped() const { return frozen_.load() != kRunning; }
   void Stop(MachineTime real);
   void Start(MachineTime real);
+  // The clock jumps ahead by d: time a playback skips.
+  void Advance(MachineClock::duration d);
   double NowMs() const override;
 
  private:
@@ -115,9 +127,13 @@ class RealTimeMachine : public Platform, private DrawingClock {
   // to wake for them, were held up (the machine stalled): the game goes on
   // from now instead of running them all.
   static constexpr Duration kHeldUp = std::chrono::milliseconds(250);
-  // The device closes this long after the last tone it was given ends, so
-  // that the tone is heard to its end first.
+  // When sound goes off, the device closes this long after the last tone it
+  // was given ends, so that the tone is heard to its end first.
   static constexpr Duration kAudioTail = std::chrono::milliseconds(150);
+  // With sound on, it closes this long after the last tone ends, and opens
+  // again for the next: tones that follow each other closely (a player
+  // turning links) keep it open.
+  static constexpr Duration kAudioRest = std::chrono::seconds(1);
 
   // A probe, when given, must outlive the machine.
   explicit RealTimeMachine(std::unique_ptr<MachineBackend> backend, const MachineOptions& options = {},
@@ -143,12 +159,16 @@ class RealTimeMachine : public Platform, private DrawingClock {
   std::uint64_t RandomizeSeed() override;
   void ConsoleLine(std::string_view line) override;
 
+  // Drawing takes no time when on.
+  void SetInstantDrawing(bool on) { gfx_.SetDrawingClock(on ? nullptr : this); }
+  bool InstantDrawing() const { return gfx_.GetDrawingClock() == nullptr; }
   // Called as each of the game's waits begins, with the number begun before
   // it: where a recording's end is taken, and where a playback checks it.
   void OnWait(std::function<void(std::int64_t waits)> hook) { on_wait_ = std::move(hook); }
   std::int64_t DayStartUs() const { return day_start_us_; }
-  // A recording is being played back and has inputs left.
+  // A recording is being played back and has not come to its end.
   bool PlayingBack() const { return playing_; }
+  void SetPlaybackSpeed(double speed) { speed_ = speed; }
   // Called before every sleep, where the page may look at the game: once
   // for all the passes that came due since the last one.
   void OnSleep(std::function<void()> hook) { on_sleep_ = std::move(hook); }
@@ -158,15 +178,27 @@ class RealTimeMachine : public Platform, private DrawingClock {
 
   // What the machine did, for measurements.
   struct Counts {
-    std::int64_t sleeps = 0;  // calls of the backend's SleepUntil
-    std::int64_t frames = 0;  // calls of the backend's Show
-    std::int64_t waits = 0;   // the game's waits (Delay)
+    std::int64_t sleeps = 0;   // calls of the backend's SleepUntil
+    std::int64_t frames = 0;   // calls of the backend's Show
+    std::int64_t waits = 0;    // the game's waits (Delay)
+    std::int64_t dropped = 0;  // keys and gestures a full queue dropped
   };
   const Counts& Tally() const { return counts_; }
   // The game's time now: the due time of the pass being run.
   MachineTime PassTime() const { return t_; }
   // When that was on the backend's clock: a pass may run well after it.
   MachineTime PassTimeReal() const { return clock_.RealAt(t_); }
+
+ protected:
+  // For the headless machine and its tests: the queues as they stand, whether
+  // anything that arrived still waits for the game (a finger held toward its
+  // long press included), and the stamp of the last tone.
+  KeyQueue& Keys() { return keys_; }
+  PointerQueue& Pointers() { return pointers_; }
+  bool InputWaiting() const {
+    return !pending_.empty() || !keys_.Empty() || !pointers_.Empty() || gestures_.LongPressDue().has_value();
+  }
+  MachineTime LastToneStamp() const { return last_tone_; }
 
  private:
   struct Pending {
@@ -176,6 +208,26 @@ class RealTimeMachine : public Platform, private DrawingClock {
     std::optional<PointerCommand> pointer;  // a gesture instead of a key
   };
   enum class Until { Due, Drawn };
+  // First in, first out, in storage that is kept: once it has grown to the
+  // most that ever waited, taking input allocates nothing.
+  class Arrivals {
+   public:
+    bool empty() const { return head_ == items_.size(); }
+    const Pending& front() const { return items_[head_]; }
+    const Pending& back() const { return items_.back(); }
+    void push_back(const Pending& p) {
+      if (empty()) {
+        items_.clear();
+        head_ = 0;
+      }
+      items_.push_back(p);
+    }
+    void pop_front() { ++head_; }
+
+   private:
+    std::vector<Pending> items_;
+    std::size_t head_ = 0;
+  };
 
   void Spend(std::int64_t microseconds) override;
   MachineTime GameNow();
@@ -193,6 +245,7 @@ class RealTimeMachine : public Platform, private DrawingClock {
   std::uint8_t PopKey();
   void WaitUntil(MachineTime due, Until why, bool key_ends_it);
   MachineTime NextWake(MachineTime due, Until why, bool key_ends_it, MachineTime now);
+  MachineTime LongPressWake(MachineTime wake, MachineTime now) const;
   void Sleep(MachineTime wake);
   PixelRect Changes() const;
   void MaybePresent();
@@ -201,6 +254,8 @@ class RealTimeMachine : public Platform, private DrawingClock {
   void Shown();
   bool FramePending() const;
   void KeysShown(MachineTime when);
+  bool OpenDevice();
+  void RestAfterTone();
   void CloseAudioIfDue(MachineTime now);
   double StampMs();
 
@@ -217,7 +272,7 @@ class RealTimeMachine : public Platform, private DrawingClock {
   WaitSchedule schedule_;
 
   std::vector<InputEvent> events_;  // the backend's, being taken in
-  std::deque<Pending> pending_;     // keys and gestures that arrived after the pass time
+  Arrivals pending_;                // keys and gestures that arrived after the pass time
   KeyQueue keys_;
   GestureRecogniser gestures_;
   PointerQueue pointers_;
@@ -246,8 +301,11 @@ class RealTimeMachine : public Platform, private DrawingClock {
   bool read_since_wait_ = false;            // a key or gesture was read since the last wait
   bool reading_input_ = false;              // ... before the wait going on now
 
+  const bool virtual_;  // the backend's clock moves only in its sleep
+
   bool audio_open_ = false;
   bool audio_complained_ = false;
+  bool device_found_ = false;  // sound is on, and the device opened when it went on
   bool tone_on_ = false;
   std::optional<MachineTime> audio_close_at_;  // game time
   MachineTime last_tone_{};                    // game time
@@ -260,8 +318,12 @@ class RealTimeMachine : public Platform, private DrawingClock {
   bool fixed_day_ = false;
   std::int64_t day_start_us_ = 0;
   InputLog* log_ = nullptr;
-  std::deque<RecordedInput> playback_;
+  std::vector<RecordedInput> playback_;
+  std::size_t played_ = 0;
+  bool PlayedAll() const { return played_ >= playback_.size(); }
   bool playing_ = false;
+  std::int64_t play_until_wait_ = 0;
+  double speed_ = 1;
   Counts counts_;
 };
 

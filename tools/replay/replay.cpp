@@ -155,7 +155,7 @@ const ProgramSpec& ReplayProgram() {
 // or one larger than kMaxKeyScriptBytes is an error.
 bool ReadKeyScriptFile(const std::string& path, std::string& text, std::string& error) {
   auto fail = [&](int err) {
-    error = "cannot read key script " + Quoted(path) + ": " + std::strerror(err);
+    error = "cannot read key script " + Quoted(path) + ": " + Escaped(std::strerror(err));
     return false;
   };
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
@@ -252,12 +252,7 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
   Game& g = *game;
   sys->SetEchoConsole(true);
   sys->SetInstantDrawing(o.instant_drawing);
-  for (const auto& k : script.keys) {
-    if (k.pointer)
-      sys->AddPointer(k.ms, *k.pointer);
-    else
-      sys->AddKey(k.ms, k.key);
-  }
+  for (const auto& k : script.keys) sys->Add(k);
   if (o.until_ms) {
     sys->SetUntil(*o.until_ms);
     // With an end time the run goes on after the last key; without one, the

@@ -238,7 +238,10 @@ class SdlBackend : public MachineBackend {
         p = MouseInWindow(What::MouseMove, Button::Left, ev.motion.x, ev.motion.y, place_);
         break;
       case SDL_MOUSEWHEEL: {
-        const int steps = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+        // Clamped before it is turned: -INT_MIN does not fit.
+        const int y =
+            std::clamp(ev.wheel.y, -GestureRecogniser::kMostWheelSteps, GestureRecogniser::kMostWheelSteps);
+        const int steps = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -y : y;
         if (steps == 0) return;
         p = WheelInWindow(steps);
         break;
