@@ -74,6 +74,9 @@ class Platform {
   // Neither blocks. A machine without a pointer has none.
   virtual std::optional<PointerCommand> PeekPointer() { return std::nullopt; }
   virtual std::optional<PointerCommand> ReadPointer() { return std::nullopt; }
+  // Where a finger held on the screen aims, while one does: lifting it taps
+  // there. Not a gesture: looking takes nothing from the queue.
+  virtual std::optional<ScreenPixel> PointerAim() { return std::nullopt; }
 
   // Waits on an absolute schedule (see docs/ARCHITECTURE.md).
   virtual void Delay(int ms) = 0;
@@ -92,8 +95,10 @@ class Platform {
   // be heard. Every game starts with it off.
   virtual void SoundSwitched(bool /*on*/) {}
 
-  // The seed for Randomize: from the clock on a real machine, from the chosen
-  // seed (and then values derived from it) in a headless run.
+  // The seed for Randomize. With a chosen seed (--seed, the page's ?seed; a
+  // headless run always has one) the first call hands it out and each later
+  // call a value derived from it (SeedForRandomize), alike on every machine;
+  // without one, a real machine takes it from its clocks (SeedFromClocks).
   virtual std::uint64_t RandomizeSeed() = 0;
 
   virtual void ConsoleLine(std::string_view line) = 0;

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "flow/daily.h"
+#include "platform/command_line.h"
 #include "platform/flag_value.h"
-#include "platform/numeric.h"
 #include "platform/quoted.h"
 
 namespace pipelink {
@@ -61,8 +62,11 @@ bool ReadFlag(std::string_view name, std::string_view part, std::vector<std::str
     case FlagValue::kRefused:
       break;
   }
-  notes.push_back("?" + std::string(name) + " takes " + std::string(kFlagValues) + ", so it is off, not " +
-                  Quoted(raw));
+  // Appended piece by piece: "?" + name + ... makes MinGW's GCC 12 warn of an
+  // overlap that cannot happen (-Wrestrict).
+  std::string note = "?";
+  note.append(name).append(" takes ").append(kFlagValues).append(", so it is off, not ").append(Quoted(raw));
+  notes.push_back(std::move(note));
   return false;
 }
 
@@ -82,8 +86,7 @@ std::string NotesLine(const std::vector<std::string>& notes) {
 
 AddressReading ReadAddress(std::string_view query, std::optional<CivilDate> today) {
   AddressReading r;
-  bool daily = false, daily_seen = false;
-  std::string refused_seed;
+  bool daily_seen = false;
   if (query.starts_with('?')) query.remove_prefix(1);
   bool seed_seen = false;
   while (!query.empty()) {
@@ -98,27 +101,26 @@ AddressReading ReadAddress(std::string_view query, std::optional<CivilDate> toda
     if (name == "seed") {
       if (seed_seen) continue;
       seed_seen = true;
-      r.options.seeded = ParseWhole(Decoded(raw_value), r.options.seed);
-      if (!r.options.seeded) {
-        r.options.seed = 0;
-        r.notes.push_back(
-            "?seed takes a whole number from 0 to 18446744073709551615, so the clock chose these "
-            "boards, not " +
-            Quoted(raw_value));
+      WindowOptions& o = r.asked.options;
+      o.seeded = ReadSeed(Decoded(raw_value), o.seed);
+      if (!o.seeded) {
+        o.seed = 0;
+        r.notes.push_back("?seed takes " + SeedValues() + ", so the clock chose these boards, not " +
+                          Quoted(raw_value));
       }
     } else if (name == "daily") {
       if (daily_seen) continue;
-      daily_seen = daily = true;
+      daily_seen = r.asked.daily = true;
       const std::string date = Decoded(raw_value);
       if (date.empty()) continue;
-      r.day = DayOfBoards(date);
-      if (!r.day)
+      r.asked.daily_date = DayOfBoards(date);
+      if (!r.asked.daily_date)
         r.notes.push_back("?daily takes " + std::string(kDayExpected) +
                           ", so these are today's boards, not " + Quoted(raw_value));
     } else if (name == "instant-drawing") {
-      r.options.instant_drawing = ReadFlag(name, part, r.notes);
+      r.asked.options.instant_drawing = ReadFlag(name, part, r.notes);
     } else if (name == "skip-intro") {
-      r.skip_intro = ReadFlag(name, part, r.notes);
+      r.asked.skip_intro = ReadFlag(name, part, r.notes);
     } else if (IsSharingWord(name)) {
       continue;
     } else {
@@ -126,16 +128,18 @@ AddressReading ReadAddress(std::string_view query, std::optional<CivilDate> toda
                         Quoted(part));
     }
   }
-  if (!daily) return r;
-  if (!r.day) r.day = today;
-  if (!r.day) {
+  if (!r.asked.daily) return r;
+  if (!r.asked.daily_date) r.asked.daily_date = today;
+  WindowOptions& o = r.asked.options;
+  if (!r.asked.daily_date) {
+    r.asked.daily = false;
     r.notes.push_back("?daily: this device's clock gives a day without boards (they run from " +
                       IsoDate(kFirstDay) + " to " + IsoDate(kLastDay) + "), so the clock chose these boards");
     return r;
   }
   if (seed_seen) r.notes.push_back("?daily chooses the boards, so ?seed is left aside");
-  r.options.seeded = true;
-  r.options.seed = DaySeed(*r.day);
+  o.seeded = true;
+  o.seed = DaySeed(*r.asked.daily_date);
   return r;
 }
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "flow/daily.h"
+#include "flow/options.h"
 
 namespace pipelink {
 namespace {
@@ -98,11 +100,36 @@ TEST(WebAddress, ReadsSeedsFlagsAndNamesWhatItRefusesAsGiven) {
   };
   for (const AddressCase& c : cases) {
     const AddressReading r = ReadAddress(c.query);
-    EXPECT_EQ(r.options.seeded, c.seeded) << c.query;
-    EXPECT_EQ(r.options.seed, c.seed) << c.query;
-    EXPECT_EQ(r.options.instant_drawing, c.instant_drawing) << c.query;
-    EXPECT_EQ(r.skip_intro, c.skip_intro) << c.query;
+    EXPECT_EQ(r.asked.options.seeded, c.seeded) << c.query;
+    EXPECT_EQ(r.asked.options.seed, c.seed) << c.query;
+    EXPECT_EQ(r.asked.options.instant_drawing, c.instant_drawing) << c.query;
+    EXPECT_EQ(r.asked.skip_intro, c.skip_intro) << c.query;
     EXPECT_EQ(r.notes, c.notes) << c.query;
+  }
+}
+
+// The page asks what the same words ask of the window.
+TEST(WebAddress, AsksWhatTheSameWordsAskOnTheCommandLine) {
+  const struct {
+    const char* query;
+    std::vector<std::string> args;
+  } table[] = {
+      {"?skip-intro&seed=%31%32&instant-drawing", {"--skip-intro", "--seed=12", "--instant-drawing"}},
+      {"?seed=18446744073709551615", {"--seed", "18446744073709551615"}},
+      {"?seed=12x&x", {}},
+      {"", {}},
+  };
+  for (const auto& t : table) {
+    const CommandLine page = ReadAddress(t.query).asked;
+    const CommandLine window = ParseCommandLine(t.args);
+    ASSERT_EQ(window.action, Asked::kRun) << window.error;
+    EXPECT_EQ(page.action, Asked::kRun) << t.query;
+    EXPECT_EQ(page.options.seeded, window.options.seeded) << t.query;
+    EXPECT_EQ(page.options.seed, window.options.seed) << t.query;
+    EXPECT_EQ(page.options.instant_drawing, window.options.instant_drawing) << t.query;
+    EXPECT_EQ(page.skip_intro, window.skip_intro) << t.query;
+    EXPECT_EQ(page.options.fullscreen, window.options.fullscreen) << t.query;
+    EXPECT_EQ(page.options.scale, window.options.scale) << t.query;
   }
 }
 
@@ -136,8 +163,7 @@ TEST(WebAddress, DailyPlaysTheDaysSeedAndTodaysWhenTheDateIsRefused) {
     std::vector<std::string> notes;
   };
   const std::string refused =
-      "?daily takes a date YYYY-MM-DD from 2026-01-01 to 9999-12-31, so these are today's "
-      "boards, not ";
+      "?daily takes a date YYYY-MM-DD from 2026-01-01 to 9999-12-31, so these are today's boards, not ";
   const std::vector<Case> cases = {
       {"?daily", today, {}},
       {"?daily=", today, {}},
@@ -155,17 +181,17 @@ TEST(WebAddress, DailyPlaysTheDaysSeedAndTodaysWhenTheDateIsRefused) {
   };
   for (const Case& c : cases) {
     const AddressReading r = ReadAddress(c.query, today);
-    EXPECT_EQ(r.day, c.day) << c.query;
+    EXPECT_EQ(r.asked.daily_date, c.day) << c.query;
     EXPECT_EQ(r.notes, c.notes) << c.query;
     if (c.day) {
-      EXPECT_TRUE(r.options.seeded) << c.query;
-      EXPECT_EQ(r.options.seed, DaySeed(*c.day)) << c.query;
+      EXPECT_TRUE(r.asked.options.seeded) << c.query;
+      EXPECT_EQ(r.asked.options.seed, DaySeed(*c.day)) << c.query;
     }
   }
   // A clock so far off that today has no boards: the clock's own boards.
   const AddressReading off = ReadAddress("?daily", std::nullopt);
-  EXPECT_FALSE(off.day);
-  EXPECT_FALSE(off.options.seeded);
+  EXPECT_FALSE(off.asked.daily_date);
+  EXPECT_FALSE(off.asked.options.seeded);
   EXPECT_EQ(off.notes,
             (std::vector<std::string>{"?daily: this device's clock gives a day without boards (they "
                                       "run from 2026-01-01 to 9999-12-31), so the clock chose these "
