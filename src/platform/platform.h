@@ -56,6 +56,12 @@ struct ProgramExit {
   int code = 0;
 };
 
+// Thrown through the title or the letter, from any of the machine's calls
+// while they play, when the player asked to skip them (a control beside the
+// picture): the game goes on to the first level as if they had been left
+// out from the start.
+struct IntroSkipped {};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -90,6 +96,10 @@ class Platform {
   // The player switched the game's sound on or off: a machine with a sound
   // device holds it open only while sound is on. Every game starts with it off.
   virtual void SoundSwitched(bool /*on*/) {}
+  // The title and the letter start (true) or are over (false): a machine
+  // that offers to skip them does so only meanwhile, by throwing
+  // IntroSkipped.
+  virtual void IntroShowing(bool /*showing*/) {}
 
   // The seed for Randomize: from the clock on a real machine, from the chosen
   // seed (and then values derived from it) in a headless run.

@@ -3,6 +3,10 @@
 # browser is built, for its tests: its key table and its reading of the
 # page's address.
 if(NOT EMSCRIPTEN)
+  # The Windows cross-build runs no tests: nothing of the page is built there.
+  if(WIN32)
+    return()
+  endif()
   add_library(pipelink_web_keys STATIC ${CMAKE_CURRENT_LIST_DIR}/web_keys.cpp
                                        ${CMAKE_CURRENT_LIST_DIR}/web_address.cpp)
   target_link_libraries(pipelink_web_keys PUBLIC pipelink_platform)

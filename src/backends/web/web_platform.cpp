@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backends/web/web_keys.h"
+#include "platform/picture.h"
 
 // clang-format off
 // The page's half of the machine lives in the HTML shell as Module.page:
@@ -68,6 +69,12 @@ EM_JS(double, WebPictureCssWidth, (), {
   return document.getElementById('canvas').getBoundingClientRect().width;
 });
 // clang-format on
+
+// The page's picture size, in device pixels, for a box of w x h of them: the
+// rule every machine draws by, sharp, handed to the page's layout.
+extern "C" EMSCRIPTEN_KEEPALIVE int pipelink_picture_width(int w, int h) {
+  return pipelink::PicturePlace(w, h, pipelink::PixelFill::Sharp).w;
+}
 
 namespace pipelink {
 
