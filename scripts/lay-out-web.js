@@ -24,6 +24,18 @@ function withHead(page, head) {
   return page.slice(0, at) + head + page.slice(at + kMarker.length);
 }
 
+// The page with its own digest in its head: the SHA-256 of the page with the
+// tag's content empty, which the worker checks before it shows or keeps a
+// page.
+const kDigestTag = '<meta name="pipelink-digest" content="">';
+function withDigest(page) {
+  if (page.indexOf(kDigestTag) < 0 || page.indexOf(kDigestTag) !== page.lastIndexOf(kDigestTag)) {
+    throw new Error(`the page must hold ${kDigestTag} once`);
+  }
+  const digest = crypto.createHash('sha256').update(page, 'utf8').digest('hex');
+  return { page: page.replace(kDigestTag, kDigestTag.replace('""', `"${digest}"`)), digest };
+}
+
 function layOut(linkedPage, outDir) {
   const page = fs.readFileSync(linkedPage, 'utf8');
   const favicon = 'data:image/png;base64,' + fs.readFileSync(kFavicon).toString('base64');
@@ -32,8 +44,9 @@ function layOut(linkedPage, outDir) {
   files.set('pipelink.html', withHead(page, icon));
   // The worker comes after the page has loaded: its first fill of the cache
   // fetches the page again, which must not slow the game's start.
-  files.set('index.html', withHead(page, [
+  const served = withDigest(withHead(page, [
     icon,
+    kDigestTag,
     '<link rel="apple-touch-icon" href="icons/pipelink-192.png">',
     '<link rel="manifest" href="pipelink.webmanifest">',
     '<script>',
@@ -42,6 +55,7 @@ function layOut(linkedPage, outDir) {
     '}',
     '</script>',
   ].join('\n')));
+  files.set('index.html', served.page);
   files.set('pipelink.webmanifest', fs.readFileSync(path.join(kWeb, 'pipelink.webmanifest')));
   for (const icon of kIcons) files.set(icon, fs.readFileSync(path.join(root, 'data', 'icons', 'web', path.basename(icon))));
 
@@ -52,8 +66,10 @@ function layOut(linkedPage, outDir) {
   }
   const build = hash.digest('hex').slice(0, 16);
   const worker = fs.readFileSync(path.join(kWeb, 'sw.js'), 'utf8');
-  if (!worker.includes("'@BUILD@'")) throw new Error('sw.js must name its build as @BUILD@');
-  files.set('sw.js', worker.replace("'@BUILD@'", `'${build}'`));
+  if (!worker.includes("'@BUILD@'") || !worker.includes("'@PAGE_DIGEST@'")) {
+    throw new Error('sw.js must name its build as @BUILD@ and its page\'s digest as @PAGE_DIGEST@');
+  }
+  files.set('sw.js', worker.replace("'@BUILD@'", `'${build}'`).replace("'@PAGE_DIGEST@'", `'${served.digest}'`));
 
   fs.rmSync(outDir, { recursive: true, force: true });
   for (const [name, content] of files) {
@@ -61,7 +77,7 @@ function layOut(linkedPage, outDir) {
     fs.mkdirSync(path.dirname(out), { recursive: true });
     fs.writeFileSync(out, content);
   }
-  return { build, files: [...files.keys()] };
+  return { build, pageDigest: served.digest, files: [...files.keys()] };
 }
 
 module.exports = { layOut };

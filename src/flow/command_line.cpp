@@ -69,7 +69,7 @@ void WrapParagraphs(std::string& out, std::string_view text) {
 
 void OptionHelp(std::string& out, const OptionSpec& o) {
   std::string left = "  " + o.name;
-  if (!o.value.empty()) left += " " + o.value;
+  if (!o.value.empty()) left += o.value_optional ? " [" + o.value + "]" : " " + o.value;
   out += left;
   if (left.size() + 2 > kHelpColumn) {
     out += '\n';
@@ -113,6 +113,8 @@ Reading ReadCommandLine(const ProgramSpec& program, const std::vector<std::strin
       if (attached) return fault("option " + option->name + " takes no value");
     } else if (attached) {
       value = *attached;
+    } else if (option->value_optional) {
+      if (i + 1 < args.size() && !args[i + 1].empty() && !args[i + 1].starts_with("-")) value = args[++i];
     } else {
       // A value never starts with "--"; that is the next option.
       if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].starts_with("--"))

@@ -28,6 +28,10 @@ struct OptionSpec {
   std::string name;   // "--scale"
   std::string value;  // what the help calls its value, "N"; empty: a flag, which takes none
   std::string help;   // one sentence or two; the help wraps it
+  // The value may be left out ("--daily" or "--daily DATE"): then it is taken
+  // from the next argument only when that does not start with '-', and the
+  // option is given "" without it.
+  bool value_optional = false;
 };
 
 struct ProgramSpec {

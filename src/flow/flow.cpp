@@ -73,7 +73,8 @@ void StartUp(Game& g) {
   g.Sys.Delay(kStartUpWaitMs);  // still in text mode
   g.Clock.TimeLeft = kFullTimeLeft;
   g.Sound.SoundOn = false;
-  Randomize(g);
+  g.Tally = {};
+  g.Tally.Seed = Randomize(g);
   g.Flow.QuitRequested = false;
   StartGraphics(g);
   ReadyTheScreen(g);
@@ -129,7 +130,7 @@ void PlayOneLevel(Game& g, WhichLevel which) {
 
 }  // namespace
 
-void RunGame(Game& g, Intro intro) {
+void RunGame(Game& g, Intro intro, const std::function<void()>& levels_over) {
   g.Flow.CurrentPhase = Phase::Start;
   StartUp(g);
   if (intro == Intro::Shown) {
@@ -153,18 +154,26 @@ void RunGame(Game& g, Intro intro) {
     PlayOneLevel(g, which);
     which = WhichLevel::Later;
   } while (!g.Flow.QuitRequested);
+  if (levels_over) levels_over();
   g.Flow.CurrentPhase = Phase::Closing;
   ShowClosing(g);
   g.Flow.CurrentPhase = Phase::Ended;
 }
 
-int PlayGame(Platform& sys, Intro intro, GameRecorder* recorder) {
+int PlayGame(Platform& sys, Intro intro, GameRecorder* recorder, const GameFinished& finished) {
   auto game = std::make_unique<Game>(sys);  // too large for the stack
   if (recorder) recorder->Watch(*game);
+  bool told = false;
+  auto tell = [&] {
+    if (told || !finished || game->Flow.LevelsStarted == 0) return;
+    told = true;
+    finished(*game);
+  };
   try {
-    RunGame(*game, intro);
+    RunGame(*game, intro, tell);
   } catch (const ProgramExit& e) {
     if (recorder) recorder->Interrupted();
+    if (game->Flow.CurrentPhase == Phase::Level) tell();
     return e.code;
   } catch (const PlaybackDiverged& d) {
     sys.ConsoleLine(std::string("Pipelink: the recording went another way than the game: ") + d.what());

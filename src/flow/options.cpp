@@ -3,6 +3,7 @@
 #include <limits>
 #include <string_view>
 
+#include "flow/daily.h"
 #include "platform/numeric.h"
 
 namespace pipelink {
@@ -29,6 +30,11 @@ const ProgramSpec& GameProgram() {
            "fits, each pixel a sharp block; the default, except after --scale)"},
           {"--seed", "N",
            "a reproducible run: the same N gives the same boards (default: a seed from the clock)"},
+          {"--daily", "DATE",
+           "play the day's boards, the same for everyone: of DATE (YYYY-MM-DD, from 2026-01-01 to "
+           "9999-12-31) or of today by the local clock",
+           true},
+          {"--records", "", "print the records of your games (the bests, the streak of days) and exit"},
           {"--skip-intro", "", "go straight to the first level, without the title and the letter"},
           {"--instant-drawing", "", "draw every picture at once, without the drawing time"},
           {"--record", "FILE",
@@ -75,7 +81,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--seed") {
       std::uint64_t n = 0;
       if (!ParseWhole(v, n)) return InvalidValue(name, v, "a whole number from " + kSeedRange);
+      if (cl.daily) return std::string("--seed and --daily both choose the boards: give one of them");
       cl.seed = n;
+    } else if (name == "--daily") {
+      if (cl.seed) return std::string("--seed and --daily both choose the boards: give one of them");
+      cl.daily = true;
+      cl.daily_date.reset();
+      if (!v.empty()) {
+        cl.daily_date = DayOfBoards(v);
+        if (!cl.daily_date) return InvalidValue(name, v, kDayExpected);
+      }
+    } else if (name == "--records") {
+      cl.records = true;
     }
     return std::string();
   });

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flow/command_line.h"
+#include "platform/calendar.h"
 #include "platform/picture.h"
 
 namespace pipelink {
@@ -25,7 +26,11 @@ struct CommandLine {
   bool skip_intro = false;            // straight to the first level
   std::optional<std::string> record;  // the recording's file, written as the game goes
   std::optional<std::string> watch;   // a recording's file or watch link, played back
-  std::string error;                  // kBadUsage: what was wrong, naming the argument
+  // --daily: the day's boards; of this date, or of today when none is given.
+  bool daily = false;
+  std::optional<CivilDate> daily_date;
+  bool records = false;  // --records: print the player's records and end
+  std::string error;     // kBadUsage: what was wrong, naming the argument
 };
 
 // args without the program name. Read left to right: the first fault, or

@@ -20,4 +20,11 @@ const char* PhaseName(Phase p) {
   return "start";
 }
 
+void NoteLevelEnd(Game& g, LevelEnd end) {
+  Game::TallyState& t = g.Tally;
+  if (t.LevelsEnded >= Game::TallyState::kLevelsKept) return;
+  t.Levels[static_cast<std::size_t>(t.LevelsEnded++)] = {end,
+                                                         end == LevelEnd::Solved ? t.SolveTimeLeft : 0.0};
+}
+
 }  // namespace pipelink

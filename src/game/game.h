@@ -2,6 +2,7 @@
 // game operation is a free function taking Game& (and the Board it works on).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "board/board.h"
@@ -12,6 +13,8 @@ namespace pipelink {
 
 enum class Phase { Start, Title, Notice, Level, Closing, Ended };
 const char* PhaseName(Phase p);
+
+enum class LevelEnd : std::uint8_t { Solved, GivenUp, Lost, Quit };
 
 // TimeLeft is a percentage of the full clock.
 inline constexpr double kFullTimeLeft = 100.0;
@@ -86,16 +89,37 @@ struct Game {
     int UnscrolledX = 0, UnscrolledY = 0;
   } Drag;
 
+  // What the player's records keep of the game; play never reads it.
+  struct TallyState {
+    std::uint64_t Seed = 0;  // the first Randomize's, which the boards follow
+    int HintsUsed = 0;
+    // TimeLeft when Solved was set, before the solved animation fills it.
+    double SolveTimeLeft = 0.0;
+    struct Level {
+      LevelEnd End = LevelEnd::GivenUp;
+      double TimeLeft = 0.0;  // at the solve
+    };
+    // A fixed array, so that ending a level allocates nothing; a game longer
+    // than this keeps only its first levels' ends.
+    static constexpr int kLevelsKept = 1000;
+    std::array<Level, kLevelsKept> Levels{};
+    int LevelsEnded = 0;
+  } Tally;
+
   Board CurrentBoard;
   Board TitleBoard;
 };
 
+// How a level ended, for the records: Quit is Esc during it.
+void NoteLevelEnd(Game& g, LevelEnd end);
+
 // The random service as the game calls it.
 inline int Random(Game& g, int n) { return g.EffectsRandom.Random(n); }
-inline void Randomize(Game& g) {
+inline std::uint64_t Randomize(Game& g) {
   const std::uint64_t seed = g.Sys.RandomizeSeed();
   g.BoardRandom.Seed(seed);
   g.EffectsRandom.Seed(seed ^ 0x6a09e667f3bcc909ULL);
+  return seed;
 }
 
 }  // namespace pipelink

@@ -1,4 +1,4 @@
-// What a real-time backend supplies to the machine core (RealTimeMachine,
+// What a backend supplies to the machine core (RealTimeMachine,
 // platform/real_time_machine.h): a steady clock, a sleep that input cuts
 // short, the input itself, a place to show the picture, a speaker, the wall
 // clock and a console. Everything the game's rules need on top of these
@@ -56,6 +56,7 @@ struct InputEvent {
   enum class Kind : std::uint8_t {
     Key,      // a keystroke for the game's keyboard buffer (key)
     Pointer,  // the mouse or a finger (pointer)
+    Gesture,  // a gesture made already (gesture): a script's drag, long press or pinch step
     Redraw,   // what the backend showed is gone (exposed, resized): show all of it again
     Hidden,   // nobody can see the game: its clock stands still
     Shown,    // seen again: the clock goes on where it stopped
@@ -64,8 +65,9 @@ struct InputEvent {
   // When it happened, on the backend's clock; the core never takes a time
   // later than its own reading of Now() after the event was handed over.
   MachineTime at{};
-  Keystroke key{};       // Key only
-  RawPointer pointer{};  // Pointer only
+  Keystroke key{};           // Key only
+  RawPointer pointer{};      // Pointer only
+  PointerCommand gesture{};  // Gesture only
 };
 
 // The game's clock, safe to read from any thread (an audio callback): what
@@ -92,6 +94,14 @@ class MachineBackend {
   virtual void TakeInput(std::vector<InputEvent>& events) = 0;
   // The wall clock now: the time of day and an unchosen seed come from it.
   virtual std::chrono::system_clock::time_point WallClock() = 0;
+  // The time of day a moment of the wall clock shows: the local time.
+  virtual TimeOfDay TimeOfDayAt(std::chrono::system_clock::time_point wall) { return LocalTimeOfDay(wall); }
+  // True for a backend whose clock moves only in its sleep, to the deadline
+  // or the next input, exactly (the headless machine). The core then runs
+  // every pass at its due time, sleeps drawing off as it is spent and takes
+  // input at every look; a wait after a poll is not cut short by a key, and
+  // no frames are paced (see docs/ARCHITECTURE.md).
+  virtual bool VirtualTime() const { return false; }
 
   // --- The picture ---
   // 0 when the picture can be shown, otherwise a code GraphicsError explains.

@@ -63,6 +63,7 @@ void GestureRecogniser::MouseUp(Button b, double x, double y) {
 }
 
 void GestureRecogniser::Wheel(int steps) {
+  steps = std::clamp(steps, -kMostWheelSteps, kMostWheelSteps);
   for (; steps > 0; --steps) Emit(PointerCommand::Step(PointerCommand::Kind::WheelUp));
   for (; steps < 0; ++steps) Emit(PointerCommand::Step(PointerCommand::Kind::WheelDown));
 }

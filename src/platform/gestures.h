@@ -47,7 +47,10 @@ class GestureRecogniser {
   void MouseDown(Button b, double x, double y);
   void MouseMove(double x, double y);
   void MouseUp(Button b, double x, double y);
-  // Steps of the wheel: positive away from the player.
+  // Steps of the wheel: positive away from the player, at most
+  // kMostWheelSteps either way in one event (a zoom has fewer steps than that
+  // from end to end); beyond that they are dropped.
+  static constexpr int kMostWheelSteps = 10;
   void Wheel(int steps);
 
   void TouchDown(std::int64_t id, double x, double y, double ms);

@@ -16,6 +16,19 @@ inline int Round(double v) { return static_cast<int>(std::round(v)); }
 // The game keeps most of its numbers in 16 bits; this narrows on purpose.
 constexpr std::int16_t I16(int v) { return static_cast<std::int16_t>(v); }
 
+// A number from outside the program (a page's event, a library's field) as
+// a T from lo to hi: beyond them it is the nearer one, NaN is lo, and
+// inside it is cut toward zero. A plain cast of such a number is undefined
+// behaviour whenever it does not fit.
+template <typename T>
+T ClampedTo(double v, T lo, T hi) {
+  if (!(v >= static_cast<double>(lo))) return lo;
+  // hi may not be exact as a double (INT64_MAX rounds up to 2^63): only
+  // what lies below it is cast.
+  if (!(v < static_cast<double>(hi))) return hi;
+  return static_cast<T>(v);
+}
+
 // std::bit_cast, which the page's compiler library lacks.
 template <typename To, typename From>
 To BitCast(const From& from) {

@@ -43,7 +43,11 @@ double GameClock::NowMs() const { return Ms(Now()); }
 
 RealTimeMachine::RealTimeMachine(std::unique_ptr<MachineBackend> backend, const MachineOptions& options,
                                  MachineProbe* probe)
-    : backend_(std::move(backend)), options_(options), probe_(probe), clock_(*backend_) {
+    : backend_(std::move(backend)),
+      options_(options),
+      probe_(probe),
+      clock_(*backend_),
+      virtual_(backend_->VirtualTime()) {
   if (!options.instant_drawing) gfx_.SetDrawingClock(this);
   const MachineTime now = backend_->Now();
   t_ = clock_.At(now);
@@ -59,7 +63,7 @@ RealTimeMachine::RealTimeMachine(std::unique_ptr<MachineBackend> backend, const 
     day_start_us_ = *options.day_start_us;
   } else {
     const auto second = std::chrono::floor<std::chrono::seconds>(wall_at_wake_);
-    const TimeOfDay t = LocalTimeOfDay(second);
+    const TimeOfDay t = backend_->TimeOfDayAt(second);
     const auto part = std::chrono::duration_cast<std::chrono::microseconds>(wall_at_wake_ - second).count();
     day_start_us_ = ((t.hour * 60LL + t.minute) * 60 + t.second) * 1'000'000 + part;
   }
@@ -94,6 +98,9 @@ void RealTimeMachine::TakeInput() {
         break;
       case InputEvent::Kind::Pointer:
         if (!playing_) Recognise(e.pointer, at);
+        break;
+      case InputEvent::Kind::Gesture:
+        Arrived(at, {}, e.gesture);
         break;
       case InputEvent::Kind::Redraw:
         whole_due_ = true;
@@ -179,7 +186,9 @@ void RealTimeMachine::Recognise(const RawPointer& p, MachineTime at) {
 }
 
 void RealTimeMachine::TakeInputSoon(MachineTime real) {
-  if (real - last_take_ >= kInputGap) TakeInput();
+  // In virtual time no look costs anything, and input is due the moment its
+  // time has come.
+  if (virtual_ || real - last_take_ >= kInputGap) TakeInput();
 }
 
 // Keys reach the keyboard buffer when the pass being run has come to their
@@ -197,9 +206,10 @@ void RealTimeMachine::DeliverDueKeys(RecordedInput::Reached how) {
       if (p.pointer) in.pointer = *p.pointer;
       log_->Reached(in);
     }
-    if (p.pointer)
-      pointers_.Push(*p.pointer);  // a full queue drops it, as a full buffer does a key
-    else if (keys_.Push(p.key) && probe_)
+    // A full queue drops a gesture, as a full buffer does a key.
+    if (!(p.pointer ? pointers_.Push(*p.pointer) : keys_.Push(p.key)))
+      ++counts_.dropped;
+    else if (!p.pointer && probe_)
       probe_->KeyQueued(p.real);
     pending_.pop_front();
   }
@@ -259,10 +269,13 @@ std::uint8_t RealTimeMachine::ReadKey() {
       continue;
     }
     CloseAudioIfDue(GameNow());
-    MaybePresent();
     MachineTime wake = MachineTime::max();
-    if (FramePending()) wake = clock_.At(last_look_ + kFrameInterval);
-    if (audio_close_at_) wake = std::min(wake, *audio_close_at_);
+    // In virtual time nothing but a key ends this wait: its sleep is for one.
+    if (!virtual_) {
+      MaybePresent();
+      if (FramePending()) wake = clock_.At(last_look_ + kFrameInterval);
+      if (audio_close_at_) wake = std::min(wake, *audio_close_at_);
+    }
     Sleep(wake);
   }
 }
@@ -276,7 +289,7 @@ void RealTimeMachine::Delay(int ms) {
   if (ms > 0) waited_ms_ += ms;
   picture_moving_ = gfx_.Generation() != generation_at_wait_;
   generation_at_wait_ = gfx_.Generation();
-  const bool key_ends_it = polled_empty_;
+  const bool key_ends_it = polled_empty_ && !virtual_;
   polled_empty_ = false;
   // On the schedule, drawing done since the last wait is part of this one.
   const MachineTime due = std::max(t_, schedule_.BeginWait(t_, ms));
@@ -298,6 +311,12 @@ void RealTimeMachine::PictureStillFor(int ms) { still_for_ = std::chrono::millis
 // any drawing; passes that run behind the clock absorb it all.
 void RealTimeMachine::Spend(std::int64_t microseconds) {
   t_ += std::chrono::microseconds(microseconds);
+  if (virtual_) {
+    // Slept off as it is spent, so that whatever watches the clock sees the
+    // picture drawn as far as the clock has come.
+    if (microseconds > 0) WaitUntil(t_, Until::Drawn, false);
+    return;
+  }
   // The answer to a key starts to show at once, as it draws.
   if (key_unanswered_) MaybePresent();
   if (t_ - GameNow() >= kFrameInterval) WaitUntil(t_, Until::Drawn, false);
@@ -329,7 +348,7 @@ void RealTimeMachine::WaitUntil(MachineTime due, Until why, bool key_ends_it) {
       if (real - last_wake_ >= kYieldEvery) Sleep(now);
       return;
     }
-    MaybePresent();
+    if (!virtual_) MaybePresent();
     Sleep(NextWake(due, why, key_ends_it, now));
   }
 }
@@ -337,6 +356,7 @@ void RealTimeMachine::WaitUntil(MachineTime due, Until why, bool key_ends_it) {
 // When to look again, on the game's clock, while waiting for due.
 MachineTime RealTimeMachine::NextWake(MachineTime due, Until why, bool key_ends_it, MachineTime now) {
   if (clock_.Stopped()) return MachineTime::max();  // only being shown again moves anything
+  if (virtual_) return LongPressWake(due, now);
   const MachineTime slot = clock_.At(last_look_ + kFrameInterval);
   MachineTime wake;
   const bool buffered = !keys_.Empty() || !pointers_.Empty();
@@ -358,13 +378,16 @@ MachineTime RealTimeMachine::NextWake(MachineTime due, Until why, bool key_ends_
   // A frame held back by the pace goes out at its slot.
   if (FramePending()) wake = std::min(wake, std::max(slot, now));
   if (audio_close_at_) wake = std::min(wake, std::max(*audio_close_at_, now));
-  // A finger held still becomes a long press when its time comes.
-  if (const std::optional<double> press = gestures_.LongPressDue()) {
-    const auto real = MachineTime(std::chrono::duration_cast<MachineClock::duration>(
-        std::chrono::duration<double, std::milli>(*press)));
-    wake = std::min(wake, std::max(clock_.At(real), now));
-  }
-  return wake;
+  return LongPressWake(wake, now);
+}
+
+// A finger held still becomes a long press when its time comes.
+MachineTime RealTimeMachine::LongPressWake(MachineTime wake, MachineTime now) const {
+  const std::optional<double> press = gestures_.LongPressDue();
+  if (!press) return wake;
+  const auto real = MachineTime(
+      std::chrono::duration_cast<MachineClock::duration>(std::chrono::duration<double, std::milli>(*press)));
+  return std::min(wake, std::max(clock_.At(real), now));
 }
 
 void RealTimeMachine::Sleep(MachineTime wake) {
@@ -398,7 +421,7 @@ TimeOfDay RealTimeMachine::GetTime() {
   const auto second = std::chrono::floor<std::chrono::seconds>(wall);
   if (!local_second_ || *local_second_ != second) {
     local_second_ = second;
-    local_ = LocalTimeOfDay(second);
+    local_ = backend_->TimeOfDayAt(second);
   }
   TimeOfDay t = local_;
   t.hundredths =
@@ -420,7 +443,7 @@ void RealTimeMachine::SleepUntilGame(MachineTime target) {
       if (real - last_wake_ >= kYieldEvery) Sleep(now);
       return;
     }
-    MaybePresent();
+    if (!virtual_) MaybePresent();
     Sleep(NextWake(target, Until::Due, true, now));
   }
 }
@@ -618,20 +641,20 @@ void RealTimeMachine::KeysShown(MachineTime when) {
 
 double RealTimeMachine::StampMs() { return Ms(schedule_.Stamp(t_)); }
 
+// A tone is stamped where the schedule stands whether or not a device plays
+// it, so the passes keep the same schedule with a device and without one.
 void RealTimeMachine::Sound(int hz) {
   gfx_.SettleDrawing();
   tone_on_ = audio_open_ && hz > 0;
-  if (!audio_open_) return;
   last_tone_ = schedule_.Stamp(t_);
-  backend_->Tone(Ms(last_tone_), hz > 0 ? hz : 0);
+  if (audio_open_) backend_->Tone(Ms(last_tone_), hz > 0 ? hz : 0);
 }
 
 void RealTimeMachine::NoSound() {
   gfx_.SettleDrawing();
   tone_on_ = false;
-  if (!audio_open_) return;
   last_tone_ = schedule_.Stamp(t_);
-  backend_->Tone(Ms(last_tone_), 0);
+  if (audio_open_) backend_->Tone(Ms(last_tone_), 0);
 }
 
 // The device is open only while the game's sound is on: an open device

@@ -1,6 +1,9 @@
-// The machine on a real clock, for every real-time backend (the window, the
-// page): the game's Platform on top of a backend's primitives
-// (platform/backend.h).
+// The machine core, the one machine: the game's Platform on top of a
+// backend's primitives (platform/backend.h). The window, the page and the
+// Windows program run it on a real clock; the headless machine on a clock
+// that moves only when it sleeps (MachineBackend::VirtualTime), where every
+// pass runs at its due time and the rules below that pace a real screen
+// are off.
 //
 // The game's waits keep an absolute schedule in the game's own time, and
 // the machine does not wake for each of them: when it wakes it runs back to
@@ -144,6 +147,9 @@ class RealTimeMachine : public Platform, private DrawingClock {
   std::uint64_t RandomizeSeed() override;
   void ConsoleLine(std::string_view line) override;
 
+  // Drawing takes no time when on.
+  void SetInstantDrawing(bool on) { gfx_.SetDrawingClock(on ? nullptr : this); }
+  bool InstantDrawing() const { return gfx_.GetDrawingClock() == nullptr; }
   // Called as each of the game's waits begins, with the number begun before
   // it: where a recording's end is taken, and where a playback checks it.
   void OnWait(std::function<void(std::int64_t waits)> hook) { on_wait_ = std::move(hook); }
@@ -159,15 +165,27 @@ class RealTimeMachine : public Platform, private DrawingClock {
 
   // What the machine did, for measurements.
   struct Counts {
-    std::int64_t sleeps = 0;  // calls of the backend's SleepUntil
-    std::int64_t frames = 0;  // calls of the backend's Show
-    std::int64_t waits = 0;   // the game's waits (Delay)
+    std::int64_t sleeps = 0;   // calls of the backend's SleepUntil
+    std::int64_t frames = 0;   // calls of the backend's Show
+    std::int64_t waits = 0;    // the game's waits (Delay)
+    std::int64_t dropped = 0;  // keys and gestures a full queue dropped
   };
   const Counts& Tally() const { return counts_; }
   // The game's time now: the due time of the pass being run.
   MachineTime PassTime() const { return t_; }
   // When that was on the backend's clock: a pass may run well after it.
   MachineTime PassTimeReal() const { return clock_.RealAt(t_); }
+
+ protected:
+  // For the headless machine and its tests: the queues as they stand, whether
+  // anything that arrived still waits for the game (a finger held toward its
+  // long press included), and the stamp of the last tone.
+  KeyQueue& Keys() { return keys_; }
+  PointerQueue& Pointers() { return pointers_; }
+  bool InputWaiting() const {
+    return !pending_.empty() || !keys_.Empty() || !pointers_.Empty() || gestures_.LongPressDue().has_value();
+  }
+  MachineTime LastToneStamp() const { return last_tone_; }
 
  private:
   struct Pending {
@@ -177,6 +195,26 @@ class RealTimeMachine : public Platform, private DrawingClock {
     std::optional<PointerCommand> pointer;  // a gesture instead of a key
   };
   enum class Until { Due, Drawn };
+  // First in, first out, in storage that is kept: once it has grown to the
+  // most that ever waited, taking input allocates nothing.
+  class Arrivals {
+   public:
+    bool empty() const { return head_ == items_.size(); }
+    const Pending& front() const { return items_[head_]; }
+    const Pending& back() const { return items_.back(); }
+    void push_back(const Pending& p) {
+      if (empty()) {
+        items_.clear();
+        head_ = 0;
+      }
+      items_.push_back(p);
+    }
+    void pop_front() { ++head_; }
+
+   private:
+    std::vector<Pending> items_;
+    std::size_t head_ = 0;
+  };
 
   void Spend(std::int64_t microseconds) override;
   MachineTime GameNow();
@@ -194,6 +232,7 @@ class RealTimeMachine : public Platform, private DrawingClock {
   std::uint8_t PopKey();
   void WaitUntil(MachineTime due, Until why, bool key_ends_it);
   MachineTime NextWake(MachineTime due, Until why, bool key_ends_it, MachineTime now);
+  MachineTime LongPressWake(MachineTime wake, MachineTime now) const;
   void Sleep(MachineTime wake);
   PixelRect Changes() const;
   void MaybePresent();
@@ -218,7 +257,7 @@ class RealTimeMachine : public Platform, private DrawingClock {
   WaitSchedule schedule_;
 
   std::vector<InputEvent> events_;  // the backend's, being taken in
-  std::deque<Pending> pending_;     // keys and gestures that arrived after the pass time
+  Arrivals pending_;                // keys and gestures that arrived after the pass time
   KeyQueue keys_;
   GestureRecogniser gestures_;
   PointerQueue pointers_;
@@ -246,6 +285,8 @@ class RealTimeMachine : public Platform, private DrawingClock {
   std::optional<MachineTime> still_until_;  // game time, during the wait it was promised for
   bool read_since_wait_ = false;            // a key or gesture was read since the last wait
   bool reading_input_ = false;              // ... before the wait going on now
+
+  const bool virtual_;  // the backend's clock moves only in its sleep
 
   bool audio_open_ = false;
   bool audio_complained_ = false;

@@ -24,7 +24,7 @@ namespace pipelink {
 namespace {
 
 std::string Fault(const char* what, const std::string& path, const std::string& why) {
-  return std::string("cannot ") + what + " " + Quoted(path) + ": " + why;
+  return std::string("cannot ") + what + " " + Quoted(path) + ": " + Escaped(why);
 }
 
 }  // namespace

@@ -383,6 +383,7 @@ bool PlayPass(Game& g, Board& b, int& reference) {
   if (asked == Command::Quit) g.Flow.QuitRequested = true;
   bool ends = asked == Command::Quit || asked == Command::EndLevel;
   if (g.Clock.Solved) {
+    g.Tally.SolveTimeLeft = g.Clock.TimeLeft;
     SolvedSequence(g, b);
     ends = true;
   }
@@ -407,6 +408,10 @@ void PlayLevel(Game& g, Board& b) {
 
   while (PlayPass(g, b, reference)) {
   }
+  NoteLevelEnd(g, g.Clock.Solved         ? LevelEnd::Solved
+                  : g.Clock.LevelLost    ? LevelEnd::Lost
+                  : g.Flow.QuitRequested ? LevelEnd::Quit
+                                         : LevelEnd::GivenUp);
   if (g.Clock.LevelLost) {
     g.Sys.Delay(kLostBoardMs);
     ResetPlayArea(g);

@@ -182,6 +182,7 @@ void GiveHint(Game& g, Board& b, HintKind kind) {
 
   Cell& hint = b.At(hx, hy);
   const std::int16_t link = hint.LinkId;
+  ++g.Tally.HintsUsed;
   if (hint.Kind == hint.SolutionKind) {
     if (g.Clock.TimeLeft == 0) {
       g.Clock.Overtime *= kRightHintOvertime;

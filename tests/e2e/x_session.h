@@ -397,6 +397,8 @@ class WindowTest : public testing::Test {
     env.push_back({"SDL_VIDEODRIVER", std::nullopt});
     env.push_back({"SDL_AUDIODRIVER", "disk"});
     env.push_back({"SDL_DISKAUDIOFILE", dir_ + "/audio.raw"});
+    // The records of the games a test plays stay in its own folder.
+    env.push_back({"XDG_DATA_HOME", dir_ + "/data"});
     // The leak checker's list of suppressions used is no message of ours.
     const char* lsan = std::getenv("LSAN_OPTIONS");
     env.push_back({"LSAN_OPTIONS",
@@ -413,6 +415,9 @@ class WindowTest : public testing::Test {
     close(out);
     close(err);
   }
+
+  // Where the game keeps its records.
+  std::string RecordsFile() const { return dir_ + "/data/pipelink/records"; }
 
   std::string GameStdout() const {
     std::ifstream in(dir_ + "/stdout.txt");
@@ -434,7 +439,7 @@ class WindowTest : public testing::Test {
   }
 
   std::vector<std::string> FindWindows() {
-    const Captured r = RunTool({"xdotool", "search", "--name", "^Pipelink$"}, X(), 5s);
+    const Captured r = RunTool({"xdotool", "search", "--name", "(^| - )Pipelink$"}, X(), 5s);
     std::vector<std::string> ids;
     std::stringstream lines(r.out);
     for (std::string id; std::getline(lines, id);)

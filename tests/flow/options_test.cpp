@@ -165,3 +165,38 @@ TEST(CommandLine, APlayableLineAsksForTheWindow) {
 
 }  // namespace
 }  // namespace pipelink
+
+namespace pipelink {
+namespace {
+
+TEST(CommandLine, DailyTakesADateOrNoneAndNeverASeedBeside) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<CivilDate> date;
+  };
+  const Case good[] = {
+      {{"--daily"}, std::nullopt},
+      {{"--daily", "2026-12-31"}, CivilDate{2026, 12, 31}},
+      {{"--daily=9999-12-31"}, CivilDate{9999, 12, 31}},
+      {{"--daily", "--skip-intro"}, std::nullopt},
+      {{"--daily", "2026-01-01", "--daily"}, std::nullopt},
+  };
+  for (const Case& c : good) {
+    const CommandLine cl = ParseCommandLine(c.args);
+    EXPECT_EQ(cl.action, Asked::kRun) << c.args[0] << cl.error;
+    EXPECT_TRUE(cl.daily);
+    EXPECT_EQ(cl.daily_date, c.date);
+  }
+  EXPECT_TRUE(ParseCommandLine({"--daily", "--skip-intro"}).skip_intro);
+  EXPECT_TRUE(ParseCommandLine({"--records"}).records);
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--daily", "2025-12-31"},
+                                              {"--daily", "2026-02-29"},
+                                              {"--daily", "x"},
+                                              {"--seed", "1", "--daily"},
+                                              {"--daily", "--seed", "1"},
+                                              {"--records=1"}})
+    EXPECT_EQ(ParseCommandLine(bad).action, Asked::kBadUsage) << bad[0] << " " << bad[1];
+}
+
+}  // namespace
+}  // namespace pipelink

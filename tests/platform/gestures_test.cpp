@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -93,6 +94,17 @@ const GestureCase kCases[] = {
        r.Wheel(0);
      },
      {Step(K::WheelUp), Step(K::WheelUp), Step(K::WheelDown)}},
+    // However far one event turns it, no more steps than a zoom has.
+    {"AHugeTurnOfTheWheelIsCutShort",
+     [](GestureRecogniser& r) {
+       r.Wheel(std::numeric_limits<int>::max());
+       r.Wheel(std::numeric_limits<int>::min());
+     },
+     [] {
+       std::vector<PointerCommand> steps(GestureRecogniser::kMostWheelSteps, Step(K::WheelUp));
+       steps.insert(steps.end(), GestureRecogniser::kMostWheelSteps, Step(K::WheelDown));
+       return steps;
+     }()},
     {"TapWhereTheFingerCameDown",
      [](GestureRecogniser& r) {
        r.TouchDown(7, 300.5, 200.5, 1000);

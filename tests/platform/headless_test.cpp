@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "backends/headless/headless_platform.h"
 #include "platform/platform.h"
@@ -259,6 +261,89 @@ TEST(HeadlessDrawing, AWaitForAKeyRestartsTheSchedule) {
     p.Delay(10);
     EXPECT_EQ(p.NowMs(), 140) << instant;
   }
+}
+
+}  // namespace
+}  // namespace pipelink
+
+namespace pipelink {
+namespace {
+
+// --- The core's rules in virtual time --------------------------------------
+
+TEST(Headless, AKeyDuringAPolledWaitIsReadByThePassDueAfterIt) {
+  HeadlessPlatform p;
+  p.SetEndWhenScriptUsedUp(false);
+  p.AddPlainKey(20, 'k');
+  EXPECT_FALSE(p.KeyPressed());
+  p.Delay(50);  // on a real clock the key would end this wait at 20
+  EXPECT_EQ(p.NowMs(), 50);
+  EXPECT_TRUE(p.KeyPressed());
+  EXPECT_EQ(p.ReadKey(), 'k');
+}
+
+RawPointer Finger(RawPointer::What what, int x, int y) {
+  RawPointer r;
+  r.what = what;
+  r.finger = 1;
+  r.x = x;
+  r.y = y;
+  r.slop = kTouchSlop;
+  return r;
+}
+
+// The pass, of 8 ms waits, that first sees a gesture, and the gesture.
+std::pair<std::int64_t, PointerCommand> FirstGesture(HeadlessPlatform& p) {
+  for (;;) {
+    if (const std::optional<PointerCommand> c = p.ReadPointer()) return {p.NowMs(), *c};
+    p.Delay(8);
+  }
+}
+
+TEST(Headless, RawEventsMakeTheGesturesAtTheSamePassAsTheirMadeForms) {
+  using K = PointerCommand::Kind;
+  using W = RawPointer::What;
+  {
+    HeadlessPlatform made, raw;
+    made.AddPointer(600, PointerCommand::At(K::LongPress, 30, 40));
+    raw.AddRawPointer(100, Finger(W::TouchDown, 30, 40));  // held still: a long press at 600
+    const auto a = FirstGesture(made);
+    const auto b = FirstGesture(raw);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(b.first, 600);
+  }
+  {
+    HeadlessPlatform made, raw;
+    made.AddPointer(200, PointerCommand::DragStretch(10, 10, 90, 50, true));
+    RawPointer m;
+    m.what = W::MouseDown;
+    m.x = m.y = 10;
+    raw.AddRawPointer(200, m);
+    m.what = W::MouseMove;
+    m.x = 90;
+    m.y = 50;
+    raw.AddRawPointer(200, m);
+    m.what = W::MouseUp;
+    raw.AddRawPointer(200, m);
+    EXPECT_EQ(FirstGesture(made), FirstGesture(raw));
+  }
+  {
+    // A finger that wanders past its slop drags instead of tapping.
+    HeadlessPlatform raw;
+    raw.AddRawPointer(100, Finger(W::TouchDown, 100, 100));
+    raw.AddRawPointer(120, Finger(W::TouchMove, 100, 111));
+    raw.AddRawPointer(140, Finger(W::TouchUp, 100, 111));
+    EXPECT_EQ(FirstGesture(raw).second, PointerCommand::DragStretch(100, 100, 100, 111, true));
+  }
+}
+
+TEST(Headless, AScriptEndingWithAFingerHeldRunsOnToItsLongPress) {
+  HeadlessPlatform p;
+  p.AddRawPointer(0, Finger(RawPointer::What::TouchDown, 5, 5));
+  const auto [ms, c] = FirstGesture(p);
+  EXPECT_EQ(c, PointerCommand::At(PointerCommand::Kind::LongPress, 5, 5));
+  EXPECT_EQ(ms, 504);
+  EXPECT_THROW(p.ReadPointer(), RunEnded);
 }
 
 }  // namespace

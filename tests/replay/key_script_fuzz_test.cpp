@@ -83,6 +83,12 @@ const std::vector<std::string> kKeys = {
     "wheel:down",
     "pinch:in",
     "pinch:out",
+    "mouse:down:left:10,20",
+    "mouse:move:639,479",
+    "mouse:up:middle:0,0",
+    "finger:0:down:320,240",
+    "finger:99:up:1,1",
+    "finger:cancel",
 };
 const std::vector<std::string> kOddKeys = {
     "f0",
@@ -111,6 +117,11 @@ const std::vector<std::string> kOddKeys = {
     "drag:1,2,3",
     "wheel:sideways",
     "click:99999999999999999999,1",
+    "mouse:down:thumb:1,1",
+    "mouse:move:1",
+    "finger:100:down:1,1",
+    "finger:1:press:1,1",
+    "finger:99999999999999999999:up:1,1",
 };
 const std::vector<std::string> kGaps = {" ",  "  ",   "\t",     "\v", "\f",     "\r",
                                         "\n", "\r\n", "# note", "#",  "\n#x\n", std::string(1, '\0')};

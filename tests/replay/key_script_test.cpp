@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "replay/script_checks.h"
@@ -33,7 +34,8 @@ TEST(KeyName, Table) {
     ASSERT_TRUE(k.has_value()) << c.name;
     EXPECT_EQ(*k, c.key) << c.name;
   }
-  for (const char* bad : {"", "f0", "f13", "alt+1", "ctrl+", "code:256", "code:-1", "ext:x", "escape", "ab"})
+  for (const char* bad : {"", "f0", "f13", "alt+1", "ctrl+", "code:256", "code:-1", "code:-0", "ext:+5",
+                          "ext:x", "escape", "ab"})
     EXPECT_FALSE(ParseKeyName(bad).has_value()) << bad;
 }
 
@@ -62,11 +64,72 @@ TEST(GestureName, Table) {
     EXPECT_EQ(*g, c.gesture) << c.name;
     EXPECT_FALSE(ParseKeyName(c.name).has_value()) << c.name;
   }
-  for (const char* bad :
-       {"click", "click:", "click:1", "click:1,", "click:1,2,", "click:640,0", "click:0,480", "click:-1,0",
-        "click:1,2,3", "tap:1;2", "drag:1,2,3", "drag:1,2,3,4,5", "wheel:left",
-        "wheel:", "pinch:", "pinch:wide", "longpress:x,y", "c"})
+  for (const char* bad : {"click",         "click:",
+                          "click:1",       "click:1,",
+                          "click:1,2,",    "click:640,0",
+                          "click:0,480",   "click:-1,0",
+                          "click:-0,0",    "tap:0,-0",
+                          "click:+5,0",    "drag:1,2,-0,4",
+                          "click:1,2,3",   "tap:1;2",
+                          "drag:1,2,3",    "drag:1,2,3,4,5",
+                          "wheel:left",    "wheel:",
+                          "pinch:",        "pinch:wide",
+                          "longpress:x,y", "c"})
     EXPECT_FALSE(ParseGesture(bad).has_value()) << bad;
+}
+
+TEST(RawPointerName, Table) {
+  using W = RawPointer::What;
+  using B = GestureRecogniser::Button;
+  struct Case {
+    const char* name;
+    W what;
+    B button;
+    std::int64_t finger;
+    int x, y;
+  };
+  const Case cases[] = {
+      {"mouse:down:left:0,0", W::MouseDown, B::Left, 0, 0, 0},
+      {"MOUSE:DOWN:RIGHT:639,479", W::MouseDown, B::Right, 0, 639, 479},
+      {"mouse:down:middle:5,6", W::MouseDown, B::Middle, 0, 5, 6},
+      {"mouse:move:7,8", W::MouseMove, B::Left, 0, 7, 8},
+      {"mouse:up:right:9,10", W::MouseUp, B::Right, 0, 9, 10},
+      {"finger:0:down:320,240", W::TouchDown, B::Left, 0, 320, 240},
+      {"finger:99:move:1,2", W::TouchMove, B::Left, 99, 1, 2},
+      {"finger:7:up:3,4", W::TouchUp, B::Left, 7, 3, 4},
+      {"finger:cancel", W::TouchCancel, B::Left, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const std::optional<RawPointer> r = ParseRawPointer(c.name);
+    ASSERT_TRUE(r.has_value()) << c.name;
+    EXPECT_EQ(r->what, c.what) << c.name;
+    EXPECT_EQ(r->button, c.button) << c.name;
+    EXPECT_EQ(r->finger, c.finger) << c.name;
+    EXPECT_EQ(r->x, c.x) << c.name;
+    EXPECT_EQ(r->y, c.y) << c.name;
+    // The player's slops, as the window and the page hand them at scale 1.
+    EXPECT_EQ(r->slop, c.what >= W::TouchDown ? kTouchSlop : kMouseSlop) << c.name;
+    EXPECT_FALSE(ParseKeyName(c.name).has_value()) << c.name;
+    EXPECT_FALSE(ParseGesture(c.name).has_value()) << c.name;
+  }
+  for (const char* bad :
+       {"mouse:down:0,0", "mouse:down:thumb:0,0", "mouse:move:640,0", "mouse:up:left:1", "mouse:move",
+        "mouse:", "finger:down:1,2", "finger:100:down:1,2", "finger:-1:down:1,2", "finger:1:press:1,2",
+        "finger:1:down:0,480", "finger:x:up:1,2", "finger:cancel:1", "finger:"})
+    EXPECT_FALSE(ParseRawPointer(bad).has_value()) << bad;
+
+  KeyScript s;
+  std::string error;
+  ASSERT_TRUE(ParseKeyScript("100 finger:2:down:10,20\n+0 finger:2:up:10,20\n", s, error)) << error;
+  ASSERT_EQ(s.keys.size(), 2u);
+  EXPECT_FALSE(s.keys[0].pointer);
+  ASSERT_TRUE(s.keys[1].raw);
+  EXPECT_EQ(s.keys[1].ms, 100);
+  EXPECT_EQ(s.keys[1].raw->what, W::TouchUp);
+  EXPECT_FALSE(ParseKeyScript("100 mouse:down:thumb:1,2\n", s, error));
+  EXPECT_NE(error.find("line 1: bad gesture \"mouse:down:thumb:1,2"), std::string::npos) << error;
+  EXPECT_NE(error.find("mouse:down:B:X,Y"), std::string::npos) << error;
+  EXPECT_TRUE(test::IsOneSafeLine(error)) << error;
 }
 
 TEST(KeyScript, GesturesBetweenKeys) {

@@ -287,3 +287,91 @@ TEST_F(ReplayTest, GesturesReplayAsTheKeysTheyStandFor) {
 
 }  // namespace
 }  // namespace pipelink
+
+namespace pipelink {
+namespace {
+
+// The same gestures twice: once in the gesture forms, once as the mouse and
+// finger events they are made of, which the machine's own recogniser turns
+// into gestures as it does a player's. Every picture, every tone and the
+// state at the end are the same.
+TEST_F(ReplayTest, RawPointerEventsReplayAsTheGesturesTheyMake) {
+  struct Line {
+    std::int64_t ms;
+    std::string gesture;
+    std::vector<std::pair<std::int64_t, std::string>> raw;  // each at ms plus its offset
+  };
+  const std::vector<Line> lines = {
+      {12500, "click:100,100", {{0, "mouse:down:left:100,100"}, {0, "mouse:up:left:100,100"}}},
+      {16000, "tap:300,200", {{0, "finger:3:down:300,200"}, {0, "finger:3:up:300,200"}}},
+      {22000, "click:320,240", {{0, "mouse:down:left:320,240"}, {0, "mouse:up:left:320,240"}}},
+      {22200, "f8", {{0, "f8"}}},
+      {22500, "rclick:300,220", {{0, "mouse:down:right:300,220"}, {0, "mouse:up:right:300,220"}}},
+      {22800, "mclick:340,260", {{0, "mouse:down:middle:340,260"}, {0, "mouse:up:middle:340,260"}}},
+      {23100, "tap:320,240", {{0, "finger:0:down:320,240"}, {0, "finger:0:up:320,240"}}},
+      {23700, "tap:320,240", {{0, "finger:0:down:320,240"}, {0, "finger:0:up:320,240"}}},
+      // Held still for the long press, which comes at once, half a second on.
+      {24200, "longpress:320,240", {{-500, "finger:1:down:320,240"}, {100, "finger:1:up:320,240"}}},
+      {24900, "wheel:up", {{0, "wheel:up"}}},
+      {25200,
+       "drag:320,240,200,180",
+       {{0, "mouse:down:left:320,240"}, {0, "mouse:move:200,180"}, {0, "mouse:up:left:200,180"}}},
+      // 100 pixels apart, then 115 (one step of 1.14) and 87 (one step in).
+      {25700,
+       "pinch:out",
+       {{0, "finger:1:down:100,100"},
+        {0, "finger:2:down:200,100"},
+        {0, "finger:2:move:215,100"},
+        {0, "finger:2:up:215,100"},
+        {0, "finger:1:up:100,100"}}},
+      {26100,
+       "pinch:in",
+       {{0, "finger:1:down:100,100"},
+        {0, "finger:2:down:200,100"},
+        {0, "finger:2:move:187,100"},
+        {0, "finger:1:up:100,100"},
+        {0, "finger:2:up:187,100"}}},
+      {26400, "wheel:down", {{0, "wheel:down"}}},
+      {26700, "esc", {{0, "esc"}}},
+      {29700, "space", {{0, "space"}}},
+  };
+  std::string gestures, raw;
+  for (const Line& l : lines) {
+    gestures += std::to_string(l.ms) + " " + l.gesture + "\n";
+    for (const auto& [offset, event] : l.raw) raw += std::to_string(l.ms + offset) + " " + event + "\n";
+  }
+  auto whole = [](const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  std::vector<std::int64_t> moments;
+  for (std::int64_t ms = 12400; ms <= 30000; ms += 100) moments.push_back(ms);
+  for (const auto& [name, script] : {std::pair{"gestures", gestures}, std::pair{"raw", raw}}) {
+    const std::string n(name);
+    std::vector<std::string> args = {"--seed",  "7",
+                                     "--keys",  Write((n + ".txt").c_str(), script),
+                                     "--tones", P((n + ".tones").c_str()),
+                                     "--dump",  "999999999:" + P((n + ".json").c_str())};
+    for (std::int64_t ms : moments)
+      args.insert(args.end(),
+                  {"--shot", std::to_string(ms) + ":" + P((n + std::to_string(ms) + ".png").c_str())});
+    ASSERT_EQ(Run(args), kReplayOk) << n << ": " << err.str();
+  }
+  int differ = 0;
+  for (std::int64_t ms : moments) {
+    const std::string at = std::to_string(ms);
+    if (whole(P(("gestures" + at + ".png").c_str())) != whole(P(("raw" + at + ".png").c_str()))) {
+      ++differ;
+      ADD_FAILURE() << "the pictures at " << ms << " ms differ";
+    }
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(whole(P("gestures.tones")), whole(P("raw.tones")));
+  EXPECT_NE(whole(P("raw.tones")).find(" 400\n"), std::string::npos) << "a turn's click";
+  EXPECT_EQ(whole(P("gestures.json")), whole(P("raw.json")));
+  // The pictures changed along the way: the gestures did something.
+  EXPECT_NE(whole(P("raw12400.png")), whole(P("raw26000.png")));
+}
+
+}  // namespace
+}  // namespace pipelink

@@ -19,12 +19,22 @@ const kTypes = {
 };
 
 // Serves dir until close(); close() also ends the connections the browser
-// keeps open, so afterwards the address answers nothing at all.
+// keeps open, so afterwards the address answers nothing at all. A test may
+// set the host's answer for a path in its place (a host in trouble):
+// host.answer = (pathname) => ({ status, body }) or null for the file.
 function serve(dir) {
   const root = path.resolve(dir);
   const log = [];
+  const host = { answer: null };
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
+    const instead = host.answer && host.answer(url.pathname);
+    if (instead) {
+      log.push(url.pathname);
+      res.writeHead(instead.status, { 'Content-Type': 'text/html; charset=utf-8', 'Cache-Control': 'no-cache' });
+      res.end(instead.body);
+      return;
+    }
     let rel;
     try {
       rel = decodeURIComponent(url.pathname);
@@ -64,14 +74,14 @@ function serve(dir) {
     server.once('error', reject);
     server.listen(0, '127.0.0.1', () => {
       const { port } = server.address();
-      resolve({
+      resolve(Object.assign(host, {
         url: `http://127.0.0.1:${port}/`,
         log,
         close: () => new Promise((done) => {
           server.close(() => done());
           server.closeAllConnections();
         }),
-      });
+      }));
     });
   });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "platform/numeric.h"
 #include "platform/pc_keys.h"
@@ -34,9 +35,12 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
+// Digits alone: "-0" is refused as "+0" is.
+bool ParseDigits(std::string_view s, std::int64_t& v) { return !s.starts_with('-') && ParseWhole(s, v); }
+
 std::optional<std::uint8_t> ParseCode(std::string_view s) {
   std::int64_t v;
-  if (!ParseWhole(s, v) || v < 0 || v > 255) return std::nullopt;
+  if (!ParseDigits(s, v) || v > 255) return std::nullopt;
   return static_cast<std::uint8_t>(v);
 }
 
@@ -47,7 +51,7 @@ bool ParsePixels(std::string_view s, int* out, int count) {
     const std::size_t comma = i + 1 < count ? s.find(',') : std::string_view::npos;
     if (i + 1 < count && comma == std::string_view::npos) return false;
     std::int64_t v;
-    if (!ParseWhole(s.substr(0, comma), v) || v < 0 || v > (i % 2 == 0 ? 639 : 479)) return false;
+    if (!ParseDigits(s.substr(0, comma), v) || v > (i % 2 == 0 ? 639 : 479)) return false;
     out[i] = static_cast<int>(v);
     s = comma == std::string_view::npos ? std::string_view() : s.substr(comma + 1);
   }
@@ -74,8 +78,8 @@ const NamedGesture kSteps[] = {
 
 bool LooksLikeGesture(std::string_view word) {
   const std::string n = Lower(word.substr(0, std::min<std::size_t>(word.size(), 10)));
-  for (std::string_view prefix :
-       {"click:", "rclick:", "mclick:", "tap:", "longpress:", "drag:", "wheel:", "pinch:"})
+  for (std::string_view prefix : {"click:", "rclick:", "mclick:", "tap:", "longpress:", "drag:", "wheel:",
+                                  "pinch:", "mouse:", "finger:"})
     if (std::string_view(n).starts_with(prefix)) return true;
   return false;
 }
@@ -84,6 +88,35 @@ constexpr const char* kGestureForms =
     " (click:X,Y, rclick:X,Y, mclick:X,Y, tap:X,Y, longpress:X,Y or drag:X1,Y1,X2,Y2 with X 0..639 and Y "
     "0..479; "
     "wheel:up, wheel:down, pinch:in, pinch:out)";
+constexpr const char* kRawForms =
+    " (mouse:down:B:X,Y, mouse:move:X,Y, mouse:up:B:X,Y with B left, right or middle; finger:N:down:X,Y, "
+    "finger:N:move:X,Y, finger:N:up:X,Y with N 0..99; finger:cancel)";
+
+bool LooksRaw(std::string_view word) {
+  const std::string n = Lower(word.substr(0, std::min<std::size_t>(word.size(), 7)));
+  return n.starts_with("mouse:") || n == "finger:";
+}
+
+using What = RawPointer::What;
+using Button = GestureRecogniser::Button;
+
+struct NamedButton {
+  std::string_view name;
+  Button button;
+};
+const NamedButton kButtons[] = {
+    {"left:", Button::Left}, {"right:", Button::Right}, {"middle:", Button::Middle}};
+
+std::optional<RawPointer> RawAt(What what, std::string_view pixels) {
+  int p[2];
+  if (!ParsePixels(pixels, p, 2)) return std::nullopt;
+  RawPointer r;
+  r.what = what;
+  r.x = p[0];
+  r.y = p[1];
+  r.slop = what >= What::TouchDown ? kTouchSlop : kMouseSlop;
+  return r;
+}
 
 }  // namespace
 
@@ -100,6 +133,46 @@ std::optional<PointerCommand> ParseGesture(std::string_view name) {
     }
   if (v.starts_with("drag:") && ParsePixels(v.substr(5), p, 4))
     return PointerCommand::DragStretch(p[0], p[1], p[2], p[3], true);
+  return std::nullopt;
+}
+
+std::optional<RawPointer> ParseRawPointer(std::string_view name) {
+  const std::string n = Lower(name);
+  std::string_view v(n);
+  if (v == "finger:cancel") {
+    RawPointer r;
+    r.what = What::TouchCancel;
+    r.slop = kTouchSlop;
+    return r;
+  }
+  if (v.starts_with("mouse:move:")) return RawAt(What::MouseMove, v.substr(11));
+  for (const auto& [prefix, what] : {std::pair<std::string_view, What>{"mouse:down:", What::MouseDown},
+                                     std::pair<std::string_view, What>{"mouse:up:", What::MouseUp}}) {
+    if (!v.starts_with(prefix)) continue;
+    const std::string_view rest = v.substr(prefix.size());
+    for (const NamedButton& b : kButtons) {
+      if (!rest.starts_with(b.name)) continue;
+      std::optional<RawPointer> r = RawAt(what, rest.substr(b.name.size()));
+      if (r) r->button = b.button;
+      return r;
+    }
+    return std::nullopt;
+  }
+  if (!v.starts_with("finger:")) return std::nullopt;
+  v.remove_prefix(7);
+  const std::size_t colon = v.find(':');
+  std::int64_t finger;
+  if (colon == std::string_view::npos || !ParseWhole(v.substr(0, colon), finger) || finger < 0 || finger > 99)
+    return std::nullopt;
+  v.remove_prefix(colon + 1);
+  for (const auto& [prefix, what] : {std::pair<std::string_view, What>{"down:", What::TouchDown},
+                                     std::pair<std::string_view, What>{"move:", What::TouchMove},
+                                     std::pair<std::string_view, What>{"up:", What::TouchUp}}) {
+    if (!v.starts_with(prefix)) continue;
+    std::optional<RawPointer> r = RawAt(what, v.substr(prefix.size()));
+    if (r) r->finger = finger;
+    return r;
+  }
   return std::nullopt;
 }
 
@@ -186,12 +259,14 @@ bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error
     }
     const std::optional<Keystroke> key = ParseKeyName(words[1]);
     const std::optional<PointerCommand> gesture = key ? std::nullopt : ParseGesture(words[1]);
-    if (!key && !gesture) {
-      error = where + (LooksLikeGesture(words[1]) ? "bad gesture " + Quoted(words[1]) + kGestureForms
-                                                  : "unknown key " + Quoted(words[1]));
+    const std::optional<RawPointer> raw = key || gesture ? std::nullopt : ParseRawPointer(words[1]);
+    if (!key && !gesture && !raw) {
+      error = where + (!LooksLikeGesture(words[1]) ? "unknown key " + Quoted(words[1])
+                       : LooksRaw(words[1])        ? "bad gesture " + Quoted(words[1]) + kRawForms
+                                                   : "bad gesture " + Quoted(words[1]) + kGestureForms);
       return false;
     }
-    script.keys.push_back({ms, key.value_or(Keystroke{}), gesture});
+    script.keys.push_back({ms, key.value_or(Keystroke{}), gesture, raw});
     previous = ms;
   }
   return true;

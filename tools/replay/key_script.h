@@ -1,5 +1,5 @@
-// The replay tool's key scripts: one key or pointer gesture a line, "MS KEY"
-// or "+MS KEY".
+// The replay tool's key scripts: one key, pointer gesture or raw pointer
+// event a line, "MS KEY" or "+MS KEY".
 #pragma once
 
 #include <cstddef>
@@ -24,6 +24,13 @@ std::optional<Keystroke> ParseKeyName(std::string_view name);
 // held from the one pixel to the other), wheel:up, wheel:down, pinch:in,
 // pinch:out.
 std::optional<PointerCommand> ParseGesture(std::string_view name);
+
+// The mouse or a finger as a backend hands it to the machine, for the
+// machine's own recogniser to make the gestures of: mouse:down:BUTTON:X,Y,
+// mouse:move:X,Y, mouse:up:BUTTON:X,Y (BUTTON left, right or middle),
+// finger:N:down:X,Y, finger:N:move:X,Y, finger:N:up:X,Y (N 0..99, the
+// finger) and finger:cancel (the system took every touch).
+std::optional<RawPointer> ParseRawPointer(std::string_view name);
 
 // The longest wait a script may ask between one key and the next (the first
 // key counts from 0): a day of virtual time.

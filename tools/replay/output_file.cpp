@@ -21,7 +21,7 @@ namespace {
 constexpr int kMaxLinks = 40;
 
 bool Fail(const std::string& path, int err, std::string& error) {
-  error = "cannot write " + Quoted(path) + ": " + std::strerror(err);
+  error = "cannot write " + Quoted(path) + ": " + Escaped(std::strerror(err));
   return false;
 }
 

@@ -12,6 +12,7 @@
 
 #include "backends/headless/headless_platform.h"
 #include "flow/command_line.h"
+#include "flow/daily.h"
 #include "flow/flow.h"
 #include "game/game.h"
 #include "key_script.h"
@@ -26,6 +27,8 @@
 namespace pipelink {
 
 namespace {
+
+constexpr std::string_view kSeedOrDaily = "--seed and --daily both choose the boards: give one of them";
 
 const std::string kRunLimit = "0 to " + std::to_string(kMaxRunMs) + " (30 days)";
 
@@ -60,8 +63,24 @@ const std::vector<Option>& Options() {
   static const std::vector<Option> options = {
       {{"--seed", "N", "the random seed (a whole number, 1 unless given)"},
        [](std::string_view name, std::string_view v, ReplayOptions& o) {
-         if (ParseWhole(v, o.seed)) return std::string();
-         return InvalidValue(name, v, "a whole number from 0 to 18446744073709551615");
+         if (!ParseWhole(v, o.seed))
+           return InvalidValue(name, v, "a whole number from 0 to 18446744073709551615");
+         if (o.daily) return std::string(kSeedOrDaily);
+         o.seed_given = true;
+         return std::string();
+       }},
+      {{"--daily", "DATE",
+        "the day's boards, as pipelink --daily plays them: of DATE (YYYY-MM-DD, from 2026-01-01 to "
+        "9999-12-31) or of today by the local clock; the seed is printed",
+        true},
+       [](std::string_view name, std::string_view v, ReplayOptions& o) {
+         if (o.seed_given) return std::string(kSeedOrDaily);
+         o.daily = true;
+         o.daily_date.reset();
+         if (v.empty()) return std::string();
+         o.daily_date = DayOfBoards(v);
+         if (!o.daily_date) return InvalidValue(name, v, kDayExpected);
+         return std::string();
        }},
       {{"--keys", "FILE",
         "the key script: MS KEY or +MS KEY a line, KEY a key or a gesture (click:X,Y, tap:X,Y, ...), keys "
@@ -136,7 +155,7 @@ const ProgramSpec& ReplayProgram() {
 // or one larger than kMaxKeyScriptBytes is an error.
 bool ReadKeyScriptFile(const std::string& path, std::string& text, std::string& error) {
   auto fail = [&](int err) {
-    error = "cannot read key script " + Quoted(path) + ": " + std::strerror(err);
+    error = "cannot read key script " + Quoted(path) + ": " + Escaped(std::strerror(err));
     return false;
   };
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
@@ -189,11 +208,21 @@ bool ParseReplayArgs(const std::vector<std::string>& args, ReplayOptions& o, std
   return r.asked != Asked::kBadUsage;
 }
 
-int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              std::chrono::system_clock::time_point now) {
   ReplayOptions o;
   std::string error;
   ParseReplayArgs(args, o, error);
   if (const auto code = AnswerWithoutRunning(ReplayProgram(), {o.asked, error}, out, err)) return *code;
+  if (o.daily) {
+    if (!o.daily_date) o.daily_date = TodayOfBoards(now, error);
+    if (!o.daily_date) {
+      err << "pipelink-replay: " << error << "\n";
+      return kReplayUsage;
+    }
+    o.seed = DaySeed(*o.daily_date);
+    out << DayTitle(*o.daily_date) << ": seed " << o.seed << "\n";
+  }
   if (!RunFilesApart(o, error)) {
     err << "pipelink-replay: " << error << "\n";
     return kReplayUsage;
@@ -223,12 +252,7 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
   Game& g = *game;
   sys->SetEchoConsole(true);
   sys->SetInstantDrawing(o.instant_drawing);
-  for (const auto& k : script.keys) {
-    if (k.pointer)
-      sys->AddPointer(k.ms, *k.pointer);
-    else
-      sys->AddKey(k.ms, k.key);
-  }
+  for (const auto& k : script.keys) sys->Add(k);
   if (o.until_ms) {
     sys->SetUntil(*o.until_ms);
     // With an end time the run goes on after the last key; without one, the

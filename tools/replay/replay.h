@@ -2,6 +2,7 @@
 // with PNG shots, JSON state dumps and a tone log.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "flow/command_line.h"
 #include "key_script.h"
+#include "platform/calendar.h"
 
 namespace pipelink {
 
@@ -28,6 +30,10 @@ struct ReplayOptions {
   std::optional<std::string> tones_file;
   bool instant_drawing = false;  // drawing takes no virtual time
   bool skip_intro = false;       // straight to the first level
+  // --daily: the day's boards, of this date or (none given) of today.
+  bool daily = false;
+  std::optional<CivilDate> daily_date;
+  bool seed_given = false;
 };
 
 // Exit codes: 0 a normal end, 1 a failure while running, 2 bad arguments or
@@ -36,6 +42,9 @@ inline constexpr int kReplayOk = kExitOk, kReplayFailed = kExitFailed, kReplayUs
 
 // false, with the fault in error, for a bad command line.
 bool ParseReplayArgs(const std::vector<std::string>& args, ReplayOptions& options, std::string& error);
-int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// now is when the run starts, for --daily without a date: today by the
+// local clock at now.
+int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 }  // namespace pipelink

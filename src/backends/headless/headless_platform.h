@@ -1,7 +1,12 @@
-// The machine in virtual time: a scripted keyboard, a tone log, timed hooks
-// for snapshots and dumps. Tests and pipelink-replay run the game on it.
-// Drawing takes its modelled time here too (unless drawing is made instant):
-// virtual time moves by it, in whole microseconds, and hooks fire inside it.
+// The headless machine: the machine core (platform/real_time_machine.h) on a
+// backend in virtual time, whose clock moves only when the core sleeps and
+// whose input is a script of keys and pointer events at set moments. Around
+// the core it adds what its drivers need: timed hooks for snapshots and
+// dumps (fired inside the waits and the drawing that cross them), an end
+// time, the end of a script used up, stall detection, a tone log, a failing
+// graphics start and the console's lines. Tests and pipelink-replay run the
+// game on it. Drawing takes its modelled time here too (unless drawing is
+// made instant): virtual time moves by it, in whole microseconds.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
-#include "platform/schedule.h"
+#include "platform/backend.h"
+#include "platform/real_time_machine.h"
 
 namespace pipelink {
 
@@ -29,26 +34,90 @@ struct StallError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class HeadlessPlatform : public Platform, public DrawingClock {
+// The backend: virtual time, the script, the hooks. Virtual time starts at
+// 0 and the day at noon.
+class VirtualTimeBackend : public MachineBackend {
+ public:
+  MachineTime Now() override { return now_; }
+  // Moves the clock to the deadline or the next scripted input, whichever
+  // comes first, firing the hooks on the way. A sleep for input alone (the
+  // game waiting for a key) with no key left in the script ends the run.
+  void SleepUntil(MachineTime deadline) override;
+  // Fires the hooks due by now, then hands over what the script holds up to now.
+  void TakeInput(std::vector<InputEvent>& events) override;
+  std::chrono::system_clock::time_point WallClock() override;
+  TimeOfDay TimeOfDayAt(std::chrono::system_clock::time_point wall) override;
+  bool VirtualTime() const override { return true; }
+  int StartGraphics() override;
+  std::string GraphicsError(int code) override;
+  void StopGraphics() override { graphics_open_ = false; }
+  void Show(const Graphics&, const PixelRect&) override {}
+  // The device is the tone log, kept beside the core (HeadlessPlatform).
+  bool OpenAudio(const ToneClock&, std::string&) override { return true; }
+  void CloseAudio() override {}
+  void Tone(double, int) override {}
+  void PauseAudio(bool) override {}
+  void ConsoleLine(std::string_view line) override;
+
+  static MachineTime AtMs(std::int64_t ms) { return MachineTime(std::chrono::milliseconds(ms)); }
+  std::int64_t NowUs() const {
+    return std::chrono::duration_cast<std::chrono::microseconds>(now_.time_since_epoch()).count();
+  }
+  std::int64_t NowMs() const { return NowUs() / 1000; }
+
+  // Input arrives at its time, in the order added: a moment before the one
+  // added last is taken as that one.
+  void Add(InputEvent e);
+  bool KeyLeft() const;  // a scripted key not yet handed over
+  bool AllHandedOver() const { return next_ >= script_.size(); }
+
+  void At(std::int64_t ms, std::function<void()> action) { hooks_.emplace(ms, std::move(action)); }
+  void Every(std::int64_t period, std::function<void()> action);
+  void FireHooksUpTo(MachineTime t);
+  // While held, hooks wait (the graphics start is no moment the game looks).
+  void HoldHooks(bool held) { hooks_held_ = held; }
+  void SetUntil(std::int64_t ms) { until_ = ms; }
+
+  void FailGraphics(int code, std::string message);
+  bool GraphicsOpen() const { return graphics_open_; }
+  void SetEchoConsole(bool on) { echo_console_ = on; }
+  const std::vector<std::string>& Console() const { return console_; }
+
+ private:
+  MachineTime now_{};
+  std::vector<InputEvent> script_;
+  std::size_t next_ = 0;
+  std::size_t keys_added_ = 0, keys_handed_ = 0;
+  std::multimap<std::int64_t, std::function<void()>> hooks_;
+  std::int64_t tick_period_ = 0, next_tick_ = 0;
+  std::function<void()> ticker_;
+  bool hooks_held_ = false;
+  std::int64_t until_ = -1;
+  bool graphics_open_ = false;
+  int fail_code_ = 0;
+  std::string fail_message_;
+  bool echo_console_ = false;
+  std::vector<std::string> console_;
+};
+
+class HeadlessPlatform : public RealTimeMachine {
  public:
   struct Tone {
     std::int64_t ms;
     int hz;  // 0 for NoSound
     bool operator==(const Tone&) const = default;
   };
-  // One line of a script: a keystroke, or a pointer gesture instead.
+  // One line of a script: a keystroke, a gesture, or a raw pointer event.
   struct ScriptedKey {
     std::int64_t ms;
     Keystroke key;
     std::optional<PointerCommand> pointer;
+    std::optional<RawPointer> raw = std::nullopt;
   };
 
   explicit HeadlessPlatform(std::uint64_t seed = 1);
 
-  Graphics& Gfx() override { return gfx_; }
   int InitGraph() override;
-  std::string GraphErrorMsg(int code) override;
-  void CloseGraph() override { graphics_open_ = false; }
   bool KeyPressed() override;
   std::uint8_t ReadKey() override;
   std::optional<PointerCommand> PeekPointer() override;
@@ -57,84 +126,64 @@ class HeadlessPlatform : public Platform, public DrawingClock {
   TimeOfDay GetTime() override;
   void Sound(int hz) override;
   void NoSound() override;
-  std::uint64_t RandomizeSeed() override;
-  void ConsoleLine(std::string_view line) override;
-  // Drawing time: virtual time moves on by it.
-  void Spend(std::int64_t microseconds) override;
-
-  // Drawing takes no time when on; off (modelled drawing) at the start.
-  void SetInstantDrawing(bool on) { gfx_.SetDrawingClock(on ? nullptr : this); }
-  bool InstantDrawing() const { return gfx_.GetDrawingClock() == nullptr; }
 
   // --- Script and hooks ---
   // Keys arrive at their time (in the order added; times must not go back).
   void AddKey(std::int64_t ms, Keystroke k);
   void AddPlainKey(std::int64_t ms, std::uint8_t c) { AddKey(ms, Keystroke::Plain(c)); }
   void AddExtendedKey(std::int64_t ms, std::uint8_t code) { AddKey(ms, Keystroke::Extended(code)); }
-  // A gesture arrives at its time, in the same order as the keys.
+  // The mouse or a finger as a backend hands it to the core, at a point of
+  // the screen, in the same order as the keys; the core's recogniser makes
+  // the gestures. The slop is the player's (kMouseSlop, kTouchSlop) unless set.
+  void AddRawPointer(std::int64_t ms, const RawPointer& p);
+  // A gesture at its time: a click or a tap goes in as the press and the
+  // release it is made of, a wheel step as the wheel's; a drag, a long press
+  // and a pinch step go in made.
   void AddPointer(std::int64_t ms, const PointerCommand& c);
+  void Add(const ScriptedKey& line);
   // Runs action when virtual time first reaches ms (at once if it already has,
-  // at the next call into the platform).
-  void At(std::int64_t ms, std::function<void()> action);
+  // at the next look the game takes).
+  void At(std::int64_t ms, std::function<void()> action) { backend_.At(ms, std::move(action)); }
   // Runs action every period ms of virtual time (at period, 2 period, ...),
   // without allocating per call: for drivers that watch a long run.
-  void Every(std::int64_t period, std::function<void()> action);
+  void Every(std::int64_t period, std::function<void()> action) { backend_.Every(period, std::move(action)); }
   // Ends the run with RunEnded{Until} when virtual time reaches ms.
-  void SetUntil(std::int64_t ms) { until_ = ms; }
-  // When true (the default), a keyboard poll that finds nothing waiting and no
-  // scripted key left ends the run with RunEnded{ScriptUsedUp}.
+  void SetUntil(std::int64_t ms) { backend_.SetUntil(ms); }
+  // When true (the default), a keyboard or pointer poll that finds nothing
+  // waiting and nothing left in the script ends the run with
+  // RunEnded{ScriptUsedUp}.
   void SetEndWhenScriptUsedUp(bool on) { end_when_used_up_ = on; }
   // Makes InitGraph fail with this code and message.
-  void FailGraphics(int code, std::string message);
+  void FailGraphics(int code, std::string message) { backend_.FailGraphics(code, std::move(message)); }
   void SetStallLimit(std::int64_t polls) { stall_limit_ = polls; }
-  void SetEchoConsole(bool on) { echo_console_ = on; }
+  void SetEchoConsole(bool on) { backend_.SetEchoConsole(on); }
 
   // --- What happened ---
-  std::int64_t NowMs() const { return now_.time_since_epoch().count() / 1000; }
-  std::int64_t NowUs() const { return now_.time_since_epoch().count(); }
+  std::int64_t NowMs() const { return backend_.NowMs(); }
+  std::int64_t NowUs() const { return backend_.NowUs(); }
   const std::vector<Tone>& Tones() const { return tones_; }
-  const std::vector<std::string>& Console() const { return console_; }
-  bool GraphicsOpen() const { return graphics_open_; }
-  int KeysDropped() const { return dropped_; }  // gestures included
-  std::int64_t DelayCalls() const { return delay_calls_; }
-  bool ScriptUsedUp() const { return next_key_ >= script_.size() && queue_.Empty() && pointers_.Empty(); }
-  KeyQueue& Queue() { return queue_; }
-  PointerQueue& Pointers() { return pointers_; }
+  const std::vector<std::string>& Console() const { return backend_.Console(); }
+  bool GraphicsOpen() const { return backend_.GraphicsOpen(); }
+  std::int64_t KeysDropped() const { return Tally().dropped; }  // gestures included
+  std::int64_t DelayCalls() const { return Tally().waits; }
+  bool ScriptUsedUp() const { return backend_.AllHandedOver() && !InputWaiting(); }
+  using RealTimeMachine::Keys;
+  using RealTimeMachine::Pointers;
+  KeyQueue& Queue() { return Keys(); }
 
  private:
-  using Time = VirtualClock::time_point;
-  static Time AtMs(std::int64_t ms) { return Time(std::chrono::milliseconds(ms)); }
-  void AdvanceTo(Time t);
-  void FireHooksUpTo(Time t);
-  void DeliverDueKeys();
+  HeadlessPlatform(VirtualTimeBackend* backend, std::uint64_t seed);  // owns it
   void CountPoll();
-  void AddScripted(ScriptedKey entry);
-  void PollPointer();
+  void EndIfUsedUp();
+  void LogTone(int hz);
 
-  Graphics gfx_;
-  std::uint64_t seed_;
-  int randomize_calls_ = 0;
-  Time now_{};
-  VirtualWaitSchedule schedule_;
-  std::int64_t until_ = -1;
+  VirtualTimeBackend& backend_;
   bool end_when_used_up_ = true;
-  bool echo_console_ = false;
-  bool graphics_open_ = false;
-  int fail_code_ = 0;
-  std::string fail_message_;
-  std::vector<ScriptedKey> script_;
-  std::size_t next_key_ = 0;
-  KeyQueue queue_;
-  PointerQueue pointers_;
-  int dropped_ = 0;
-  std::multimap<std::int64_t, std::function<void()>> hooks_;
-  std::int64_t tick_period_ = 0, next_tick_ = 0;
-  std::function<void()> ticker_;
-  std::vector<Tone> tones_;
-  std::vector<std::string> console_;
   std::int64_t polls_since_time_moved_ = 0;
   std::int64_t stall_limit_ = 5'000'000;
-  std::int64_t delay_calls_ = 0;
+  std::int64_t time_seen_us_ = 0;
+  std::int64_t next_finger_ = std::int64_t{1} << 40;  // the fingers of taps, apart from a script's own
+  std::vector<Tone> tones_;
 };
 
 }  // namespace pipelink

@@ -246,7 +246,10 @@ class SdlBackend : public MachineBackend {
         p = MouseInWindow(What::MouseMove, Button::Left, ev.motion.x, ev.motion.y, place_);
         break;
       case SDL_MOUSEWHEEL: {
-        const int steps = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+        // Clamped before it is turned: -INT_MIN does not fit.
+        const int y =
+            std::clamp(ev.wheel.y, -GestureRecogniser::kMostWheelSteps, GestureRecogniser::kMostWheelSteps);
+        const int steps = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -y : y;
         if (steps == 0) return;
         p = WheelInWindow(steps);
         break;
@@ -592,8 +595,8 @@ int SdlBackend::StartGraphics() {
   const WindowSize size = ChooseWindowSize(options_.scale, usable.w, usable.h, kMaxScale);
   {
     QuietStderr quiet;
-    window_ = SDL_CreateWindow("Pipelink", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                               size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   }
   if (!window_) {
     error_ = "cannot open a window (" + Escaped(SDL_GetError()) + ")";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/picture.h"
@@ -25,6 +26,7 @@ struct SdlOptions {
   std::optional<std::int64_t> day_start_us{};
   std::vector<std::uint32_t> icon{};  // the window's icon, icon_size square, 0x00RRGGBB; empty: none
   int icon_size = 0;
+  std::string title = "Pipelink";  // the window's title bar
 };
 
 // The game's machine in a window: the core on SDL's primitives.

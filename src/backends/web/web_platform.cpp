@@ -8,10 +8,14 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "backends/web/web_keys.h"
+#include "backends/web/web_pointer.h"
+#include "platform/numeric.h"
 #include "platform/picture.h"
 
 // clang-format off
@@ -57,7 +61,7 @@ EM_JS(void, WebWatchPointer, (), {
   Module.page.onPointer(() => { if (Module.pipelinkWake) Module.pipelinkWake(); });
 });
 // Copies up to max of the page's pointer events into out, six numbers each
-// (what, pointer, button, x, y, when); the count.
+// (web_pointer.h); the count.
 EM_JS(int, WebTakePointer, (double* out, int max), {
   const events = Module.page.takePointer(max);
   for (let i = 0; i < events.length; ++i)
@@ -84,6 +88,10 @@ constexpr int kWidth = Graphics::kWidth;
 constexpr int kHeight = Graphics::kHeight;
 // The longest a sleep with nothing due lasts; input ends it at once.
 constexpr double kLongestNapMs = 24.0 * 3600 * 1000;
+// A pointer this far off the picture, in screen pixels, is as far as any.
+constexpr double kFarOff = 1e6;
+// The page's clock in an event: beyond this (some 30 years) it is a fault.
+constexpr double kLatestPageMs = 1e12;
 
 enum GraphError : int { kNoError = 0, kNoCanvas = 1 };
 
@@ -135,36 +143,40 @@ class WebBackend : public MachineBackend {
   void TakePointer(std::vector<InputEvent>& events) {
     using What = RawPointer::What;
     using Button = GestureRecogniser::Button;
-    constexpr What kWhat[] = {What::MouseDown, What::MouseMove, What::MouseUp,     What::TouchDown,
-                              What::TouchMove, What::TouchUp,   What::TouchCancel, What::Wheel};
+    constexpr int kKinds = static_cast<int>(std::size(kPagePointerKinds));
     double perCss = 0;  // read only when there is something to scale: it may lay out the page
     for (;;) {
-      const int n = WebTakePointer(raw_.data(), static_cast<int>(raw_.size() / 6));
+      const int n = WebTakePointer(raw_.data(), static_cast<int>(raw_.size() / kPagePointerNumbers));
       if (n > 0 && perCss == 0) {
         const double css = WebPictureCssWidth();
         perCss = css > 0 ? kWidth / css : 1;
       }
       for (int i = 0; i < n; ++i) {
-        const double* r = &raw_[6 * i];
-        const int what = static_cast<int>(r[0]), button = static_cast<int>(r[2]);
-        if (what < 0 || what > 7) continue;
+        const double* r = &raw_[kPagePointerNumbers * i];
+        // The page's numbers, checked before they become ints: a wheel's
+        // steps may be anything the browser's delta gave.
+        const int what = ClampedTo(r[0], -1, kKinds), button = ClampedTo(r[2], -1000, 1000);
+        if (what < 0 || what >= kKinds || !std::isfinite(r[3]) || !std::isfinite(r[4])) continue;
         RawPointer p;
-        p.what = kWhat[what];
-        const bool mouse = what <= 2;
+        p.what = kPagePointerKinds[what].what;
+        const bool mouse = IsMouse(p.what);
         if (mouse && p.what != What::MouseMove && button > 2) continue;  // back, forward: not the game's
         p.button = button == 2 ? Button::Right : button == 1 ? Button::Middle : Button::Left;
-        p.finger = static_cast<std::int64_t>(r[1]);
-        p.steps = button;
-        p.x = r[3];
-        p.y = r[4];
+        p.finger = ClampedTo(r[1], std::numeric_limits<std::int64_t>::min(),
+                             std::numeric_limits<std::int64_t>::max());
+        p.steps = std::clamp(button, -GestureRecogniser::kMostWheelSteps, GestureRecogniser::kMostWheelSteps);
+        // Far off the picture is as good as anywhere off it, and stays an int
+        // when the gestures take its pixel.
+        p.x = std::clamp(r[3], -kFarOff, kFarOff);
+        p.y = std::clamp(r[4], -kFarOff, kFarOff);
         p.slop = (mouse ? kMouseSlop : kTouchSlop) * perCss;
         InputEvent e;
         e.kind = InputEvent::Kind::Pointer;
-        e.at = PageTime(r[5]);
+        e.at = PageTime(std::isfinite(r[5]) ? std::clamp(r[5], 0.0, kLatestPageMs) : 0.0);
         e.pointer = p;
         events.push_back(e);
       }
-      if (n < static_cast<int>(raw_.size() / 6)) return;
+      if (n < static_cast<int>(raw_.size() / kPagePointerNumbers)) return;
     }
   }
 
@@ -229,7 +241,7 @@ class WebBackend : public MachineBackend {
   }
 
   std::vector<InputEvent> arrived_;
-  std::array<double, 6 * 64> raw_{};
+  std::array<double, kPagePointerNumbers * 64> raw_{};
   std::vector<std::uint32_t> frame_ = std::vector<std::uint32_t>(kWidth * kHeight);
 };
 

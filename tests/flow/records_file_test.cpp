@@ -1,0 +1,189 @@
+#include "flow/records_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "flow/command_line.h"
+#include "platform/pc_keys.h"
+#include "support/scratch_folder.h"
+#include "support/test_support.h"
+#include "support/time_zone.h"
+
+namespace pipelink {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+GameRecord SomeGame(int n) {
+  GameRecord r;
+  r.started = *ParseIsoStamp("2026-12-31T10:00:00+01:00");
+  r.seed = static_cast<std::uint64_t>(n);
+  r.levels_reached = 1;
+  r.levels = {{LevelEnd::Quit, 0}};
+  return r;
+}
+
+TEST(RecordsPath, XdgDataHomeWhenAbsoluteElseTheHomesShare) {
+  EXPECT_EQ(RecordsPath("/data", "/home/p"), "/data/pipelink/records");
+  EXPECT_EQ(RecordsPath(nullptr, "/home/p"), "/home/p/.local/share/pipelink/records");
+  EXPECT_EQ(RecordsPath("", "/home/p"), "/home/p/.local/share/pipelink/records");
+  EXPECT_EQ(RecordsPath("relative/data", "/home/p"), "/home/p/.local/share/pipelink/records");
+  EXPECT_EQ(RecordsPath(nullptr, nullptr), "");
+  EXPECT_EQ(RecordsPath("", ""), "");
+}
+
+TEST(RecordsFile, KeptAcrossRestartsInAFolderMadeForThem) {
+  test::ScratchFolder scratch;
+  const std::string path = scratch / "share/pipelink/records";
+  std::string note;
+  for (int n = 1; n <= 3; ++n) {
+    RecordsFile file(path);  // a new program each time
+    ASSERT_TRUE(file.Add(SomeGame(n), note)) << note;
+    EXPECT_EQ(note, "");
+  }
+  RecordsFile file(path);
+  const auto kept = file.Load(note);
+  ASSERT_TRUE(kept);
+  ASSERT_EQ(kept->size(), 3u);
+  EXPECT_EQ((*kept)[2].seed, 3u);
+  // Nothing of the writing is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch / "share/pipelink"), fs::directory_iterator()), 1);
+}
+
+TEST(RecordsFile, ADamagedOrForeignFileIsSetAsideNeverWrittenOver) {
+  test::ScratchFolder scratch;
+  const std::string path = scratch / "records";
+  const std::string damaged[] = {"not ours\n", RecordsText({SomeGame(1)}).substr(0, 40)};
+  for (int i = 0; i < 2; ++i) {
+    std::ofstream(path) << damaged[i];
+    RecordsFile file(path);
+    std::string note;
+    const auto kept = file.Load(note);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->empty());
+    const std::string aside = path + ".damaged-" + std::to_string(i + 1);
+    EXPECT_EQ(note, "the records \"" + path + "\" are damaged or not Pipelink's: set aside as \"" + aside +
+                        "\", new records begin");
+    EXPECT_EQ(Contents(aside), damaged[i]);
+    EXPECT_FALSE(fs::exists(path));
+  }
+  // A folder where the file should be cannot be read nor set aside... it is
+  // set aside like a file, and nothing is written inside it.
+  fs::create_directory(path);
+  std::ofstream(path + "/mine") << "x";
+  RecordsFile file(path);
+  std::string note;
+  ASSERT_TRUE(file.Add(SomeGame(9), note));
+  EXPECT_EQ(Contents(path + ".damaged-3/mine"), "x");
+  EXPECT_EQ(file.Load(note)->size(), 1u);
+}
+
+// A writer killed at any moment leaves the records it had or the ones it was
+// writing, whole: the temporary file is renamed over them only once it is on
+// the disk.
+TEST(RecordsFile, AWriterKilledWhileWritingLeavesTheOldRecordsOrTheNew) {
+  test::ScratchFolder scratch;
+  const std::string path = scratch / "records";
+  std::vector<GameRecord> many;
+  for (int n = 0; n < 3000; ++n) many.push_back(SomeGame(n));  // about 300 KB, long enough to be cut
+  std::string note;
+  ASSERT_TRUE(RecordsFile(path).Save(many, note));
+  std::size_t last = many.size();
+  int cut_while_writing = 0;
+  for (int round = 0; round < 30; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      RecordsFile file(path);
+      std::string n;
+      for (int i = 0;; ++i) file.Add(SomeGame(i), n);
+    }
+    usleep(static_cast<useconds_t>(2000 + round * 997 % 20000));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    for (const auto& e : fs::directory_iterator(scratch.path()))
+      if (e.path().filename().string().starts_with("records.part-")) {
+        ++cut_while_writing;
+        fs::remove(e.path());
+      }
+    const auto kept = ParseRecords(Contents(path));
+    ASSERT_TRUE(kept) << "round " << round;
+    EXPECT_GE(kept->size(), last);
+    last = kept->size();
+  }
+  EXPECT_GT(last, many.size());     // the writer got through some writes
+  EXPECT_GT(cut_while_writing, 0);  // and was cut inside others
+}
+
+// The window's way of keeping records, on the headless machine: the game
+// plays, its record is added, and a damaged file is set aside in one line
+// while the game plays on.
+class RecordedGame : public ::testing::Test {
+ protected:
+  // A game straight to the first level, solved by hints, the second given
+  // up, Esc on the third, a key for the closing screen.
+  std::vector<std::string> Play(std::uint64_t seed) {
+    HeadlessPlatform sys(seed);
+    sys.SetInstantDrawing(true);
+    for (int i = 0; i < 200; ++i) sys.AddPlainKey(3000 + i * 60, 'a');
+    sys.AddExtendedKey(45000, pc::kF1);
+    sys.AddPlainKey(60000, pc::kEsc);
+    sys.AddPlainKey(70000, 'x');
+    RecordsFile file(path);
+    EXPECT_EQ(PlayRecordedGame(sys, Intro::Skipped, file, *ParseIsoStamp("2026-12-31T10:00:00+01:00"),
+                               CivilDate{2026, 12, 31}),
+              kExitOk);
+    return sys.Console();
+  }
+  test::ScratchFolder scratch;
+  const std::string path = scratch / "pipelink/records";
+};
+
+TEST_F(RecordedGame, EachFinishedGameIsAddedAndSurvivesARestart) {
+  EXPECT_EQ(Play(3), std::vector<std::string>{});
+  EXPECT_EQ(Play(3), std::vector<std::string>{});
+  const auto kept = ParseRecords(Contents(path));
+  ASSERT_TRUE(kept);
+  ASSERT_EQ(kept->size(), 2u);
+  const GameRecord& r = (*kept)[1];
+  SCOPED_TRACE(RecordsText(*kept));
+  EXPECT_EQ(r.day, (CivilDate{2026, 12, 31}));
+  EXPECT_EQ(r.seed, 3u);
+  ASSERT_GE(r.levels.size(), 3u);
+  EXPECT_EQ(r.levels[0].end, LevelEnd::Solved);
+  EXPECT_GT(r.hints, 0);
+  EXPECT_EQ(r.levels.back().end, LevelEnd::Quit);
+  EXPECT_EQ(r.levels[r.levels.size() - 2].end, LevelEnd::GivenUp);
+  EXPECT_EQ(r.levels_reached, static_cast<int>(r.levels.size()));
+}
+
+TEST_F(RecordedGame, ADamagedFileIsSetAsideInOneLineAndTheGamePlays) {
+  fs::create_directories(scratch / "pipelink");
+  std::ofstream(path) << "\x89PNG\r\n";
+  const std::vector<std::string> console = Play(3);
+  ASSERT_EQ(console.size(), 1u);
+  EXPECT_EQ(console[0], "pipelink: the records \"" + path +
+                            "\" are damaged or not Pipelink's: set aside as \"" + path +
+                            ".damaged-1\", new records begin");
+  EXPECT_EQ(Contents(path + ".damaged-1"), "\x89PNG\r\n");
+  const auto kept = ParseRecords(Contents(path));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->size(), 1u);
+}
+
+}  // namespace
+}  // namespace pipelink
