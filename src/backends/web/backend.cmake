@@ -3,10 +3,6 @@
 # browser is built, for its tests: its key table and its reading of the
 # page's address.
 if(NOT EMSCRIPTEN)
-  # The Windows cross-build runs no tests: nothing of the page is built there.
-  if(WIN32)
-    return()
-  endif()
   add_library(pipelink_web_keys STATIC ${CMAKE_CURRENT_LIST_DIR}/web_keys.cpp
                                        ${CMAKE_CURRENT_LIST_DIR}/web_address.cpp)
   target_link_libraries(pipelink_web_keys PUBLIC pipelink_platform)
@@ -30,6 +26,12 @@ target_link_options(pipelink PRIVATE
   -Oz
   # The game's waits block; ASYNCIFY lets each one hand the browser its turn.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  # What never sleeps need not be able to stop and start again: the machine's
+  # input, picture and bookkeeping, the browser's side of it but its sleep,
+  # the address's reading, the library (the game hands it nothing that
+  # sleeps). ASYNCIFY otherwise instruments all that an indirect call might
+  # reach, about a fifth of the page.
+  "-sASYNCIFY_REMOVE=['pipelink::RealTimeMachine::RealTimeMachine*','pipelink::RealTimeMachine::~RealTimeMachine*','pipelink::RealTimeMachine::TakeInput*','pipelink::RealTimeMachine::DeliverDueKeys*','pipelink::RealTimeMachine::DeliverRecorded*','pipelink::RealTimeMachine::Present*','pipelink::RealTimeMachine::MaybePresent*','pipelink::RealTimeMachine::NextWake*','pipelink::RealTimeMachine::GraphErrorMsg*','pipelink::RealTimeMachine::ConsoleLine*','pipelink::RealTimeMachine::RandomizeSeed*','pipelink::GameClock::*','pipelink::NotesLine*','pipelink::(anonymous namespace)::ReadFlag*','pipelink::(anonymous namespace)::Diverged*','std::*','__cxxabiv1::*','__dynamic_cast','printf_core','out','pipelink::WebPlatform::WebPlatform*','pipelink::GestureRecogniser::*','pipelink::PointerQueue::*','pipelink::KeyQueue::*','pipelink::ReadAddress*','pipelink::Quoted*','pipelink::(anonymous namespace)::Decoded*','pipelink::(anonymous namespace)::WebBackend::Arrived*','pipelink::(anonymous namespace)::WebBackend::CloseAudio*','pipelink::(anonymous namespace)::WebBackend::ConsoleLine*','pipelink::(anonymous namespace)::WebBackend::GraphicsError*','pipelink::(anonymous namespace)::WebBackend::Now*','pipelink::(anonymous namespace)::WebBackend::OnKeyDown*','pipelink::(anonymous namespace)::WebBackend::OnVisibility*','pipelink::(anonymous namespace)::WebBackend::OpenAudio*','pipelink::(anonymous namespace)::WebBackend::PauseAudio*','pipelink::(anonymous namespace)::WebBackend::Show*','pipelink::(anonymous namespace)::WebBackend::StartGraphics*','pipelink::(anonymous namespace)::WebBackend::StopGraphics*','pipelink::(anonymous namespace)::WebBackend::TakeInput*','pipelink::(anonymous namespace)::WebBackend::Tone*','pipelink::(anonymous namespace)::WebBackend::WallClock*','pipelink::(anonymous namespace)::WebBackend::~WebBackend*']"
   # One file: the wasm and the script inside the page.
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPipelink -sENVIRONMENT=web -sMINIFY_HTML=0
   -sINITIAL_MEMORY=16MB
