@@ -5,9 +5,12 @@
 //   xvfb-run -a -s "-screen 0 1600x1200x24" build/sdl_timing
 //
 // Each animation's real length is set against the sum of the waits it asked
-// for; the idle level's CPU comes from getrusage over 20 s; the keys are
-// typed through XTest at random moments and timed from their event to the
-// first frame after the game read them.
+// for and against the game's own time; the idle level's CPU comes from
+// getrusage over 20 s, then with sound on and no tone, with the driver
+// SDL_AUDIODRIVER names (dummy unless set) and with ALSA on a null device;
+// the keys are typed through XTest at random moments and timed from their
+// event to the first frame after the game read them, in that level and in
+// one reached from the game's start with keys typed through the intro.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
@@ -349,6 +352,18 @@ pid_t StartReference() {
   return pid < 0 ? 0 : pid;
 }
 
+// SDL's ALSA driver on a null device, which takes samples as fast as they
+// come (a headless box's, Wine's under test): an .asoundrc in a scratch HOME,
+// read when the driver first opens a device. False when it cannot be set up.
+bool UseAlsaNull() {
+  char dir[] = "/tmp/sdl_timing_home.XXXXXX";
+  if (!mkdtemp(dir)) return false;
+  std::ofstream(std::string(dir) + "/.asoundrc") << "pcm.!default { type null }\n";
+  setenv("HOME", dir, 1);
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  return true;
+}
+
 double CpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -396,6 +411,28 @@ class Typist {
   Display* dpy_;
 };
 
+// The keys typed at sent, each timed to the first frame after the game read
+// it: the game's reads from the first after sent's first key, in order.
+void PrintKeys(const KeyTimer& timer, const std::vector<Clock::time_point>& sent, DamageWatch* damage) {
+  const auto& all = timer.Timings();
+  std::size_t first = 0;
+  while (first < all.size() && !sent.empty() && all[first].event < sent.front() - 5ms) ++first;
+  std::vector<double> from_event, from_sent, to_damage;
+  const std::size_t n = std::min(all.size() - first, sent.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const KeyTimer::Timing& k = all[first + i];
+    from_event.push_back(Ms(k.shown - k.event));
+    from_sent.push_back(Ms(k.shown - sent[i]));
+    // From outside: the key sent to the window's first damage after it, for
+    // the keys whose answer changed the picture.
+    if (!damage || !k.framed) continue;
+    if (const auto d = damage->FirstAfter(sent[i])) to_damage.push_back(Ms(*d - sent[i]));
+  }
+  PrintDistribution("SDL key event -> frame shown", from_event);
+  PrintDistribution("XTest key sent -> frame shown", from_sent);
+  if (damage) PrintDistribution("XTest key sent -> X damage (outside)", to_damage);
+}
+
 int Run(bool instantDrawing) {
   if (!std::getenv("DISPLAY")) {
     std::fprintf(stderr, "sdl_timing needs a display: xvfb-run -a -s \"-screen 0 1600x1200x24\" %s\n",
@@ -404,6 +441,7 @@ int Run(bool instantDrawing) {
   }
   XInitThreads();
   setenv("SDL_AUDIODRIVER", "dummy", 0);  // an audio thread runs, as with a sound card
+  const std::string audio = std::getenv("SDL_AUDIODRIVER");
 
   KeyTimer timer;
   SdlOptions options;
@@ -440,12 +478,13 @@ int Run(bool instantDrawing) {
   figures.push_back(Time("PlaySolvedAnimation", sdl, sys, [&] { PlaySolvedAnimation(g); }));
 
   std::printf("Animations (real clock, window %s):\n", std::getenv("DISPLAY"));
-  std::printf("  %-40s %10s %10s %8s %10s %8s %7s\n", "", "nominal ms", "real ms", "off", "game ms", "sleeps",
-              "frames");
+  std::printf("  %-40s %10s %10s %8s %10s %9s %8s %7s\n", "", "nominal ms", "real ms", "off", "game ms",
+              "real-game", "sleeps", "frames");
   for (const Figure& f : figures)
-    std::printf("  %-40s %10.0f %10.1f %+7.2f%% %10.1f %8lld %7lld\n", f.name.c_str(), f.nominal_ms,
+    std::printf("  %-40s %10.0f %10.1f %+7.2f%% %10.1f %+8.2f%% %8lld %7lld\n", f.name.c_str(), f.nominal_ms,
                 f.real_ms, 100.0 * (f.real_ms - f.nominal_ms) / f.nominal_ms, f.game_ms,
-                static_cast<long long>(f.sleeps), static_cast<long long>(f.frames));
+                100.0 * (f.real_ms - f.game_ms) / f.game_ms, static_cast<long long>(f.sleeps),
+                static_cast<long long>(f.frames));
 
   // The title's last loop, as a player who waits at it sees it: the title
   // runs to it, then some seconds of it are measured, then a key ends it.
@@ -489,7 +528,16 @@ int Run(bool instantDrawing) {
   DrawCursorLink(g, g.CurrentBoard, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
 
   constexpr auto kIdle = 20s;
+  constexpr auto kSoundOn = 20s;
   constexpr int kKeys = 400;
+  struct SoundOn {
+    const char* what;
+    bool alsa_null;
+    bool measured = false;
+    Rates rates{};
+  };
+  std::array<SoundOn, 2> sound_on = {SoundOn{"sound on, no tone, the driver above", false},
+                                     SoundOn{"sound on, no tone, an ALSA null device", true}};
   std::vector<Clock::time_point> sent;
   double idle_cpu = 0, idle_wall = 0;
   Rates idle{}, beside{};
@@ -518,6 +566,21 @@ int Run(bool instantDrawing) {
     idle_wall = Ms(Clock::now() - wall0) / 1000;
     idle = RatesOf(game0, LoadOf(getpid(), others), idle_wall);
     if (reference) beside = RatesOf(ref0, LoadOf(reference), idle_wall);
+    // Sound on (F8) and no tone, with each driver in turn: the second after
+    // switching on is left out, while the device opened to be looked for
+    // still rests.
+    for (SoundOn& on : sound_on) {
+      if (on.alsa_null && !UseAlsaNull()) continue;
+      t.Tap(XK_F8);
+      std::this_thread::sleep_for(2s);
+      const Load a = LoadOf(getpid(), others);
+      const auto from = Clock::now();
+      std::this_thread::sleep_for(kSoundOn);
+      on.rates = RatesOf(a, LoadOf(getpid(), others), Ms(Clock::now() - from) / 1000);
+      on.measured = true;
+      t.Tap(XK_F8);
+      std::this_thread::sleep_for(500ms);
+    }
     std::mt19937 rng(12345);
     std::uniform_int_distribution<int> gap_ms(20, 90);
     const KeySym arrows[] = {XK_Left, XK_Right, XK_Up, XK_Down};
@@ -555,32 +618,70 @@ int Run(bool instantDrawing) {
     kill(reference, SIGTERM);
     waitpid(reference, nullptr, 0);
   }
-  const char* audio = std::getenv("SDL_AUDIODRIVER");
-  std::printf("Wake-ups and CPU from /proc (SDL_AUDIODRIVER=%s, sound off):\n", audio ? audio : "");
+  std::printf("Wake-ups and CPU from /proc (SDL_AUDIODRIVER=%s, sound off unless said):\n", audio.c_str());
   PrintRates("idle level, the game's threads", idle);
   if (reference) PrintRates("idle level, xlogo beside it", beside);
   char last_loop[64];
   std::snprintf(last_loop, sizeof last_loop, "title's last loop (%.1f frames/s)", title_fps);
   PrintRates(last_loop, title);
+  for (const auto& on : sound_on)
+    if (on.measured) PrintRates(on.what, on.rates);
 
-  const auto& timings = timer.Timings();
-  std::vector<double> from_event, from_sent;
-  const std::size_t n = std::min(timings.size() > 0 ? timings.size() - 1 : 0, sent.size());  // not Esc
-  for (std::size_t i = 0; i < n; ++i) {
-    from_event.push_back(Ms(timings[i].shown - timings[i].event));
-    from_sent.push_back(Ms(timings[i].shown - sent[i]));
+  std::printf("Keys: %zu typed, %zu read by the game (Esc included)\n", sent.size(), timer.Timings().size());
+  PrintKeys(timer, sent, watching ? &damage : nullptr);
+
+  // The game from its start, keys typed as a player hurrying through the
+  // intro types them: one ends the title's last loop at 19 s and the next
+  // comes 0.3 s later, while the dissolve runs, and the letter drains it (it
+  // reads every key waiting before it draws); a third ends the letter. The
+  // level after it, left alone, then 200 arrow keys.
+  {
+    auto game = std::make_unique<Game>(sys);
+    sys.Watch(*game);
+    Rates level{};
+    std::vector<Clock::time_point> arrows;
+    std::thread player([&] {
+      Typist t;
+      if (!t.Ok()) return;
+      const pid_t self = static_cast<pid_t>(gettid());
+      const std::vector<pid_t> others = {self, damage.Thread()};
+      const auto start = Clock::now();
+      auto at = [&](Clock::duration d) { std::this_thread::sleep_until(start + d); };
+      t.PointAtTheMiddle();
+      at(19s);
+      t.Tap(XK_space);
+      at(19300ms);
+      t.Tap(XK_space);
+      at(27s);
+      t.Tap(XK_space);
+      at(37s);  // the level's reveal is over
+      const Load a = LoadOf(getpid(), others);
+      const auto from = Clock::now();
+      at(47s);
+      level = RatesOf(a, LoadOf(getpid(), others), Ms(Clock::now() - from) / 1000);
+      std::mt19937 rng(4321);
+      std::uniform_int_distribution<int> gap_ms(30, 90);
+      const KeySym keys[] = {XK_Left, XK_Right, XK_Up, XK_Down};
+      for (int i = 0; i < 200; ++i) {
+        std::this_thread::sleep_for(std::chrono::microseconds(gap_ms(rng) * 1000 + rng() % 1000));
+        arrows.push_back(t.Tap(keys[rng() % 4]));
+      }
+      std::this_thread::sleep_for(300ms);
+      t.Tap(XK_Escape);
+      std::this_thread::sleep_for(3s);
+      t.Tap(XK_space);  // the closing screen
+    });
+    timer.Start();
+    try {
+      RunGame(*game);
+    } catch (const ProgramExit&) {
+    }
+    player.join();
+    std::printf(
+        "After a key typed while the letter's dissolve ran, drained by the letter, and one ending it:\n");
+    PrintRates("the level left alone, the game's threads", level);
+    PrintKeys(timer, arrows, watching ? &damage : nullptr);
   }
-  // From outside: the key sent to the window's first damage after it, for
-  // the keys whose answer changed the picture.
-  std::vector<double> to_damage;
-  for (std::size_t i = 0; watching && i < n; ++i) {
-    if (!timings[i].framed) continue;
-    if (const auto d = damage.FirstAfter(sent[i])) to_damage.push_back(Ms(*d - sent[i]));
-  }
-  std::printf("Keys: %zu typed, %zu read by the game (Esc included)\n", sent.size(), timings.size());
-  PrintDistribution("SDL key event -> frame shown", from_event);
-  PrintDistribution("XTest key sent -> frame shown", from_sent);
-  if (watching) PrintDistribution("XTest key sent -> X damage (outside)", to_damage);
   return 0;
 }
 

@@ -1,7 +1,11 @@
 #include "flow/recorded_game.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "flow/options.h"
@@ -129,10 +133,119 @@ bool SetUpRecording(const CommandLine& cl, RecordingSetup& s, std::string& error
 }
 
 namespace {
+
+// The game asked to wait for input that no recording will bring.
+struct UsedUp {};
+// The run came to the recording's end.
+struct EndReached {};
+struct WatchFailure {
+  std::string message;
+};
+
+// Time that moves only when the machine sleeps, straight to where it wakes;
+// no picture, no sound, no input but the recording's.
+class VirtualBackend : public MachineBackend {
+ public:
+  MachineTime Now() override { return now_; }
+  void SleepUntil(MachineTime deadline) override {
+    if (deadline == MachineTime::max()) throw UsedUp{};
+    if (deadline <= now_) return;
+    while (!hooks_.empty() && hooks_.begin()->first <= Ms(deadline)) {
+      auto node = hooks_.extract(hooks_.begin());
+      now_ = std::max(now_, MachineTime(std::chrono::milliseconds(node.key())));
+      node.mapped()();
+    }
+    now_ = deadline;
+  }
+  void TakeInput(std::vector<InputEvent>&) override {}
+  std::chrono::system_clock::time_point WallClock() override {
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(now_.time_since_epoch()));
+  }
+  int StartGraphics() override { return 0; }
+  std::string GraphicsError(int) override { return "no error"; }
+  void StopGraphics() override {}
+  void Show(const Graphics&, const PixelRect&) override {}
+  bool OpenAudio(const ToneClock&, std::string&) override { return true; }
+  void CloseAudio() override {}
+  void Tone(double, int) override {}
+  void PauseAudio(bool) override {}
+  void ConsoleLine(std::string_view) override {}
+
+  // Runs action when virtual time first passes ms.
+  void At(std::int64_t ms, std::function<void()> action) { hooks_.emplace(ms, std::move(action)); }
+  std::int64_t NowMs() const { return Ms(now_); }
+  void FireAll() {
+    while (!hooks_.empty()) {
+      auto node = hooks_.extract(hooks_.begin());
+      node.mapped()();
+    }
+  }
+
+ private:
+  static std::int64_t Ms(MachineTime t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+  }
+  MachineTime now_{};
+  std::multimap<std::int64_t, std::function<void()>> hooks_;
+};
+
+}  // namespace
+
+void RecordingRun::At(std::int64_t ms, std::function<void(const Game&, std::int64_t)> action) {
+  moments_.emplace_back(ms, std::move(action));
+}
+
+std::string RecordingRun::Run() {
+  auto owned = std::make_unique<VirtualBackend>();
+  VirtualBackend& backend = *owned;
+  auto machine = std::make_unique<RealTimeMachine>(std::move(owned), PlaybackOptions(r_));
+  auto game = std::make_unique<Game>(*machine);
+  Game& g = *game;
+  for (const auto& [ms, action] : moments_)
+    backend.At(ms, [&g, &backend, &action = action] { action(g, backend.NowMs()); });
+
+  // A game that has not ended by the wait its recording ended at never will
+  // by the recording: it is stopped there.
+  std::optional<RecordedEnd> seen;
+  std::int64_t last_wait = 0;
+  const bool over = r_.end.when == RecordedEnd::When::GameOver;
+  machine->OnWait([&](std::int64_t waits) {
+    last_wait = waits;
+    if (waits < r_.end.wait || (over && waits == r_.end.wait)) return;
+    seen = EndNow(g, RecordedEnd::When::AtWait, waits);
+    throw EndReached{};
+  });
+  std::string differs;
+  try {
+    RunGame(g, r_.skip_intro ? Intro::Skipped : Intro::Shown);
+    seen = EndNow(g, RecordedEnd::When::GameOver, last_wait);
+  } catch (const EndReached&) {
+  } catch (const ProgramExit&) {
+    seen = EndNow(g, RecordedEnd::When::GameOver, last_wait);
+  } catch (const UsedUp&) {
+  } catch (const PlaybackDiverged& d) {
+    differs = d.what();
+  }
+  backend.FireAll();
+  if (!differs.empty()) return differs;
+  if (!seen)
+    return std::string("the game waited for a key after the recording's last input, before its end (") +
+           PhaseName(g.Flow.CurrentPhase) + ")";
+  seen_ = *seen;
+  return EndDifference(seen_, r_.end);
+}
+
+namespace {
+// Two decimals, rounded half away from zero, without the formatting
+// library's floating point (which the page would have to carry).
 std::string TimeLeftText(double t) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", t);
-  return buf;
+  const double scaled = std::round(std::fabs(t) * 100);
+  if (!(scaled < 1e15)) return t < 0 ? "-inf" : "inf";
+  const auto hundredths = static_cast<std::int64_t>(scaled);
+  const std::string cents = std::to_string(hundredths % 100);
+  return std::string(t < 0 && hundredths != 0 ? "-" : "") + std::to_string(hundredths / 100) + "." +
+         (cents.size() < 2 ? "0" : "") + cents;
 }
 }  // namespace
 

@@ -86,6 +86,26 @@ struct WatchResult {
   RecordedEnd seen;
   std::string differs;  // empty when the end matches, else what differs, in one line
 };
+// A recording run again on the machine core in virtual time, as fast as it
+// goes, to where it ends: no picture shown, no sound, no input but its own.
+class RecordingRun {
+ public:
+  explicit RecordingRun(const Recording& r) : r_(r) {}
+  // Runs action when the game's time first passes ms, in the middle of the
+  // wait that crosses it; a moment the run never reaches is taken at its end.
+  void At(std::int64_t ms, std::function<void(const Game&, std::int64_t ms)> action);
+  // "" when the game ends where the recording says, else what differs, in
+  // one line. What an action throws goes through.
+  std::string Run();
+  // Where the run ended (after Run).
+  const RecordedEnd& Seen() const { return seen_; }
+
+ private:
+  const Recording& r_;
+  std::vector<std::pair<std::int64_t, std::function<void(const Game&, std::int64_t)>>> moments_;
+  RecordedEnd seen_;
+};
+
 // What the game ran to compared with the recording's end.
 std::string EndDifference(const RecordedEnd& seen, const RecordedEnd& recorded);
 // "seed N, level L, cursor X,Y, time left T"

@@ -94,7 +94,8 @@ class Platform {
   virtual void Sound(int hz) = 0;
   virtual void NoSound() = 0;
   // The player switched the game's sound on or off: a machine with a sound
-  // device holds it open only while sound is on. Every game starts with it off.
+  // device opens it only while sound is on, and then only while a tone is to
+  // be heard. Every game starts with it off.
   virtual void SoundSwitched(bool /*on*/) {}
   // The title and the letter start (true) or are over (false): a machine
   // that offers to skip them does so only meanwhile, by throwing

@@ -39,6 +39,14 @@ void GameClock::Start(MachineTime real) {
   frozen_ = kRunning;
 }
 
+void GameClock::Advance(MachineClock::duration d) {
+  const MachineClock::rep frozen = frozen_.load();
+  if (frozen != kRunning)
+    frozen_ = frozen + d.count();
+  else
+    behind_ = behind_.load() - d.count();
+}
+
 double GameClock::NowMs() const { return Ms(Now()); }
 
 RealTimeMachine::RealTimeMachine(std::unique_ptr<MachineBackend> backend, const MachineOptions& options,
@@ -56,8 +64,10 @@ RealTimeMachine::RealTimeMachine(std::unique_ptr<MachineBackend> backend, const 
   wall_at_wake_ = backend_->WallClock();
   last_look_ = now - kFrameInterval;
   log_ = options.log;
-  playback_.assign(options.playback.begin(), options.playback.end());
-  playing_ = !playback_.empty();
+  playback_ = options.playback;
+  play_until_wait_ = options.playback_until_wait;
+  speed_ = options.playback_speed;
+  playing_ = !PlayedAll() || play_until_wait_ > 0;
   fixed_day_ = log_ || playing_ || options.day_start_us;
   if (options.day_start_us) {
     day_start_us_ = *options.day_start_us;
@@ -311,6 +321,8 @@ void RealTimeMachine::PictureStillFor(int ms) { still_for_ = std::chrono::millis
 // any drawing; passes that run behind the clock absorb it all.
 void RealTimeMachine::Spend(std::int64_t microseconds) {
   t_ += std::chrono::microseconds(microseconds);
+  // A playback without waiting skips the drawing's time too.
+  if (playing_ && speed_ == 0 && !clock_.Stopped() && t_ > GameNow()) clock_.Advance(t_ - GameNow());
   if (virtual_) {
     // Slept off as it is spent, so that whatever watches the clock sees the
     // picture drawn as far as the clock has come.
@@ -431,9 +443,23 @@ TimeOfDay RealTimeMachine::GetTime() {
 
 // --- Playing a recording back ---
 
+namespace {
+[[noreturn]] void Diverged(const char* what, std::int64_t wait) {
+  throw PlaybackDiverged(std::string(what) + " at wait " + std::to_string(wait));
+}
+}  // namespace
+
 // The game's clock reaches target; the picture goes out meanwhile, and the
 // backend's keys and gestures are not taken.
 void RealTimeMachine::SleepUntilGame(MachineTime target) {
+  // Faster than played: the clock skips the part of the wait not slept.
+  if (speed_ != 1 && !clock_.Stopped()) {
+    const MachineTime now = GameNow();
+    if (target > now) {
+      const auto gap = target - now;
+      clock_.Advance(speed_ > 1 ? gap - std::chrono::duration_cast<Duration>(gap / speed_) : gap);
+    }
+  }
   for (;;) {
     const MachineTime real = backend_->Now();
     TakeInputSoon(real);
@@ -454,20 +480,18 @@ void RealTimeMachine::PlayBackWait(MachineTime due, bool key_ends_it) {
   using R = RecordedInput::Reached;
   if (key_ends_it && (!keys_.Empty() || !pointers_.Empty())) return;
   const std::int64_t wait = counts_.waits;
-  const RecordedInput* next = playback_.empty() ? nullptr : &playback_.front();
-  if (next && next->wait < wait)
-    throw PlaybackDiverged("an input recorded at wait " + std::to_string(next->wait) +
-                           " was still waiting at wait " + std::to_string(wait));
+  const RecordedInput* next = PlayedAll() ? nullptr : &playback_[played_];
+  if (next && next->wait < wait) Diverged("an input recorded for an earlier wait was still waiting", wait);
   const bool here = next && next->wait == wait;
   if (here && next->kind == RecordedInput::Kind::Jump) {
     SleepUntilGame(due);
     t_ = std::max(due, AtUs(next->at_us));
-    playback_.pop_front();
+    if (log_) log_->Reached(*next);
+    ++played_;
     DeliverRecorded(R::AtWaitEnd);
   } else if (here && next->reached == R::EndedWait) {
     if (!key_ends_it)
-      throw PlaybackDiverged("an input recorded as ending wait " + std::to_string(wait) +
-                             " came where the game was not polling");
+      Diverged("an input recorded as ending a wait came where the game was not polling", wait);
     const MachineTime at = std::min(due, std::max(t_, AtUs(next->at_us)));
     SleepUntilGame(at);
     t_ = at;
@@ -477,23 +501,27 @@ void RealTimeMachine::PlayBackWait(MachineTime due, bool key_ends_it) {
     t_ = due;
     DeliverRecorded(R::AtWaitEnd);
   }
-  playing_ = !playback_.empty();
+  playing_ = !PlayedAll() || counts_.waits < play_until_wait_;
 }
 
 // A wait for a key as the recording has it: to the arrival of the next input.
 void RealTimeMachine::PlayBackKeyWait() {
   const std::int64_t wait = counts_.waits;
-  const RecordedInput& next = playback_.front();
+  if (PlayedAll()) {
+    // Left waiting for a key: the player's key it is.
+    playing_ = false;
+    return;
+  }
+  const RecordedInput& next = playback_[played_];
   if (next.wait != wait || next.kind == RecordedInput::Kind::Jump ||
       next.reached != RecordedInput::Reached::EndedKeyWait)
-    throw PlaybackDiverged("the game waited for a key at wait " + std::to_string(wait) +
-                           " where the recording has none");
+    Diverged("the game waited for a key where the recording has none", wait);
   const MachineTime at = std::max(t_, AtUs(next.at_us));
   SleepUntilGame(at);
   t_ = at;
   schedule_.RestartAt(t_);
   DeliverRecorded(RecordedInput::Reached::EndedKeyWait);
-  playing_ = !playback_.empty();
+  playing_ = !PlayedAll() || counts_.waits < play_until_wait_;
 }
 
 // The recorded inputs that reached the game here: the first as the caller
@@ -502,15 +530,16 @@ void RealTimeMachine::DeliverRecorded(RecordedInput::Reached first) {
   using R = RecordedInput::Reached;
   const std::int64_t wait = counts_.waits;
   bool is_first = true;
-  while (!playback_.empty()) {
-    const RecordedInput& in = playback_.front();
+  while (!PlayedAll()) {
+    const RecordedInput& in = playback_[played_];
     if (in.wait != wait || in.kind == RecordedInput::Kind::Jump) break;
     if (in.reached != R::AtWaitEnd && !(is_first && in.reached == first)) break;
     if (in.kind == RecordedInput::Kind::Pointer)
       pointers_.Push(in.pointer);
     else
       keys_.Push(in.key);
-    playback_.pop_front();
+    if (log_) log_->Reached(in);
+    ++played_;
     is_first = false;
   }
 }
@@ -645,36 +674,64 @@ double RealTimeMachine::StampMs() { return Ms(schedule_.Stamp(t_)); }
 // it, so the passes keep the same schedule with a device and without one.
 void RealTimeMachine::Sound(int hz) {
   gfx_.SettleDrawing();
+  // A tone to play: the device, resting since the last one, starts again.
+  if (hz > 0 && device_found_ && !audio_open_) OpenDevice();
   tone_on_ = audio_open_ && hz > 0;
   last_tone_ = schedule_.Stamp(t_);
-  if (audio_open_) backend_->Tone(Ms(last_tone_), hz > 0 ? hz : 0);
+  if (!audio_open_) return;
+  backend_->Tone(Ms(last_tone_), hz > 0 ? hz : 0);
+  if (tone_on_) {
+    audio_close_at_.reset();
+  } else {
+    RestAfterTone();
+  }
 }
 
 void RealTimeMachine::NoSound() {
   gfx_.SettleDrawing();
   tone_on_ = false;
   last_tone_ = schedule_.Stamp(t_);
-  if (audio_open_) backend_->Tone(Ms(last_tone_), 0);
+  if (!audio_open_) return;
+  backend_->Tone(Ms(last_tone_), 0);
+  RestAfterTone();
 }
 
-// The device is open only while the game's sound is on: an open device
-// keeps an audio thread waking even in silence.
+// An open device keeps an audio thread waking even in silence, and a sink
+// that never blocks has it render silence as fast as it is taken: the device
+// is open only while a tone is to be heard, and a little after.
+void RealTimeMachine::RestAfterTone() {
+  audio_close_at_ = last_tone_ + (device_found_ ? kAudioRest : kAudioTail);
+}
+
 void RealTimeMachine::SoundSwitched(bool on) {
   gfx_.SettleDrawing();
   if (!on) {
+    device_found_ = false;
     if (audio_open_) audio_close_at_ = std::max(t_, last_tone_) + kAudioTail;
     return;
   }
-  audio_close_at_.reset();
-  if (audio_open_) return;
+  // The device is looked for at once, so that a player without one hears
+  // why when switching sound on.
+  if (!audio_open_) {
+    device_found_ = OpenDevice();
+    if (!device_found_) return;
+  }
+  device_found_ = true;
+  if (!tone_on_) audio_close_at_ = std::max(t_, last_tone_) + kAudioRest;
+}
+
+bool RealTimeMachine::OpenDevice() {
   std::string why;
   if (backend_->OpenAudio(clock_, why)) {
     audio_open_ = true;
     if (hidden_) backend_->PauseAudio(true);
-  } else if (!audio_complained_) {
+    return true;
+  }
+  if (!audio_complained_) {
     audio_complained_ = true;
     std::fprintf(stderr, "Pipelink: no sound (%s)\n", why.c_str());
   }
+  return false;
 }
 
 void RealTimeMachine::CloseAudioIfDue(MachineTime now) {

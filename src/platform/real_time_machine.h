@@ -63,6 +63,13 @@ struct MachineOptions {
   // Playing back: these inputs reach the game where the recording says,
   // and the backend's keys and gestures are ignored until they are used up.
   std::vector<RecordedInput> playback{};
+  // Playing back, the player's input is also ignored until this many waits
+  // have begun: a game picked up again from its recording is handed over
+  // where it was left, not at its last key.
+  std::int64_t playback_until_wait = 0;
+  // How fast a playback runs against the real clock: 1 as it was played,
+  // 4 four times as fast, 0 without waiting at all.
+  double playback_speed = 1;
   // With a log or a playback, the time of day the game reads is this (in
   // microseconds after midnight; the wall clock's now, unless given) plus
   // the game time since the machine started.
@@ -96,6 +103,8 @@ class GameClock : public ToneClock {
   bool Stopped() const { return frozen_.load() != kRunning; }
   void Stop(MachineTime real);
   void Start(MachineTime real);
+  // The clock jumps ahead by d: time a playback skips.
+  void Advance(MachineClock::duration d);
   double NowMs() const override;
 
  private:
@@ -118,9 +127,13 @@ class RealTimeMachine : public Platform, private DrawingClock {
   // to wake for them, were held up (the machine stalled): the game goes on
   // from now instead of running them all.
   static constexpr Duration kHeldUp = std::chrono::milliseconds(250);
-  // The device closes this long after the last tone it was given ends, so
-  // that the tone is heard to its end first.
+  // When sound goes off, the device closes this long after the last tone it
+  // was given ends, so that the tone is heard to its end first.
   static constexpr Duration kAudioTail = std::chrono::milliseconds(150);
+  // With sound on, it closes this long after the last tone ends, and opens
+  // again for the next: tones that follow each other closely (a player
+  // turning links) keep it open.
+  static constexpr Duration kAudioRest = std::chrono::seconds(1);
 
   // A probe, when given, must outlive the machine.
   explicit RealTimeMachine(std::unique_ptr<MachineBackend> backend, const MachineOptions& options = {},
@@ -154,8 +167,9 @@ class RealTimeMachine : public Platform, private DrawingClock {
   // it: where a recording's end is taken, and where a playback checks it.
   void OnWait(std::function<void(std::int64_t waits)> hook) { on_wait_ = std::move(hook); }
   std::int64_t DayStartUs() const { return day_start_us_; }
-  // A recording is being played back and has inputs left.
+  // A recording is being played back and has not come to its end.
   bool PlayingBack() const { return playing_; }
+  void SetPlaybackSpeed(double speed) { speed_ = speed; }
   // Called before every sleep, where the page may look at the game: once
   // for all the passes that came due since the last one.
   void OnSleep(std::function<void()> hook) { on_sleep_ = std::move(hook); }
@@ -241,6 +255,8 @@ class RealTimeMachine : public Platform, private DrawingClock {
   void Shown();
   bool FramePending() const;
   void KeysShown(MachineTime when);
+  bool OpenDevice();
+  void RestAfterTone();
   void CloseAudioIfDue(MachineTime now);
   double StampMs();
 
@@ -290,6 +306,7 @@ class RealTimeMachine : public Platform, private DrawingClock {
 
   bool audio_open_ = false;
   bool audio_complained_ = false;
+  bool device_found_ = false;  // sound is on, and the device opened when it went on
   bool tone_on_ = false;
   std::optional<MachineTime> audio_close_at_;  // game time
   MachineTime last_tone_{};                    // game time
@@ -302,8 +319,12 @@ class RealTimeMachine : public Platform, private DrawingClock {
   bool fixed_day_ = false;
   std::int64_t day_start_us_ = 0;
   InputLog* log_ = nullptr;
-  std::deque<RecordedInput> playback_;
+  std::vector<RecordedInput> playback_;
+  std::size_t played_ = 0;
+  bool PlayedAll() const { return played_ >= playback_.size(); }
   bool playing_ = false;
+  std::int64_t play_until_wait_ = 0;
+  double speed_ = 1;
   Counts counts_;
 };
 

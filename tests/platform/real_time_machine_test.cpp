@@ -505,13 +505,52 @@ TEST_F(Machine, TheSoundDeviceOpensWithSoundAndClosesAfterItsLastTone) {
   ASSERT_TRUE(fake_->closed_at);
   EXPECT_GE(*fake_->closed_at, last + RealTimeMachine::kAudioTail);
   EXPECT_LE(*fake_->closed_at, last + RealTimeMachine::kAudioTail + RealTimeMachine::kIdleWake + 8ms);
-  // On and off again before the device closed keeps it open.
+  // On and off again before the device closed keeps it open, until it has
+  // rested with no tone to play.
   m_->SoundSwitched(true);
+  const MachineTime on = m_->PassTime();
   m_->SoundSwitched(false);
   m_->SoundSwitched(true);
-  RunPasses(2s);
-  EXPECT_TRUE(fake_->audio_open);
+  RunPasses(3s);
   EXPECT_EQ(fake_->opened, 2);
+  EXPECT_FALSE(fake_->audio_open);
+  ASSERT_TRUE(fake_->closed_at);
+  EXPECT_GE(*fake_->closed_at, on + RealTimeMachine::kAudioRest);
+  EXPECT_LE(*fake_->closed_at, on + RealTimeMachine::kAudioRest + 8ms);
+}
+
+// With sound on the device still plays only when there is something to
+// play: it closes a little after a tone and opens again for the next, which
+// is stamped just as it would be on a device open all along.
+TEST_F(Machine, WithSoundOnTheDeviceRestsBetweenTonesAndEachToneKeepsItsStamp) {
+  m_->SoundSwitched(true);
+  ASSERT_EQ(fake_->opened, 1);
+  std::vector<MachineTime> clicks;
+  const std::vector<Duration> when = {3s, 3300ms, 6s};
+  RunPasses(8s, [&](const Pass& p) {
+    if (clicks.size() == when.size() || p.at < At(when[clicks.size()])) return;
+    clicks.push_back(m_->PassTime());
+    m_->Sound(400);
+    EXPECT_TRUE(fake_->audio_open);
+    m_->Delay(4);
+    m_->NoSound();
+  });
+  ASSERT_EQ(clicks.size(), 3u);
+  // Closed a second after switching on, open for the two clicks close
+  // together, closed, and open again for the last.
+  EXPECT_EQ(fake_->opened, 3);
+  EXPECT_FALSE(fake_->audio_open);
+  ASSERT_TRUE(fake_->closed_at);
+  EXPECT_GE(*fake_->closed_at, clicks[2] + 4ms + RealTimeMachine::kAudioRest);
+  EXPECT_LE(*fake_->closed_at, clicks[2] + 4ms + RealTimeMachine::kAudioRest + 8ms);
+  std::vector<std::pair<double, int>> tones, want;
+  for (const auto& t : fake_->tones) tones.push_back({t.at_ms, t.hz});
+  for (MachineTime c : clicks) {
+    const double ms = std::chrono::duration<double, std::milli>(c.time_since_epoch()).count();
+    want.push_back({ms, 400});
+    want.push_back({ms + 4, 0});
+  }
+  EXPECT_EQ(tones, want);
 }
 
 TEST_F(Machine, WithoutADeviceThePlayerIsToldOnceWhenSoundGoesOn) {
@@ -631,6 +670,52 @@ TEST_F(Machine, ADragPastItsSlopComesAsOneStretchAndNoTap) {
   }
   EXPECT_EQ(dragged, 70);
   EXPECT_TRUE(read[0].gesture->begins);
+}
+
+}  // namespace
+}  // namespace pipelink
+
+namespace pipelink {
+namespace {
+
+// The same backend, declaring its clock virtual: the headless machine's.
+class VirtualFake : public FakeBackend {
+ public:
+  bool VirtualTime() const override { return true; }
+};
+
+// In virtual time the machine wakes at every pass's due time and never
+// later, even where a real clock would sleep through a still picture; the
+// passes' times are the same.
+TEST_F(Machine, InVirtualTimeEveryWaitEndsAtItsDueTimeAndNoLater) {
+  auto fake = std::make_unique<VirtualFake>();
+  fake_ = fake.get();
+  m_ = std::make_unique<RealTimeMachine>(std::move(fake), MachineOptions{.instant_drawing = true});
+  ASSERT_EQ(m_->InitGraph(), 0);
+  const auto passes = RunClockedPasses(2s, 400ms, {}, 1200ms);
+  ASSERT_EQ(passes.size(), 250u);
+  for (std::size_t i = 0; i < passes.size(); ++i) EXPECT_EQ(passes[i].at, At(8ms * static_cast<int>(i))) << i;
+  for (const FakeBackend::Slept& s : fake_->slept) EXPECT_EQ(s.woke, s.until);
+  EXPECT_EQ(fake_->slept.size(), passes.size()) << "one sleep a wait";
+  EXPECT_EQ(fake_->frames.size(), 1u) << "only the whole screen at the start: no frames are paced";
+}
+
+TEST(MachineDrawing, InVirtualTimeDrawingIsSleptOffAsItIsSpent) {
+  auto fake = std::make_unique<VirtualFake>();
+  FakeBackend& b = *fake;
+  RealTimeMachine m(std::move(fake));
+  Graphics& gfx = m.Gfx();
+  ASSERT_EQ(m.InitGraph(), 0);
+  const MachineTime start = m.PassTime();
+  gfx.SetFillStyle(1, 15);
+  gfx.Bar(0, 0, 639, 479);  // about 18 ms
+  // Without a wait yet, the clock has come as far as the drawing.
+  EXPECT_GT(b.Now() - start, 15ms);
+  EXPECT_EQ(b.Now(), m.PassTime());
+  // A key that came meanwhile waits in the buffer for the next look.
+  b.ArriveKey(b.Now() - start + 1ms, 'k');
+  gfx.Bar(0, 0, 639, 479);
+  EXPECT_TRUE(m.KeyPressed());
 }
 
 }  // namespace

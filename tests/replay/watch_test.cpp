@@ -203,5 +203,37 @@ TEST(Watch, ADamagedOrAlteredRecordingIsRefusedWithALine) {
   EXPECT_NE(run.err.find("does not verify: level 1 where the recording has 2"), std::string::npos) << run.err;
 }
 
+// A game picked up again: its recording run without waiting to where it was
+// left, then handed to the player at the same state, the clock where it was.
+TEST(Watch, AGamePickedUpAgainIsHandedOverWhereItWasLeft) {
+  const Played p = PlayRecorded(9);
+  Recording r;
+  std::string error;
+  ASSERT_TRUE(DecodeRecording(p.cut, kGameRevision, r, error)) << error;
+  ASSERT_EQ(r.end.when, RecordedEnd::When::AtWait);
+  MachineOptions mo = PlaybackOptions(r);
+  mo.playback_until_wait = r.end.wait;
+  mo.playback_speed = 0;
+  auto owned = std::make_unique<LateBackend>(std::vector<InputEvent>{});
+  LateBackend& backend = *owned;
+  RealTimeMachine machine(std::move(owned), mo);
+  Game g(machine);
+  struct HandedOver {};
+  const MachineTime started = backend.Now();
+  machine.OnWait([&](std::int64_t waits) {
+    if (waits < r.end.wait) {
+      EXPECT_TRUE(machine.PlayingBack());
+      return;
+    }
+    EXPECT_EQ(EndNow(g, RecordedEnd::When::AtWait, waits), r.end);
+    EXPECT_FALSE(machine.PlayingBack());
+    // Seven seconds of game, run in far less: only the machine's own
+    // lateness at each wake is real.
+    EXPECT_LT(backend.Now() - started, std::chrono::duration_cast<MachineClock::duration>(3s));
+    throw HandedOver{};
+  });
+  EXPECT_THROW(RunGame(g, Intro::Skipped), HandedOver);
+}
+
 }  // namespace
 }  // namespace pipelink

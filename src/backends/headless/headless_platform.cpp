@@ -156,15 +156,29 @@ void HeadlessPlatform::AddPointer(std::int64_t ms, const PointerCommand& c) {
     case K::WheelDown:
       raw(W::Wheel, B::Left, 0, c.kind == K::WheelUp ? 1 : -1);
       return;
-    default: {
-      InputEvent e;
-      e.kind = InputEvent::Kind::Gesture;
-      e.at = VirtualTimeBackend::AtMs(ms);
-      e.gesture = c;
-      backend_.Add(e);
+    case K::Drag: {
+      // A drag's first stretch beyond the slop is the button pressed at its
+      // start, moved to its end and let go there; a shorter one, or a later
+      // stretch, goes in made.
+      const double dx = c.x - c.from_x, dy = c.y - c.from_y;
+      if (!c.begins || dx * dx + dy * dy <= kMouseSlop * kMouseSlop) break;
+      RawPointer p;
+      p.what = W::MouseDown;
+      p.x = c.from_x;
+      p.y = c.from_y;
+      AddRawPointer(ms, p);
+      raw(W::MouseMove);
+      raw(W::MouseUp);
       return;
     }
+    default:
+      break;
   }
+  InputEvent e;
+  e.kind = InputEvent::Kind::Gesture;
+  e.at = VirtualTimeBackend::AtMs(ms);
+  e.gesture = c;
+  backend_.Add(e);
 }
 
 void HeadlessPlatform::Add(const ScriptedKey& line) {

@@ -137,8 +137,9 @@ class HeadlessPlatform : public RealTimeMachine {
   // the gestures. The slop is the player's (kMouseSlop, kTouchSlop) unless set.
   void AddRawPointer(std::int64_t ms, const RawPointer& p);
   // A gesture at its time: a click or a tap goes in as the press and the
-  // release it is made of, a wheel step as the wheel's; a drag, a long press
-  // and a pinch step go in made.
+  // release it is made of, a wheel step as the wheel's, a drag as the press,
+  // the move and the release; a long press, a pinch step, and a drag no
+  // player could make (within the slop, or a later stretch alone) go in made.
   void AddPointer(std::int64_t ms, const PointerCommand& c);
   void Add(const ScriptedKey& line);
   // Runs action when virtual time first reaches ms (at once if it already has,

@@ -21,7 +21,7 @@ namespace {
 constexpr int kRate = ToneRenderer::kRate;
 // Four buffers of 512 samples: 46 ms queued, well inside the speaker's
 // 50 ms latency, and the device's thread wakes 86 times a second while it
-// plays, which is only while sound is on.
+// plays, which is only while a tone is to be heard.
 constexpr int kBuffers = 4;
 constexpr int kSamples = 512;
 

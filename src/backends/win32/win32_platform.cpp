@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backends/win32/wave_out.h"
@@ -139,14 +140,20 @@ class Win32Backend : public MachineBackend {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
       ms = static_cast<DWORD>(std::min<std::int64_t>(left, 24 * 3600 * 1000));
     }
-    MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    // A wait that ran its whole time found the queue empty: the look at it
+    // that follows can be left out (one trip to the system fewer; under Wine
+    // each is a wake-up of its own). A message that comes after the wait
+    // ended makes the next one return at once.
+    queue_quiet_ =
+        MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_TIMEOUT;
   }
 
   // Takes in every message waiting; a close or Ctrl+C ends the program.
   void TakeInput(std::vector<InputEvent>& events) override {
     out_ = &events;
+    const bool look = !std::exchange(queue_quiet_, false) || !state_known_;
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (look && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
         quit_ = true;
         continue;
@@ -160,7 +167,8 @@ class Win32Backend : public MachineBackend {
       DispatchMessageW(&msg);
     }
     // A window that starts minimised says so only in its state.
-    if (window_) {
+    if (window_ && look) {
+      state_known_ = true;
       const bool hidden = IsIconic(window_) != 0;
       if (hidden != hidden_) {
         hidden_ = hidden;
@@ -466,6 +474,7 @@ class Win32Backend : public MachineBackend {
     dc_ = nullptr;
     shown_ = nullptr;
     hidden_ = false;
+    state_known_ = false;
   }
 
   // Alt+Enter: the window covers its monitor without a frame, and goes back
@@ -526,6 +535,8 @@ class Win32Backend : public MachineBackend {
   int client_w_ = 0, client_h_ = 0;
   int min_w_ = kScreenW, min_h_ = kScreenH;  // the smallest client area
   bool hidden_ = false;                      // minimised, as last told
+  bool queue_quiet_ = false;                 // the last sleep ran its whole time
+  bool state_known_ = false;                 // the window's state was looked at since it was made
   bool whole_due_ = false;                   // resized, painted over: the bars too
   bool redraw_due_ = false;                  // the core is to show everything again
   bool fullscreen_ = false;

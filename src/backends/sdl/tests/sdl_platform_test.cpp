@@ -117,7 +117,7 @@ TEST_F(SdlMachine, TimeOfDayIsTheLocalWallClockWhenThePassWasDue) {
   }
 }
 
-// The sound device is open only while the game's sound is on: the disk
+// The sound device is never open while the game's sound is off: the disk
 // driver makes its file when the device opens and stops writing when it
 // closes, once the last tone has had its time.
 TEST_F(SdlMachine, TheSoundDeviceIsOpenOnlyWhileSoundIsOn) {
@@ -143,6 +143,35 @@ TEST_F(SdlMachine, TheSoundDeviceIsOpenOnlyWhileSoundIsOn) {
   std::size_t end = first;
   while (end < s.size() && s[end] != 0) ++end;
   EXPECT_NEAR(static_cast<double>(end - first), 176, 1);
+}
+
+// With sound on the device plays only when there is something to play: it
+// stops a while after switching on with no tone, and the next tone opens it
+// again (the disk driver starts its file anew), to be heard whole, the
+// speaker's latency after the device's first sample.
+TEST_F(SdlMachine, WithSoundOnTheDeviceRestsUntilTheNextTone) {
+  SdlPlatform p;
+  ASSERT_EQ(p.InitGraph(), 0) << p.GraphErrorMsg(1);
+  p.SoundSwitched(true);
+  p.Delay(1400);
+  ASSERT_TRUE(std::filesystem::exists(audio_file_));
+  const auto rested = std::filesystem::file_size(audio_file_);
+  p.Delay(300);
+  EXPECT_EQ(std::filesystem::file_size(audio_file_), rested) << "still playing with no tone";
+  p.Sound(400);
+  p.Delay(4);
+  p.NoSound();
+  p.Delay(300);
+  const auto s = Played();
+  std::size_t first = 0;
+  while (first < s.size() && s[first] == 0) ++first;
+  std::size_t end = first;
+  while (end < s.size() && s[end] != 0) ++end;
+  EXPECT_NEAR(static_cast<double>(end - first), 176, 1);
+  // 50 ms of latency, less whatever the device took to ask for its first
+  // samples: placed where its stamp says, not wherever the device stood.
+  EXPECT_LE(first, 2205u);
+  EXPECT_GT(first, 0u);
 }
 
 TEST_F(SdlMachine, ASeededRunTakesItsSeedFirstAndTheSameValuesAfter) {

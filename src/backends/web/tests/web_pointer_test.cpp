@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -25,13 +24,23 @@ std::string Shell() {
 TEST(PagePointer, TheShellNumbersEachKindAsTheBackendReadsIt) {
   const std::string shell = Shell();
   ASSERT_FALSE(shell.empty());
-  std::smatch table;
-  ASSERT_TRUE(std::regex_search(shell, table, std::regex(R"(const kPointer = \{([^}]*)\})")));
+  const std::string opening = "const kPointer = {";
+  const std::size_t start = shell.find(opening);
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t end = shell.find('}', start);
+  ASSERT_NE(end, std::string::npos);
+  // "name: number" pairs between commas.
   std::map<std::string, int> numbers;
-  const std::string body = table[1];
-  const std::regex entry(R"((\w+):\s*(\d+))");
-  for (auto it = std::sregex_iterator(body.begin(), body.end(), entry); it != std::sregex_iterator(); ++it)
-    EXPECT_TRUE(numbers.emplace((*it)[1], std::stoi((*it)[2])).second) << "named twice: " << (*it)[1];
+  std::istringstream body(shell.substr(start + opening.size(), end - start - opening.size()));
+  std::string pair;
+  while (std::getline(body, pair, ',')) {
+    const std::size_t colon = pair.find(':');
+    ASSERT_NE(colon, std::string::npos) << pair;
+    std::string name = pair.substr(0, colon);
+    name.erase(0, name.find_first_not_of(" \n"));
+    name.erase(name.find_last_not_of(" \n") + 1);
+    EXPECT_TRUE(numbers.emplace(name, std::stoi(pair.substr(colon + 1))).second) << "named twice: " << name;
+  }
   ASSERT_EQ(numbers.size(), std::size(kPagePointerKinds));
   for (int i = 0; i < static_cast<int>(std::size(kPagePointerKinds)); ++i) {
     const std::string name(kPagePointerKinds[i].shell_name);
