@@ -1,5 +1,6 @@
 #include "flow/recorded_game.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -48,9 +49,18 @@ void GameRecorder::WaitBegins(std::int64_t waits) {
   }
 }
 
+std::string GameRecorder::Bytes() const {
+  if (r_.end.when == RecordedEnd::When::GameOver) return EncodeRecording(r_);
+  Recording upto = r_;
+  std::erase_if(upto.inputs, [&](const RecordedInput& in) { return in.wait > r_.end.wait; });
+  return EncodeRecording(upto);
+}
+
 void GameRecorder::GameOver() {
   if (!g_) return;
-  r_.end = EndNow(*g_, RecordedEnd::When::GameOver, r_.end.wait);
+  // Every wait begun counts: the last input may have come after the last.
+  const std::int64_t begun = r_.inputs.empty() ? r_.end.wait : std::max(r_.end.wait, r_.inputs.back().wait);
+  r_.end = EndNow(*g_, RecordedEnd::When::GameOver, begun);
   if (save_) save_(Bytes());
 }
 

@@ -42,8 +42,9 @@ class GameRecorder : public InputLog {
   // The program ends at once (the window closed): what was recorded up to
   // the last wait is saved.
   void Interrupted();
-  // The recording as it stands: up to the start of the last wait.
-  std::string Bytes() const { return EncodeRecording(r_); }
+  // The recording as it stands: up to the start of the last wait (the
+  // inputs that came since belong to the next end), or the whole game.
+  std::string Bytes() const;
   const Recording& Current() const { return r_; }
 
  private:

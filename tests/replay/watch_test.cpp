@@ -93,23 +93,24 @@ struct Played {
   std::vector<std::string> saved;  // what the recorder saved, level by level
 };
 
-Played PlayRecorded(std::uint64_t seed) {
+Played PlayRecorded(std::uint64_t seed, Intro intro = Intro::Skipped, std::vector<InputEvent> script = {}) {
   using W = RawPointer::What;
-  std::vector<InputEvent> script = {
-      Key(2500ms, Keystroke::Plain('f')),    Key(2511ms, Keystroke::Extended(77)),
-      Key(2513ms, Keystroke::Plain('d')),    Key(3200ms, Keystroke::Extended(80)),
-      Mouse(3400ms, W::MouseDown, 300, 200), Mouse(3450ms, W::MouseUp, 300, 200),
-      Key(4100ms, Keystroke::Plain('s')),    Key(5000ms, Keystroke::Plain('a')),
-      Key(6500ms, Keystroke::Plain('F')),    Key(7000ms, Keystroke::Extended(59)),
-      Key(12000ms, Keystroke::Plain('f')),   Key(14000ms, Keystroke::Plain(27)),
-      Key(15000ms, Keystroke::Plain('x')),
-  };
+  if (script.empty())
+    script = {
+        Key(2500ms, Keystroke::Plain('f')),    Key(2511ms, Keystroke::Extended(77)),
+        Key(2513ms, Keystroke::Plain('d')),    Key(3200ms, Keystroke::Extended(80)),
+        Mouse(3400ms, W::MouseDown, 300, 200), Mouse(3450ms, W::MouseUp, 300, 200),
+        Key(4100ms, Keystroke::Plain('s')),    Key(5000ms, Keystroke::Plain('a')),
+        Key(6500ms, Keystroke::Plain('F')),    Key(7000ms, Keystroke::Extended(59)),
+        Key(12000ms, Keystroke::Plain('f')),   Key(14000ms, Keystroke::Plain(27)),
+        Key(15000ms, Keystroke::Plain('x')),
+    };
   auto owned = std::make_unique<LateBackend>(script);
   LateBackend& backend = *owned;
   Played p;
   Recording header;
   header.seed = seed;
-  header.skip_intro = true;
+  header.skip_intro = intro == Intro::Skipped;
   GameRecorder recorder(header, [&](const std::string& bytes) { p.saved.push_back(bytes); });
   MachineOptions mo;
   mo.seeded = true;
@@ -124,7 +125,7 @@ Played PlayRecorded(std::uint64_t seed) {
       p.cut_end = recorder.Current().end;
     }
   };
-  RunGame(g, Intro::Skipped);
+  RunGame(g, intro);
   recorder.GameOver();
   p.whole = recorder.Bytes();
   p.end = recorder.Current().end;
@@ -201,6 +202,22 @@ TEST(Watch, ADamagedOrAlteredRecordingIsRefusedWithALine) {
   run = test::RunTool({"--watch", "less.pipelink"}, dir.path().string());
   EXPECT_EQ(run.code, 1) << run.err;
   EXPECT_NE(run.err.find("does not verify: level 1 where the recording has 2"), std::string::npos) << run.err;
+}
+
+// The title, whose last loop a key ends, and the letter, which waits for
+// one: keys typed during both, the wait for a key among them.
+TEST(Watch, AGameWithItsTitleAndLetterIsVerified) {
+  const Played p = PlayRecorded(3, Intro::Shown,
+                                {Key(4000ms, Keystroke::Plain('q')), Key(12500ms, Keystroke::Plain(' ')),
+                                 Key(19000ms, Keystroke::Plain(13)), Key(26000ms, Keystroke::Plain('f')),
+                                 Key(26300ms, Keystroke::Extended(75)), Key(27000ms, Keystroke::Plain(27)),
+                                 Key(31000ms, Keystroke::Plain('x'))});
+  test::ScratchFolder dir;
+  Write(dir.path().string() + "/title.pipelink", p.whole);
+  const test::ToolRun run = test::RunTool({"--watch", "title.pipelink"}, dir.path().string());
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "verified: " + DescribeEnd(3, p.end) + "\n");
+  EXPECT_EQ(p.end.when, RecordedEnd::When::GameOver);
 }
 
 // A game picked up again: its recording run without waiting to where it was
