@@ -1,5 +1,6 @@
 #include "display/panel.h"
 
+#include <algorithm>
 #include <array>
 
 #include "display/layout.h"
@@ -156,6 +157,36 @@ void DrawPanel(Game& g, PanelDraw what) {
     DrawPlayAreaFrame(g);
   }
   UsePlayViewport(g);
+}
+
+namespace {
+
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+// A label line holds "Label:" fields, its name line the names in the same
+// order, each in the blanks after its label.
+std::vector<LegendEntry> KeyLegendEntries() {
+  std::vector<LegendEntry> out;
+  for (std::size_t line = 0; line + 1 < kLegend.size(); line += 2) {
+    std::string_view labels = kLegend[line].Text, names = kLegend[line + 1].Text;
+    for (;;) {
+      const std::size_t colon = labels.find(':');
+      const std::size_t start = names.find_first_not_of(' ');
+      if (colon == std::string_view::npos || start == std::string_view::npos) break;
+      names.remove_prefix(start);
+      const std::size_t end = std::min(names.find(' '), names.size());
+      out.push_back({Trimmed(labels.substr(0, colon)), names.substr(0, end)});
+      labels.remove_prefix(colon + 1);
+      names.remove_prefix(end);
+    }
+  }
+  return out;
 }
 
 void DrawKeyLegend(Game& g) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "display/geometry.h"
 
@@ -27,6 +28,12 @@ bool SameTimeBar(const Game& g, double timeLeft, double otherTimeLeft);
 void ClearTimeBarBox(Game& g);
 void RestoreTimeBar(Game& g);
 void DrawKeyLegend(Game& g);
+// The legend's words, line by line: each key's label and the name of what it
+// does, as the legend shows them.
+struct LegendEntry {
+  std::string_view Key, Name;
+};
+std::vector<LegendEntry> KeyLegendEntries();
 void ResetPlayArea(Game& g);
 void ShowMessage(Game& g, std::string_view text, int colour);
 void ShowTimedMessage(Game& g, std::string_view text, int colour, int tenths);

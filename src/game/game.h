@@ -38,6 +38,9 @@ struct Game {
     Phase CurrentPhase = Phase::Start;
     int LevelsStarted = 0;
     bool QuitRequested = false;
+    // The play loop reads keys: not while a board appears, nor in the solved
+    // sequence, when what is typed waits to be thrown away.
+    bool InPlay = false;
   } Flow;
 
   struct SoundState {
@@ -85,6 +88,12 @@ struct Game {
 
   // The drag of the board under way: how far it moved, in screen pixels,
   // beyond the scroll steps it was already given.
+  // The cell a finger held on the board would pick if lifted now, 0 and 0
+  // for none: for the page to show; the rules never read it.
+  struct AimState {
+    std::int16_t X = 0, Y = 0;
+  } Aim;
+
   struct DragState {
     int UnscrolledX = 0, UnscrolledY = 0;
   } Drag;

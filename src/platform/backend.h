@@ -56,7 +56,7 @@ struct InputEvent {
   enum class Kind : std::uint8_t {
     Key,      // a keystroke for the game's keyboard buffer (key)
     Pointer,  // the mouse or a finger (pointer)
-    Gesture,  // a gesture made already (gesture): a script's drag, long press or pinch step
+    Gesture,  // a gesture made already (gesture): a script's drag, two-finger tap (longpress) or pinch step
     Redraw,   // what the backend showed is gone (exposed, resized): show all of it again
     Hidden,   // nobody can see the game: its clock stands still
     Shown,    // seen again: the clock goes on where it stopped

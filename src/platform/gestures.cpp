@@ -105,12 +105,18 @@ void GestureRecogniser::TouchDown(std::int64_t id, double x, double y, double ms
       started_ = reached_ = {x, y};
       since_ = ms;
       finger_drags_ = false;
+      aiming_ = false;
       return;
     case Touch::OneFinger:
-      // What the first finger began is dropped; the two make a pinch.
+      // What the first finger began is dropped; the two make a pinch, or a
+      // two-finger tap where the first one aimed.
       touch_ = Touch::Pinch;
       fingers_[1] = {id, {x, y}};
       pinch_ref_ = Spread();
+      may_tap_two_ = !finger_drags_;
+      two_at_ = aiming_ ? aim_ : started_;
+      two_since_ = ms;
+      aiming_ = false;
       return;
     case Touch::Pinch:
     case Touch::Spent:
@@ -125,6 +131,11 @@ void GestureRecogniser::TouchMove(std::int64_t id, double x, double y, double ms
   f->at = {x, y};
   if (touch_ == Touch::OneFinger) {
     const Spot now{x, y};
+    if (aiming_) {
+      aim_ = {aim_.x + x - aim_from_.x, aim_.y + y - aim_from_.y};
+      aim_from_ = now;
+      return;
+    }
     if (!finger_drags_) {
       if (!Further(started_.x, started_.y, x, y, settings_.touch_slop)) return;
       finger_drags_ = true;
@@ -138,23 +149,33 @@ void GestureRecogniser::TouchMove(std::int64_t id, double x, double y, double ms
   const double spread = Spread();
   while (spread >= pinch_ref_ * settings_.pinch_step) {
     pinch_ref_ *= settings_.pinch_step;
+    may_tap_two_ = false;
     Emit(PointerCommand::Step(PointerCommand::Kind::PinchOut));
   }
   while (spread <= pinch_ref_ / settings_.pinch_step) {
     pinch_ref_ /= settings_.pinch_step;
+    may_tap_two_ = false;
     Emit(PointerCommand::Step(PointerCommand::Kind::PinchIn));
   }
 }
 
 void GestureRecogniser::TouchUp(std::int64_t id, double x, double y, double ms) {
   if (!IsDown(id)) return;
-  TouchMove(id, x, y, ms);
+  Tick(ms);
+  // The aim stays where the player last saw it.
+  if (!(touch_ == Touch::OneFinger && aiming_)) TouchMove(id, x, y, ms);
   Forget(id);
+  using K = PointerCommand::Kind;
   if (touch_ == Touch::OneFinger && fingers_[0].id == id) {
-    if (!finger_drags_)
-      Emit(PointerCommand::At(PointerCommand::Kind::Tap, Pixel(started_.x), Pixel(started_.y)));
+    if (aiming_)
+      Emit(PointerCommand::At(K::Tap, Pixel(aim_.x), Pixel(aim_.y)));
+    else if (!finger_drags_)
+      Emit(PointerCommand::At(K::Tap, Pixel(started_.x), Pixel(started_.y)));
     touch_ = Touch::Idle;
+    aiming_ = false;
   } else if (touch_ == Touch::Pinch && (fingers_[0].id == id || fingers_[1].id == id)) {
+    if (may_tap_two_ && ms - two_since_ <= settings_.two_finger_tap_ms)
+      Emit(PointerCommand::At(K::LongPress, Pixel(two_at_.x), Pixel(two_at_.y)));
     touch_ = Touch::Spent;
   }
   if (fingers_down_ == 0) touch_ = Touch::Idle;
@@ -163,17 +184,24 @@ void GestureRecogniser::TouchUp(std::int64_t id, double x, double y, double ms) 
 void GestureRecogniser::TouchCancel() {
   fingers_down_ = 0;
   touch_ = Touch::Idle;
+  aiming_ = false;
 }
 
 void GestureRecogniser::Tick(double ms) {
-  if (touch_ != Touch::OneFinger || finger_drags_ || ms - since_ < settings_.long_press_ms) return;
-  Emit(PointerCommand::At(PointerCommand::Kind::LongPress, Pixel(started_.x), Pixel(started_.y)));
-  touch_ = Touch::Spent;
+  if (touch_ != Touch::OneFinger || finger_drags_ || aiming_ || ms - since_ < settings_.aim_ms) return;
+  aiming_ = true;
+  aim_ = started_;
+  aim_from_ = fingers_[0].at;
 }
 
-std::optional<double> GestureRecogniser::LongPressDue() const {
-  if (touch_ != Touch::OneFinger || finger_drags_) return std::nullopt;
-  return since_ + settings_.long_press_ms;
+std::optional<double> GestureRecogniser::Due() const {
+  if (touch_ != Touch::OneFinger || finger_drags_ || aiming_) return std::nullopt;
+  return since_ + settings_.aim_ms;
+}
+
+std::optional<ScreenPixel> GestureRecogniser::Aim() const {
+  if (touch_ != Touch::OneFinger || !aiming_) return std::nullopt;
+  return ScreenPixel{Pixel(aim_.x), Pixel(aim_.y)};
 }
 
 }  // namespace pipelink

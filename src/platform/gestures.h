@@ -7,12 +7,17 @@
 // The mouse: a button pressed and let go without moving gives a click of
 // that button where it was pressed; moved further than the mouse's slop
 // while held, it drags instead. Other buttons pressed meanwhile are ignored.
-// One finger: up again before the long press, without moving, is a tap;
-// held still for the long press, a long press (at once, while still held);
-// moved further than the touch's slop, a drag. A second finger makes it a
-// pinch: every pinch step the two fingers spread or close is one PinchOut or
-// PinchIn. After a pinch or a long press nothing more comes until every
-// finger is up.
+// One finger: up again soon, without moving, is a tap where it came down;
+// moved further than the touch's slop soon after coming down, a drag. Held
+// still a moment longer it aims instead: the aim starts where the finger
+// came down and slides with it, pixel for pixel, however small the slide,
+// and lifting gives a tap at the aim as it was last seen (the lift's own
+// last twitch moves nothing). A hold never acts by itself. A second finger
+// makes it a pinch: every pinch step the two fingers spread or close is one
+// PinchOut or PinchIn. Two fingers put down and lifted again soon without a
+// pinch step are a two-finger tap, the game's LongPress, at the first
+// finger's aim or where it came down. After a pinch or a two-finger tap
+// nothing more comes until every finger is up.
 #pragma once
 
 #include <array>
@@ -33,7 +38,8 @@ class GestureRecogniser {
   struct Settings {
     double mouse_slop = kMouseSlop;  // in screen pixels
     double touch_slop = kTouchSlop;
-    double long_press_ms = 500;
+    double aim_ms = 150;             // held this long without a drag, a finger aims
+    double two_finger_tap_ms = 500;  // the second finger up again within this, a two-finger tap
     double pinch_step = kZoomStep;
   };
   enum class Button : std::uint8_t { Left, Middle, Right };
@@ -58,11 +64,13 @@ class GestureRecogniser {
   void TouchUp(std::int64_t id, double x, double y, double ms);
   // The system took every touch (a call, a system gesture): nothing comes of them.
   void TouchCancel();
-  // Time passing without an event: a finger held still long enough is a
-  // long press now.
+  // Time passing without an event: a finger held still long enough aims
+  // now.
   void Tick(double ms);
   // When Tick next has something to do, if anything waits for it.
-  std::optional<double> LongPressDue() const;
+  std::optional<double> Due() const;
+  // The screen pixel a finger aims at, while one does.
+  std::optional<ScreenPixel> Aim() const;
 
   // Hands each gesture recognised since the last call to each, oldest first.
   template <typename Each>
@@ -112,7 +120,13 @@ class GestureRecogniser {
   Spot started_, reached_;
   double since_ = 0;
   bool finger_drags_ = false;
+  bool aiming_ = false;
+  Spot aim_, aim_from_;  // the aim, and where the finger was as it began
   double pinch_ref_ = 1;
+  // A two-finger tap: whether the two may still make one, where, and since when.
+  bool may_tap_two_ = false;
+  Spot two_at_;
+  double two_since_ = 0;
 };
 
 }  // namespace pipelink

@@ -80,6 +80,9 @@ class Platform {
   // Neither blocks. A machine without a pointer has none.
   virtual std::optional<PointerCommand> PeekPointer() { return std::nullopt; }
   virtual std::optional<PointerCommand> ReadPointer() { return std::nullopt; }
+  // Where a finger held on the screen aims, while one does: lifting it taps
+  // there. Not a gesture: looking takes nothing from the queue.
+  virtual std::optional<ScreenPixel> PointerAim() { return std::nullopt; }
 
   // Waits on an absolute schedule (see docs/ARCHITECTURE.md).
   virtual void Delay(int ms) = 0;

@@ -24,7 +24,7 @@ struct PointerCommand {
     WheelDown,    // one step toward the player
     Drag,         // a button or one finger held and moved: one stretch of it
     Tap,          // a finger down and up again, soon and without moving
-    LongPress,    // a finger held still for a while
+    LongPress,    // two fingers tapped together (on a mouse's machine, none): the turn back
     PinchIn,      // two fingers a step closer together
     PinchOut,     // two fingers a step further apart
   };
@@ -43,6 +43,12 @@ struct PointerCommand {
     return {Kind::Drag, x, y, from_x, from_y, begins};
   }
   bool operator==(const PointerCommand&) const = default;
+};
+
+// A pixel of the 640x480 screen.
+struct ScreenPixel {
+  int x = 0, y = 0;
+  bool operator==(const ScreenPixel&) const = default;
 };
 
 // A click, a tap or a long press: what the title, the letter and the closing

@@ -130,7 +130,7 @@ void RealTimeMachine::TakeInput() {
         break;
     }
   }
-  // A finger held still long enough is a long press by now.
+  // A finger held still long enough aims by now.
   gestures_.Tick(Ms(real));
   gestures_.Take([&](const PointerCommand& c) { Arrived(real, {}, c); });
   // A recording says where each input came: only at a wait's end.
@@ -368,7 +368,7 @@ void RealTimeMachine::WaitUntil(MachineTime due, Until why, bool key_ends_it) {
 // When to look again, on the game's clock, while waiting for due.
 MachineTime RealTimeMachine::NextWake(MachineTime due, Until why, bool key_ends_it, MachineTime now) {
   if (clock_.Stopped()) return MachineTime::max();  // only being shown again moves anything
-  if (virtual_) return LongPressWake(due, now);
+  if (virtual_) return AimWake(due, now);
   const MachineTime slot = clock_.At(last_look_ + kFrameInterval);
   MachineTime wake;
   const bool buffered = !keys_.Empty() || !pointers_.Empty();
@@ -390,15 +390,15 @@ MachineTime RealTimeMachine::NextWake(MachineTime due, Until why, bool key_ends_
   // A frame held back by the pace goes out at its slot.
   if (FramePending()) wake = std::min(wake, std::max(slot, now));
   if (audio_close_at_) wake = std::min(wake, std::max(*audio_close_at_, now));
-  return LongPressWake(wake, now);
+  return AimWake(wake, now);
 }
 
-// A finger held still becomes a long press when its time comes.
-MachineTime RealTimeMachine::LongPressWake(MachineTime wake, MachineTime now) const {
-  const std::optional<double> press = gestures_.LongPressDue();
-  if (!press) return wake;
+// A finger held still aims when its time comes.
+MachineTime RealTimeMachine::AimWake(MachineTime wake, MachineTime now) const {
+  const std::optional<double> due = gestures_.Due();
+  if (!due) return wake;
   const auto real = MachineTime(
-      std::chrono::duration_cast<MachineClock::duration>(std::chrono::duration<double, std::milli>(*press)));
+      std::chrono::duration_cast<MachineClock::duration>(std::chrono::duration<double, std::milli>(*due)));
   return std::min(wake, std::max(clock_.At(real), now));
 }
 

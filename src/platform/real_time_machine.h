@@ -150,6 +150,7 @@ class RealTimeMachine : public Platform, private DrawingClock {
   std::uint8_t ReadKey() override;
   std::optional<PointerCommand> PeekPointer() override;
   std::optional<PointerCommand> ReadPointer() override;
+  std::optional<ScreenPixel> PointerAim() override { return gestures_.Aim(); }
   void Delay(int ms) override;
   TimeOfDay GetTime() override;
   void PictureStillFor(int ms) override;
@@ -193,11 +194,11 @@ class RealTimeMachine : public Platform, private DrawingClock {
  protected:
   // For the headless machine and its tests: the queues as they stand, whether
   // anything that arrived still waits for the game (a finger held toward its
-  // long press included), and the stamp of the last tone.
+  // aim included), and the stamp of the last tone.
   KeyQueue& Keys() { return keys_; }
   PointerQueue& Pointers() { return pointers_; }
   bool InputWaiting() const {
-    return !pending_.empty() || !keys_.Empty() || !pointers_.Empty() || gestures_.LongPressDue().has_value();
+    return !pending_.empty() || !keys_.Empty() || !pointers_.Empty() || gestures_.Due().has_value();
   }
   MachineTime LastToneStamp() const { return last_tone_; }
 
@@ -246,7 +247,7 @@ class RealTimeMachine : public Platform, private DrawingClock {
   std::uint8_t PopKey();
   void WaitUntil(MachineTime due, Until why, bool key_ends_it);
   MachineTime NextWake(MachineTime due, Until why, bool key_ends_it, MachineTime now);
-  MachineTime LongPressWake(MachineTime wake, MachineTime now) const;
+  MachineTime AimWake(MachineTime wake, MachineTime now) const;
   void Sleep(MachineTime wake);
   PixelRect Changes() const;
   void MaybePresent();

@@ -367,7 +367,20 @@ void TurnCursorLink(Game& g, Board& b, PieceKind (*rule)(PieceKind), int buzzMs)
   DrawCursorLink(g, b, g.Cursor.CursorX, g.Cursor.CursorY, CursorLook::Highlighted);
 }
 
+namespace {
+
+// Where a finger held on the board aims, as a cell.
+void FollowAim(Game& g, const Board& b) {
+  const std::optional<ScreenPixel> at = g.Sys.PointerAim();
+  const std::optional<CellPos> cell = at ? CellAtScreenPixel(g, b, at->x, at->y) : std::nullopt;
+  g.Aim = {};
+  if (cell) g.Aim = {static_cast<std::int16_t>(cell->X), static_cast<std::int16_t>(cell->Y)};
+}
+
+}  // namespace
+
 bool PlayPass(Game& g, Board& b, int& reference) {
+  FollowAim(g, b);
   const int h = g.Sys.GetTime().hundredths;
   const int r = reference;
   reference = g.Sys.GetTime().hundredths;
@@ -383,11 +396,15 @@ bool PlayPass(Game& g, Board& b, int& reference) {
   if (asked == Command::Quit) g.Flow.QuitRequested = true;
   bool ends = asked == Command::Quit || asked == Command::EndLevel;
   if (g.Clock.Solved) {
+    g.Flow.InPlay = false;
+    g.Aim = {};
     g.Tally.SolveTimeLeft = g.Clock.TimeLeft;
     SolvedSequence(g, b);
     ends = true;
   }
   const bool goesOn = !ends && !g.Clock.LevelLost;
+  g.Flow.InPlay = goesOn;
+  if (!goesOn) g.Aim = {};
   // Until a key or a gesture comes, only the clock draws, and a drag still
   // being carried out.
   if (goesOn && !DragStepDue(g)) g.Sys.PictureStillFor(TicksUnseen(g, b, kMostStillPasses) * kPassMs);
@@ -405,6 +422,7 @@ void PlayLevel(Game& g, Board& b) {
   g.Drag = {};
   int reference = g.Sys.GetTime().hundredths;
   g.Clock.LevelLost = false;
+  g.Flow.InPlay = true;
 
   while (PlayPass(g, b, reference)) {
   }

@@ -266,6 +266,28 @@ TEST(Panel, TimedMessageWaitsThenRestoresTheBar) {
 // ---------------------------------------------------------------------------
 // The panel and the legend.
 
+// The legend's words for a page that shows them as text: every key with the
+// name written after it, in the legend's order.
+TEST(Panel, LegendEntriesPairEachKeyWithItsName) {
+  const std::vector<LegendEntry> e = KeyLegendEntries();
+  const std::vector<std::pair<std::string, std::string>> want = {
+      {"Arrow keys", "CursoR"},
+      {"D,F,S", "FliPLinK"},
+      {"A", "HinT"},
+      {"F4", "XtrASpeciaLKeY"},
+      {"F1", "CopouT"},
+      {"+,-", "ZooMGriD"},
+      {"Num Lock", "ScroLLModE"},
+      {"Spacebar/5", "center@cursor"},
+      {"W", "WholEVieW"},
+  };
+  ASSERT_EQ(e.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(e[i].Key, want[i].first) << i;
+    EXPECT_EQ(e[i].Name, want[i].second) << i;
+  }
+}
+
 TEST(Panel, FullPanelDrawsStripsBordersFramesAndLegendButNotThePlayArea) {
   TestGame t;
   UsePlayViewport(t.g);

@@ -44,8 +44,8 @@ struct GestureCase {
 };
 void PrintTo(const GestureCase& c, std::ostream* os) { *os << c.name; }
 
-// Default slops: 4 screen pixels for the mouse, 10 for a finger; the long
-// press at 500 ms; a pinch step of 1.14.
+// Default slops: 4 screen pixels for the mouse, 10 for a finger; aiming
+// from 150 ms; a two-finger tap within 500 ms; a pinch step of 1.14.
 const GestureCase kCases[] = {
     {"LeftClickWhereItWasPressed",
      [](GestureRecogniser& r) {
@@ -112,23 +112,55 @@ const GestureCase kCases[] = {
        r.TouchUp(7, 306, 204, 1200);
      },
      {At(K::Tap, 300, 200)}},
-    {"HeldStillIsALongPressWhileStillHeld",
+    {"AHoldNeverActsByItselfAndTheLiftTapsWhereItAimed",
      [](GestureRecogniser& r) {
        r.TouchDown(1, 50, 60, 1000);
-       r.Tick(1499);
-       r.Tick(1500);
-       r.Tick(1600);
-       r.TouchMove(1, 80, 60, 1700);  // no drag after it
-       r.TouchUp(1, 80, 60, 1800);
+       r.Tick(1149);
+       r.Tick(1150);
+       r.Tick(5000);
+       r.TouchMove(1, 80, 60, 5100);  // aiming: a slide, not a drag
+       r.TouchUp(1, 80, 60, 5200);
      },
-     {At(K::LongPress, 50, 60)}},
-    {"AnUpLateWithoutATickIsALongPressToo",
+     {At(K::Tap, 80, 60)}},
+    {"AnUpLateWithoutATickTapsWhereTheFingerCameDown",
      [](GestureRecogniser& r) {
-       r.TouchDown(1, 50, 60, 1000);
-       r.TouchUp(1, 50, 60, 1700);
+       r.TouchDown(1, 50.5, 60.5, 1000);
+       r.TouchUp(1, 51, 61, 1700);
      },
-     {At(K::LongPress, 50, 60)}},
-    {"FingerDragsPastItsSlopAndNeverLongPresses",
+     {At(K::Tap, 50, 60)}},
+    {"SlidesSmallerThanTheSlopMoveTheAimPixelForPixel",
+     [](GestureRecogniser& r) {
+       r.TouchDown(1, 100.5, 100.5, 0);
+       r.Tick(200);
+       r.TouchMove(1, 103, 99, 250);
+       r.TouchMove(1, 104, 97, 300);  // 3.5 right and 3.5 up of where it came down
+       r.TouchUp(1, 140, 140, 350);   // the lift's own twitch moves nothing
+     },
+     {At(K::Tap, 104, 97)}},
+    {"TwoFingersTappedTogetherTurnBackWhereTheFirstAimed",
+     [](GestureRecogniser& r) {
+       r.TouchDown(1, 100, 100, 0);
+       r.Tick(200);
+       r.TouchMove(1, 90, 100, 300);
+       r.TouchDown(2, 300, 100, 400);
+       r.TouchUp(2, 302, 100, 600);
+       r.TouchUp(1, 90, 100, 700);  // spent: the lift picks nothing
+     },
+     {At(K::LongPress, 90, 100)}},
+    {"TwoFingersHeldTooLongOrPinchedAreNoTap",
+     [](GestureRecogniser& r) {
+       r.TouchDown(1, 100, 100, 0);
+       r.TouchDown(2, 200, 100, 10);
+       r.TouchUp(2, 200, 100, 511);
+       r.TouchUp(1, 100, 100, 520);
+       r.TouchDown(3, 100, 100, 1000);
+       r.TouchDown(4, 200, 100, 1010);
+       r.TouchMove(4, 214, 100, 1020);
+       r.TouchUp(4, 214, 100, 1030);
+       r.TouchUp(3, 100, 100, 1040);
+     },
+     {Step(K::PinchOut)}},
+    {"FingerDragsPastItsSlopAndNeverAims",
      [](GestureRecogniser& r) {
        r.TouchDown(1, 100, 100, 0);
        r.TouchMove(1, 100, 111, 100);
@@ -168,7 +200,7 @@ const GestureCase kCases[] = {
        r.TouchUp(1, 130, 100, 40);
      },
      {Drag(100, 100, 130, 100, true)}},
-    {"NoLongPressWhilePinching",
+    {"NothingWhileTwoFingersAreHeld",
      [](GestureRecogniser& r) {
        r.TouchDown(1, 100, 100, 0);
        r.TouchDown(2, 200, 100, 10);
@@ -194,7 +226,7 @@ const GestureCase kCases[] = {
        r.TouchDown(3, 10, 10, 30);
        r.TouchUp(3, 10, 10, 40);
      },
-     {At(K::Tap, 10, 10)}},
+     {At(K::LongPress, 100, 100), At(K::Tap, 10, 10)}},
 };
 
 class Gestures : public ::testing::TestWithParam<GestureCase> {};
@@ -207,17 +239,29 @@ TEST_P(Gestures, RecognisedAs) {
 INSTANTIATE_TEST_SUITE_P(Table, Gestures, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Gestures, LongPressDueOnlyWhileOneFingerIsHeldStill) {
+TEST(Gestures, AimIsDueOnlyWhileOneFingerIsHeldStillAndShowsWhileItAims) {
   GestureRecogniser r;
-  EXPECT_FALSE(r.LongPressDue());
+  EXPECT_FALSE(r.Due());
   r.TouchDown(1, 10, 10, 1000);
-  EXPECT_EQ(r.LongPressDue(), 1500);
+  EXPECT_EQ(r.Due(), 1150);
+  EXPECT_FALSE(r.Aim()) << "not yet";
   r.TouchMove(1, 40, 10, 1100);
-  EXPECT_FALSE(r.LongPressDue()) << "dragging";
+  EXPECT_FALSE(r.Due()) << "dragging";
+  EXPECT_FALSE(r.Aim()) << "a drag never aims";
   r.TouchUp(1, 40, 10, 1200);
-  r.TouchDown(2, 10, 10, 2000);
-  r.Tick(2500);
-  EXPECT_FALSE(r.LongPressDue()) << "pressed already";
+  r.TouchDown(2, 10.7, 20.2, 2000);
+  r.Tick(2150);
+  EXPECT_FALSE(r.Due()) << "aiming already";
+  EXPECT_EQ(r.Aim(), (ScreenPixel{10, 20}));
+  r.TouchMove(2, 9.7, 26.2, 2200);
+  EXPECT_EQ(r.Aim(), (ScreenPixel{9, 26}));
+  r.TouchDown(3, 100, 100, 2300);
+  EXPECT_FALSE(r.Aim()) << "two fingers";
+  r.TouchCancel();
+  r.TouchDown(4, 10, 10, 3000);
+  r.Tick(3200);
+  r.TouchUp(4, 10, 10, 3300);
+  EXPECT_FALSE(r.Aim()) << "lifted";
 }
 
 TEST(Gestures, SlopsFollowTheScale) {

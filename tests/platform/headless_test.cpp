@@ -306,7 +306,13 @@ TEST(Headless, RawEventsMakeTheGesturesAtTheSamePassAsTheirMadeForms) {
   {
     HeadlessPlatform made, raw;
     made.AddPointer(600, PointerCommand::At(K::LongPress, 30, 40));
-    raw.AddRawPointer(100, Finger(W::TouchDown, 30, 40));  // held still: a long press at 600
+    // Held, it aims; a second finger tapped meanwhile turns back where it aims.
+    raw.AddRawPointer(100, Finger(W::TouchDown, 30, 40));
+    RawPointer second = Finger(W::TouchDown, 200, 40);
+    second.finger = 2;
+    raw.AddRawPointer(550, second);
+    second.what = W::TouchUp;
+    raw.AddRawPointer(600, second);
     const auto a = FirstGesture(made);
     const auto b = FirstGesture(raw);
     EXPECT_EQ(a, b);
@@ -337,13 +343,13 @@ TEST(Headless, RawEventsMakeTheGesturesAtTheSamePassAsTheirMadeForms) {
   }
 }
 
-TEST(Headless, AScriptEndingWithAFingerHeldRunsOnToItsLongPress) {
+TEST(Headless, AScriptEndingWithAFingerHeldRunsOnToItsAimAndNoFurther) {
   HeadlessPlatform p;
   p.AddRawPointer(0, Finger(RawPointer::What::TouchDown, 5, 5));
-  const auto [ms, c] = FirstGesture(p);
-  EXPECT_EQ(c, PointerCommand::At(PointerCommand::Kind::LongPress, 5, 5));
-  EXPECT_EQ(ms, 504);
-  EXPECT_THROW(p.ReadPointer(), RunEnded);
+  EXPECT_THROW(FirstGesture(p), RunEnded) << "a hold gives nothing by itself";
+  EXPECT_GE(p.NowMs(), 150);
+  EXPECT_LT(p.NowMs(), 200);
+  EXPECT_EQ(p.PointerAim(), (ScreenPixel{5, 5}));
 }
 
 }  // namespace

@@ -643,15 +643,18 @@ TEST_F(Machine, AClickIsReadByThePassAtTheButtonsReleaseAfterAKeyBeforeIt) {
   EXPECT_EQ(read[1].at, At(150ms + 500us)) << "the machine woke for it, as for a key";
 }
 
-TEST_F(Machine, AFingerHeldStillIsALongPressAtHalfASecondWhileStillDown) {
+TEST_F(Machine, AFingerHeldStillAimsWhileDownAndTheLiftTapsThere) {
   using W = RawPointer::What;
   fake_->ArrivePointer(100ms, Raw(W::TouchDown, 50, 60, 7));
   fake_->ArrivePointer(2s, Raw(W::TouchUp, 50, 60, 7));
+  EXPECT_TRUE(ReadPasses(*m_, 260ms).empty()) << "a hold gives nothing by itself";
+  EXPECT_EQ(m_->PointerAim(), (ScreenPixel{50, 60}));
   const auto read = ReadPasses(*m_, 3s);
   ASSERT_EQ(read.size(), 1u);
-  EXPECT_EQ(read[0].gesture, PointerCommand::At(PointerCommand::Kind::LongPress, 50, 60));
-  EXPECT_GE(read[0].at, At(600ms));
-  EXPECT_LE(read[0].at, At(600ms + 8ms));
+  EXPECT_EQ(read[0].gesture, PointerCommand::At(PointerCommand::Kind::Tap, 50, 60));
+  EXPECT_GE(read[0].at, At(2s));
+  EXPECT_LE(read[0].at, At(2s + 8ms));
+  EXPECT_FALSE(m_->PointerAim());
 }
 
 TEST_F(Machine, ADragPastItsSlopComesAsOneStretchAndNoTap) {

@@ -5,11 +5,15 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "display/layout.h"
+#include "game/palette.h"
 #include "platform/pc_keys.h"
 #include "play/play_loop.h"
 #include "rules/hand_board.h"
@@ -329,6 +333,55 @@ TEST_F(PointerLevel, TheDragLeftOverDoesNotOutliveTheLevel) {
   sys.AddPlainKey(400, pc::kEsc);
   PlayLevel(g, b);
   EXPECT_EQ(g.View.ScrollX, 0) << "50 + 20 pixels, but the 50 were the last level's";
+}
+
+// A machine whose finger aims where the test says.
+class AimingMachine : public HeadlessPlatform {
+ public:
+  using HeadlessPlatform::HeadlessPlatform;
+  std::optional<ScreenPixel> PointerAim() override { return aim; }
+  std::optional<ScreenPixel> aim;
+};
+
+TEST(Aim, ThePlayLoopKeepsTheCellAimedAtWhileItPlaysAndNothingElse) {
+  AimingMachine sys;
+  sys.SetInstantDrawing(true);
+  sys.InitGraph();
+  auto game = std::make_unique<Game>(sys);
+  Game& g = *game;
+  ResetLayout(g);
+  UsePlayViewport(g);
+  SetLevelPalette(g);
+  g.Clock.TimeLeft = 100.0;
+  Board& b = g.CurrentBoard;
+  b = FourByFour();
+  test::ShowBoard(g, b);
+  const test::ScreenRect cell = test::CellOnScreen(g, 3, 2);
+  struct Seen {
+    int x, y;
+    bool in_play;
+  };
+  std::vector<Seen> seen;
+  const auto look = [&](std::int64_t ms) {
+    sys.At(ms, [&] { seen.push_back({g.Aim.X, g.Aim.Y, g.Flow.InPlay}); });
+  };
+  sys.At(100, [&] { sys.aim = ScreenPixel{cell.x2, cell.y1}; });
+  look(140);
+  sys.At(150, [&] { sys.aim = ScreenPixel{cell.x2 + 1, cell.y1}; });  // the next cell
+  look(190);
+  sys.At(200, [&] { sys.aim = ScreenPixel{5, 5}; });  // the panel
+  look(240);
+  sys.At(250, [&] { sys.aim = ScreenPixel{cell.x1, cell.y2}; });
+  sys.AddPlainKey(300, pc::kEsc);
+  PlayLevel(g, b);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(std::make_pair(seen[0].x, seen[0].y), std::make_pair(3, 2));
+  EXPECT_EQ(std::make_pair(seen[1].x, seen[1].y), std::make_pair(4, 2));
+  EXPECT_EQ(std::make_pair(seen[2].x, seen[2].y), std::make_pair(0, 0)) << "off the cells";
+  EXPECT_TRUE(seen[0].in_play && seen[1].in_play && seen[2].in_play);
+  EXPECT_EQ(std::make_pair(int{g.Aim.X}, int{g.Aim.Y}), std::make_pair(0, 0)) << "the level over";
+  EXPECT_FALSE(g.Flow.InPlay);
+  EXPECT_EQ(b.At(3, 2).Kind, Horizontal) << "aiming turns nothing";
 }
 
 }  // namespace

@@ -310,8 +310,17 @@ TEST_F(ReplayTest, RawPointerEventsReplayAsTheGesturesTheyMake) {
       {22800, "mclick:340,260", {{0, "mouse:down:middle:340,260"}, {0, "mouse:up:middle:340,260"}}},
       {23100, "tap:320,240", {{0, "finger:0:down:320,240"}, {0, "finger:0:up:320,240"}}},
       {23700, "tap:320,240", {{0, "finger:0:down:320,240"}, {0, "finger:0:up:320,240"}}},
-      // Held still for the long press, which comes at once, half a second on.
-      {24200, "longpress:320,240", {{-500, "finger:1:down:320,240"}, {100, "finger:1:up:320,240"}}},
+      // Held, it aims; slid, the aim goes with it; lifted, it taps where it aimed.
+      {24100,
+       "tap:330,250",
+       {{-300, "finger:4:down:320,240"}, {-100, "finger:4:move:330,250"}, {0, "finger:4:up:400,400"}}},
+      // Two fingers tapped together: the turn back.
+      {24200,
+       "longpress:320,240",
+       {{0, "finger:1:down:320,240"},
+        {0, "finger:2:down:400,240"},
+        {0, "finger:2:up:400,240"},
+        {0, "finger:1:up:320,240"}}},
       {24900, "wheel:up", {{0, "wheel:up"}}},
       {25200,
        "drag:320,240,200,180",

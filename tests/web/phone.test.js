@@ -140,3 +140,82 @@ test('the hint keys say what a hint costs and gives, and what each one fixes', {
   for (const h of words.hints) assert.match(h.label, /^Hint: \S+ (piece|from cursor)$/, `"${h.label}" says what it fixes`);
   assert.deepEqual(page.problems, []);
 });
+
+// The words as text: where the 8x8 letters would be under 10 CSS px, each
+// line of the screen beside the picture, at 12 CSS px or more.
+async function wordsShown(page) {
+  return page.evaluate(() => {
+    const box = document.getElementById('words');
+    const b = box.getBoundingClientRect();
+    return {
+      hidden: box.hidden,
+      lines: [...box.querySelectorAll('p')].map((p) => {
+        const r = p.getBoundingClientRect();
+        return { text: p.textContent, px: parseFloat(getComputedStyle(p).fontSize),
+          seen: r.top >= b.top && r.top < b.bottom && r.bottom <= innerHeight && r.right <= innerWidth };
+      }),
+    };
+  });
+}
+
+for (const [w, h] of [[844, 390], [390, 844]]) {
+  test(`on ${w}x${h} the letter, the legend and the closing lines are text of 12 CSS px beside the picture`,
+    { timeout: 180000 }, async (t) => {
+      const browser = await web.launch();
+      t.after(() => browser.close());
+      const page = await phonePage(browser, w, h, '?seed=3');
+      await web.waitForFrameIn(page, 'title');
+      assert.equal((await wordsShown(page)).hidden, true, 'the title has no words to show');
+      await page.keyboard.press('Enter');
+      await web.waitForPhase(page, 'notice');
+      await web.waitUntil(page, 'the letter beside the picture', () => !document.getElementById('words').hidden);
+      const letter = await wordsShown(page);
+      assert.equal(letter.lines[0].text, 'Subject: What it is...');
+      assert.ok(letter.lines[0].px >= 12, `the letter's first line at ${letter.lines[0].px} CSS px`);
+      assert.ok(letter.lines[0].seen, 'the first line in sight');
+      assert.equal(letter.lines.length, 24, 'every line of the letter');
+      assert.equal(letter.lines.at(-1).text, 'KipP');
+
+      await page.keyboard.press('Enter');
+      await web.waitUntil(page, 'the clock running', () => window.pipelink.status.phase === 'level' &&
+        window.pipelink.status.takesKeys && window.pipelink.status.timeLeft < 100);
+      const legend = await wordsShown(page);
+      assert.match(legend.lines[0].text, /fixes one piece/, 'how to play by touch first');
+      assert.deepEqual(legend.lines.slice(1, 3).map((l) => l.text), ['tap a piece: CursoR', 'tap it again; two fingers: back: FliPLinK']);
+      assert.ok(legend.lines.every((l) => l.px >= 12));
+      assert.ok(!legend.lines.some((l) => /Arrow keys|Num Lock|Spacebar/.test(l.text)), 'no keys a phone lacks');
+
+      await page.keyboard.press('Escape');
+      await web.waitForPhase(page, 'closing');
+      await web.waitUntil(page, 'the closing lines', () => document.querySelector('#words p') &&
+        document.querySelector('#words p').textContent === '4 Wenna');
+      const closing = await wordsShown(page);
+      assert.equal(closing.lines.length, 9);
+      assert.ok(closing.lines.every((l) => l.px >= 12));
+      assert.deepEqual(page.problems, []);
+    });
+}
+
+test('the pad takes nothing while a board appears, and takes keys again once its clock runs', { timeout: 120000 },
+  async (t) => {
+    const browser = await web.launch();
+    t.after(() => browser.close());
+    const page = await phonePage(browser, 844, 390, '?skip-intro&seed=3');
+    const pad = () => page.$$eval('#keys button', (bs) => bs.map((b) => b.getAttribute('aria-disabled')));
+    const sound = '#keys button[data-key=F8]';
+    for (const level of [1, 2]) {
+      await web.waitUntil(page, 'the board appearing', (n) => window.pipelink.status.phase === 'level' &&
+        window.pipelink.status.level === n && !window.pipelink.status.takesKeys, level);
+      assert.ok((await pad()).every((a) => a === 'true'), `level ${level}: every key aria-disabled`);
+      await tapOn(page, sound);
+      await web.waitUntil(page, 'the clock running', () => window.pipelink.status.takesKeys &&
+        window.pipelink.status.timeLeft < 100);
+      assert.ok((await pad()).every((a) => a === null), `level ${level}: the keys taking again`);
+      const s = await status(page);
+      assert.equal(s.soundOn, level === 2, 'the tap while the board appeared did nothing');
+      await tapOn(page, sound);
+      await web.waitUntil(page, 'a tap acting as its key', (on) => window.pipelink.status.soundOn === on, level === 1);
+      if (level === 1) await page.keyboard.press('F1');
+    }
+    assert.deepEqual(page.problems, []);
+  });

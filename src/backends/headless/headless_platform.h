@@ -138,7 +138,7 @@ class HeadlessPlatform : public RealTimeMachine {
   void AddRawPointer(std::int64_t ms, const RawPointer& p);
   // A gesture at its time: a click or a tap goes in as the press and the
   // release it is made of, a wheel step as the wheel's, a drag as the press,
-  // the move and the release; a long press, a pinch step, and a drag no
+  // the move and the release; a two-finger tap, a pinch step, and a drag no
   // player could make (within the slop, or a later stretch alone) go in made.
   void AddPointer(std::int64_t ms, const PointerCommand& c);
   void Add(const ScriptedKey& line);

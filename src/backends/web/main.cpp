@@ -2,20 +2,29 @@
 // page says so and offers another game.
 #include <emscripten.h>
 
+#include <array>
 #include <exception>
 #include <memory>
 #include <string>
 
 #include "backends/web/web_address.h"
 #include "backends/web/web_platform.h"
+#include "display/layout.h"
+#include "display/panel.h"
 #include "flow/flow.h"
 #include "game/game.h"
+#include "screens/closing.h"
+#include "screens/notice.h"
 
 // clang-format off
 // What the page shows its tests of the game: they wait on the phase, and
 // look at the clock and the cursor, never on a fixed sleep.
+// takesKeys: false while the game lets keys go by unread. aimX and aimY: the
+// cell a finger aims at (0 for none); aimAt: the screen pixel it aims at. board: where the cells are, in screen
+// pixels: the first one's top left, their size, and the play viewport.
 EM_JS(void, PagePublish, (const char* phase, int level, double time_left, double time_rate,
-                         int cursor_x, int cursor_y, int sound_on, double waited_ms), {
+                         int cursor_x, int cursor_y, int sound_on, double waited_ms, int takes_keys,
+                         int aim_x, int aim_y, int aim_px, int aim_py, const int* board), {
   Module.page.status({
     phase: UTF8ToString(phase),
     level: level,
@@ -25,7 +34,21 @@ EM_JS(void, PagePublish, (const char* phase, int level, double time_left, double
     cursorY: cursor_y,
     soundOn: sound_on != 0,
     waitedMs: waited_ms,
+    takesKeys: takes_keys != 0,
+    aimX: aim_x,
+    aimY: aim_y,
+    aimAt: aim_px < 0 ? null : [aim_px, aim_py],
+    board: { width: HEAP32[board >> 2], height: HEAP32[(board >> 2) + 1], left: HEAP32[(board >> 2) + 2],
+             top: HEAP32[(board >> 2) + 3], cell: HEAP32[(board >> 2) + 4],
+             view: [HEAP32[(board >> 2) + 5], HEAP32[(board >> 2) + 6], HEAP32[(board >> 2) + 7],
+                    HEAP32[(board >> 2) + 8]] },
   });
+});
+// The screen's words for a page that shows them as text beside the picture:
+// lines joined by new lines; the legend as key, tab, name, a line each.
+EM_JS(void, PageWords, (const char* letter, const char* closing, const char* legend), {
+  Module.page.words(UTF8ToString(letter).split('\n'), UTF8ToString(closing).split('\n'),
+                    UTF8ToString(legend).split('\n').map((l) => l.split('\t')));
 });
 EM_JS(void, PageEnded, (int code, const char* why), { Module.page.ended(code, UTF8ToString(why)); });
 // The address's search part, "?seed=5" or "": its length in UTF-8 bytes, and
@@ -44,16 +67,47 @@ struct Published {
   int cursor_x = -1, cursor_y = -1;
   bool sound_on = false;
   double waited_ms = 0;
+  bool takes_keys = true;
+  int aim_x = 0, aim_y = 0;
+  pipelink::ScreenPixel aim_at{-1, -1};
+  std::array<int, 9> board{};
   bool operator==(const Published&) const = default;
 };
 
-void Publish(const pipelink::Game& g, const pipelink::WebPlatform& sys, Published& last) {
-  const Published now{g.Flow.CurrentPhase, g.Flow.LevelsStarted, g.Clock.TimeLeft, g.CurrentBoard.TimeRate,
-                      g.Cursor.CursorX,    g.Cursor.CursorY,     g.Sound.SoundOn,  sys.WaitedMs()};
+void Publish(const pipelink::Game& g, pipelink::WebPlatform& sys, Published& last) {
+  const pipelink::Rect v = pipelink::PlayViewport(g);
+  const pipelink::ScreenPixel aim_at = sys.PointerAim().value_or(pipelink::ScreenPixel{-1, -1});
+  const Published now{g.Flow.CurrentPhase,
+                      g.Flow.LevelsStarted,
+                      g.Clock.TimeLeft,
+                      g.CurrentBoard.TimeRate,
+                      g.Cursor.CursorX,
+                      g.Cursor.CursorY,
+                      g.Sound.SoundOn,
+                      sys.WaitedMs(),
+                      g.Flow.CurrentPhase != pipelink::Phase::Level || g.Flow.InPlay,
+                      g.Aim.X,
+                      g.Aim.Y,
+                      aim_at,
+                      {g.CurrentBoard.Width, g.CurrentBoard.Height, v.Left + pipelink::BoardLeft(g),
+                       v.Top + pipelink::BoardTop(g), g.View.CellSize, v.Left, v.Top, v.Right, v.Bottom}};
   if (now == last) return;
   last = now;
   PagePublish(pipelink::PhaseName(now.phase), now.level, now.time_left, now.time_rate, now.cursor_x,
-              now.cursor_y, now.sound_on ? 1 : 0, now.waited_ms);
+              now.cursor_y, now.sound_on ? 1 : 0, now.waited_ms, now.takes_keys ? 1 : 0, now.aim_x, now.aim_y,
+              now.aim_at.x, now.aim_at.y, now.board.data());
+}
+
+// The letter, the closing screen and the legend, from the game's own texts.
+void PublishWords() {
+  std::string letter, closing, legend;
+  for (const pipelink::NoticeLine& l : pipelink::NoticeLines()) letter.append(l.Text).append("\n");
+  for (const pipelink::ClosingText& l : pipelink::ClosingTexts()) closing.append(l.Text).append("\n");
+  for (const pipelink::LegendEntry& e : pipelink::KeyLegendEntries())
+    legend.append(e.Key).append("\t").append(e.Name).append("\n");
+  for (std::string* s : {&letter, &closing, &legend})
+    if (!s->empty()) s->pop_back();
+  PageWords(letter.c_str(), closing.c_str(), legend.c_str());
 }
 
 }  // namespace
@@ -79,6 +133,7 @@ int main() {
     auto sys = std::make_unique<pipelink::WebPlatform>(address.options);
     auto game = std::make_unique<pipelink::Game>(*sys);
     Published last;
+    PublishWords();
     sys->OnSleep([&] { Publish(*game, *sys, last); });
     try {
       pipelink::RunGame(*game, address.skip_intro ? pipelink::Intro::Skipped : pipelink::Intro::Shown);
