@@ -15,6 +15,8 @@ const kMarker = '<!--pipelink-head-->';
 const kFavicon = path.join(root, 'data', 'icons', 'hicolor', '32x32', 'apps', 'pipelink.png');
 const kIcons = ['192', '512', 'maskable-512'].map((n) => `icons/pipelink-${n}.png`);
 const kWeb = path.join(root, 'src', 'backends', 'web');
+// What the service worker keeps, so that the page plays again offline.
+const kKept = ['index.html', 'pipelink.webmanifest', ...kIcons];
 
 function withHead(page, head) {
   const at = page.indexOf(kMarker);
@@ -59,17 +61,17 @@ function layOut(linkedPage, outDir) {
   files.set('pipelink.webmanifest', fs.readFileSync(path.join(kWeb, 'pipelink.webmanifest')));
   for (const icon of kIcons) files.set(icon, fs.readFileSync(path.join(root, 'data', 'icons', 'web', path.basename(icon))));
 
-  // The build's name: a hash of everything the worker keeps.
+  // The build's name: a hash of everything the worker keeps. The worker
+  // gets both written in, so the list is said here alone.
   const hash = crypto.createHash('sha256');
-  for (const name of ['index.html', 'pipelink.webmanifest', ...kIcons]) {
-    hash.update(name + '\0').update(files.get(name)).update('\0');
-  }
+  for (const name of kKept) hash.update(name + '\0').update(files.get(name)).update('\0');
   const build = hash.digest('hex').slice(0, 16);
-  const worker = fs.readFileSync(path.join(kWeb, 'sw.js'), 'utf8');
-  if (!worker.includes("'@BUILD@'") || !worker.includes("'@PAGE_DIGEST@'")) {
-    throw new Error('sw.js must name its build as @BUILD@ and its page\'s digest as @PAGE_DIGEST@');
+  let worker = fs.readFileSync(path.join(kWeb, 'sw.js'), 'utf8');
+  for (const mark of ["'@BUILD@'", "'@PAGE_DIGEST@'", "'@FILES@'"]) {
+    if (!worker.includes(mark)) throw new Error(`sw.js must hold ${mark}`);
   }
-  files.set('sw.js', worker.replace("'@BUILD@'", `'${build}'`).replace("'@PAGE_DIGEST@'", `'${served.digest}'`));
+  worker = worker.replace("'@BUILD@'", `'${build}'`).replace("'@PAGE_DIGEST@'", `'${served.digest}'`);
+  files.set('sw.js', worker.replace("'@FILES@'", JSON.stringify(kKept)));
 
   fs.rmSync(outDir, { recursive: true, force: true });
   for (const [name, content] of files) {

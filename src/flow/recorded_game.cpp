@@ -102,9 +102,9 @@ MachineOptions PlaybackOptions(const Recording& r) {
 
 bool SetUpRecording(const CommandLine& cl, RecordingSetup& s, std::string& error) {
   s.intro = cl.skip_intro ? Intro::Skipped : Intro::Shown;
-  s.seeded = cl.seed.has_value();
-  s.seed = cl.seed.value_or(0);
-  s.instant_drawing = cl.instant_drawing;
+  s.seeded = cl.options.seeded;
+  s.seed = cl.options.seed;
+  s.instant_drawing = cl.options.instant_drawing;
   if (cl.record && cl.watch) {
     error = "--record and --watch go one at a time";
     return false;
@@ -130,7 +130,7 @@ bool SetUpRecording(const CommandLine& cl, RecordingSetup& s, std::string& error
   Recording header;
   header.seed = s.seed;
   header.skip_intro = cl.skip_intro;
-  header.instant_drawing = cl.instant_drawing;
+  header.instant_drawing = cl.options.instant_drawing;
   const std::string path = *cl.record;
   auto complained = std::make_shared<bool>(false);
   s.recorder = std::make_unique<GameRecorder>(header, [path, complained](const std::string& bytes) {

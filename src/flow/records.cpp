@@ -225,8 +225,10 @@ std::string ResultLine(const GameRecord& r, std::string_view link) {
   std::string line = "Pipelink, " + (r.day ? DayTitle(*r.day) : "seed " + std::to_string(r.seed)) + ": ";
   for (const LevelResult& l : r.levels) line += Mark(l);
   if (r.levels.empty()) line += "-";
-  line += " " + Plural(r.hints, "hint", "hints");
-  if (!link.empty()) line += "\n" + std::string(link);
+  // Appended piece by piece here and below: a C string + a string makes
+  // MinGW's GCC 12 warn of an overlap that cannot happen (-Wrestrict).
+  line.append(" ").append(Plural(r.hints, "hint", "hints"));
+  if (!link.empty()) line.append("\n").append(link);
   return line;
 }
 
@@ -250,15 +252,16 @@ std::vector<std::string> SummaryLines(const RecordsSummary& s) {
 std::string RecordsReport(const std::vector<GameRecord>& records, CivilDate today) {
   std::string out;
   for (const std::string& line : SummaryLines(Summarize(records, today))) out += line + "\n";
-  out +=
-      "\n" + Plural(static_cast<int>(records.size()), "game", "games") + (records.empty() ? "" : ":") + "\n";
+  out.append("\n").append(Plural(static_cast<int>(records.size()), "game", "games"));
+  out.append(records.empty() ? "" : ":").append("\n");
   for (const GameRecord& r : records) {
     out += IsoStamp(r.started) + "  " + (r.day ? DayTitle(*r.day) : "seed " + std::to_string(r.seed)) + ", " +
            Plural(r.LevelsSolved(), "level", "levels") + " solved of " + std::to_string(r.levels_reached) +
            ", " + Plural(r.hints, "hint", "hints");
     std::string lefts;
     for (const LevelResult& l : r.levels)
-      if (l.end == LevelEnd::Solved) lefts += (lefts.empty() ? "" : " ") + Fixed2(l.time_left) + "%";
+      if (l.end == LevelEnd::Solved)
+        lefts.append(lefts.empty() ? "" : " ").append(Fixed2(l.time_left)).append("%");
     if (!lefts.empty()) out += ", time left at the solves: " + lefts;
     out += "\n";
     if (r.day) out += "  " + ResultLine(r) + "\n";

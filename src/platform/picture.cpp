@@ -156,4 +156,16 @@ void DrawPicture(const std::uint8_t* entries, const std::array<std::uint32_t, 16
   }
 }
 
+std::array<std::uint32_t, 16> EntryColoursAs(const std::array<std::uint32_t, 16>& colours,
+                                             ColourBytes bytes) {
+  std::array<std::uint32_t, 16> out{};
+  for (std::size_t e = 0; e < colours.size(); ++e) {
+    const std::uint32_t c = colours[e] & 0xffffffu;
+    out[e] = bytes == ColourBytes::kBgr0
+                 ? c
+                 : 0xff000000u | ((c & 0xffu) << 16) | (c & 0xff00u) | ((c >> 16) & 0xffu);
+  }
+  return out;
+}
+
 }  // namespace pipelink

@@ -16,6 +16,11 @@ struct PixelRect {
   bool operator==(const PixelRect&) const = default;
 };
 
+// The screen, in its own pixels.
+inline constexpr int kScreenW = Graphics::kWidth;
+inline constexpr int kScreenH = Graphics::kHeight;
+inline constexpr PixelRect kWholeScreen{0, 0, kScreenW, kScreenH};
+
 // The smallest rectangle holding both.
 PixelRect Union(const PixelRect& a, const PixelRect& b);
 // What both cover; empty when nothing.
@@ -67,5 +72,11 @@ int ScreenPixelUnder(int d, int span, int screen);
 // visible on a small desktop.
 void DrawPicture(const std::uint8_t* entries, const std::array<std::uint32_t, 16>& colours,
                  const PixelRect& place, const PixelRect& rect, std::uint32_t* out, int pitch);
+
+// The entries' colours (Graphics::EntryColours, 0x00RRGGBB) as 32-bit words
+// whose bytes lie in memory, on a little-endian machine, as R, G, B, 255 (a
+// canvas's pixels) or as B, G, R, 0 (a Windows colour table's entries).
+enum class ColourBytes { kRgba, kBgr0 };
+std::array<std::uint32_t, 16> EntryColoursAs(const std::array<std::uint32_t, 16>& colours, ColourBytes bytes);
 
 }  // namespace pipelink

@@ -105,8 +105,10 @@ class Platform {
   // IntroSkipped.
   virtual void IntroShowing(bool /*showing*/) {}
 
-  // The seed for Randomize: from the clock on a real machine, from the chosen
-  // seed (and then values derived from it) in a headless run.
+  // The seed for Randomize. With a chosen seed (--seed, the page's ?seed; a
+  // headless run always has one) the first call hands it out and each later
+  // call a value derived from it (SeedForRandomize), alike on every machine;
+  // without one, a real machine takes it from its clocks (SeedFromClocks).
   virtual std::uint64_t RandomizeSeed() = 0;
 
   virtual void ConsoleLine(std::string_view line) = 0;

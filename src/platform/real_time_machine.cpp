@@ -9,7 +9,6 @@ namespace pipelink {
 
 namespace {
 
-constexpr PixelRect kWholeScreen{0, 0, Graphics::kWidth, Graphics::kHeight};
 // While the game runs without sleeping (passes due back to back, a pass
 // polling the keyboard and then waiting), input is taken in at most this
 // often: each look costs the backend a system call or two.
@@ -119,7 +118,14 @@ void RealTimeMachine::TakeInput() {
         if (hidden_) break;
         hidden_ = true;
         clock_.Stop(at);
-        if (audio_open_) backend_->PauseAudio(true);
+        // A paused device still wakes its thread: one with nothing left to
+        // play closes, and the next tone opens it again.
+        if (audio_open_ && !tone_on_ && clock_.At(at) >= last_tone_ + kAudioTail) {
+          audio_close_at_ = clock_.At(at);
+          CloseAudioIfDue(clock_.At(at));
+        } else if (audio_open_) {
+          backend_->PauseAudio(true);
+        }
         break;
       case InputEvent::Kind::Shown:
         if (!hidden_) break;
@@ -729,7 +735,7 @@ bool RealTimeMachine::OpenDevice() {
   }
   if (!audio_complained_) {
     audio_complained_ = true;
-    std::fprintf(stderr, "Pipelink: no sound (%s)\n", why.c_str());
+    backend_->ConsoleLine("Pipelink: no sound (" + why + ")");
   }
   return false;
 }

@@ -98,16 +98,14 @@ TEST_F(LevelFaultTest, AFloodOfKeysLeavesTheGameResponsive) {
   const int bar = BarPixels(*before);
 
   // 2,000 cursor moves as fast as xdotool types them; the keyboard buffer
-  // keeps 15 and drops the rest.
+  // keeps 15 and drops the rest. How fast that is depends on the machine's
+  // load, not on the game: what counts is what the game does after.
   std::vector<std::string> keys;
   for (int i = 0; i < 1000; ++i) {
     keys.push_back("Right");
     keys.push_back("Down");
   }
-  const auto flood = Clock::now();
   Keys(win, keys);
-  const auto typed = Clock::now() - flood;
-  EXPECT_LT(typed, 5s) << "xdotool took " << std::chrono::duration_cast<milliseconds>(typed).count() << " ms";
   ASSERT_TRUE(game_->Running());
 
   // The window still follows the game: the picture settles and the clock runs.

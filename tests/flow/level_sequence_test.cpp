@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <iomanip>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "flow/flow.h"
 #include "game/game.h"
 #include "platform/pc_keys.h"
+#include "platform/rng.h"
 
 namespace pipelink {
 namespace {
@@ -137,6 +139,82 @@ TEST(LevelSequence, EachPinnedSeedGivesItsBoards) {
     std::string asCode;
     for (const std::string& f : got) asCode += "\n    \"" + f + "\",";
     EXPECT_EQ(got, pin.Levels) << "seed " << pin.Seed << " now gives:" << asCode;
+  }
+}
+
+// Games played one after another on one machine, each ended with Esc as
+// soon as its first level's play has begun: the first board of each. The
+// machine hands every Randomize after the first a seed derived from the
+// chosen one, so the second and third games have boards of their own.
+std::vector<std::string> FirstBoardsOfGames(std::uint64_t seed, int games) {
+  HeadlessPlatform sys(seed);
+  sys.SetEndWhenScriptUsedUp(false);
+  sys.SetUntil(300000LL * games);  // where a stuck run ends: a game here takes about a minute
+  std::vector<std::string> boards;
+  const Game* g = nullptr;  // the game being played
+  bool clockReset = false, seen = false, closing = false;
+  sys.Every(10, [&] {
+    if (!g) return;
+    if (g->Flow.CurrentPhase == Phase::Closing && !closing) {
+      closing = true;
+      sys.AddPlainKey(sys.NowMs() + 5000, ' ');
+    }
+    if (seen || g->Flow.CurrentPhase != Phase::Level) return;
+    if (!clockReset) {
+      clockReset = g->Clock.TimeLeft == 100.0;
+      return;
+    }
+    if (g->Clock.TimeLeft == 100.0) return;
+    seen = true;
+    boards.push_back(Fingerprint(g->CurrentBoard));
+    sys.AddPlainKey(sys.NowMs(), pc::kEsc);
+  });
+  for (int i = 0; i < games; ++i) {
+    const auto game = std::make_unique<Game>(sys);
+    g = game.get();
+    clockReset = seen = closing = false;
+    const std::int64_t start = sys.NowMs();
+    sys.AddPlainKey(start + 20000, ' ');  // ends the title
+    sys.AddPlainKey(start + 40000, ' ');  // ends the letter
+    try {
+      RunGame(*game);
+    } catch (const RunEnded& e) {
+      ADD_FAILURE() << "seed " << seed << ": game " << i + 1 << " still running at " << e.ms << " ms";
+      g = nullptr;
+      break;
+    }
+    g = nullptr;
+    EXPECT_TRUE(seen) << "seed " << seed << ": game " << i + 1 << " ended before its first level";
+  }
+  return boards;
+}
+
+TEST(LevelSequence, TheSecondAndThirdGameOfARunHaveTheirPinnedBoards) {
+  // The first game's board is the pinned first level of the seed.
+  const std::vector<PinnedSeed> kGames = {
+      {1,
+       {
+           "19x7 upright entry 7,1 exit 2,7 cells 0cdbb3b004c40060",
+           "17x17 sideways entry 1,7 exit 17,11 cells 29ff7edf96951b6b",
+           "11x19 upright entry 2,1 exit 9,19 cells ab1565a2eb31e707",
+       }},
+      {7,
+       {
+           "12x20 sideways entry 1,6 exit 12,7 cells cc825bf2207ba178",
+           "9x18 upright entry 5,1 exit 4,18 cells 9321ef73c4a67ad8",
+           "32x34 sideways entry 1,26 exit 32,21 cells 5b72a7efb68f704e",
+       }},
+  };
+  for (const PinnedSeed& pin : kGames) {
+    const std::vector<std::string> got = FirstBoardsOfGames(pin.Seed, 3);
+    std::string asCode;
+    for (const std::string& f : got) asCode += "\n    \"" + f + "\",";
+    EXPECT_EQ(got, pin.Levels) << "seed " << pin.Seed << " now gives:" << asCode;
+    // Each game takes two Randomizes (its start and its closing screen), so
+    // the second and third games start from the machine's third and fifth.
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(FirstBoardsOfGames(SeedForRandomize(pin.Seed, 2), 1), std::vector<std::string>{got[1]});
+    EXPECT_EQ(FirstBoardsOfGames(SeedForRandomize(pin.Seed, 4), 1), std::vector<std::string>{got[2]});
   }
 }
 

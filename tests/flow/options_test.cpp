@@ -41,10 +41,10 @@ TEST(CommandLine, GoodCommandLinesSetTheOptions) {
     for (const auto& a : g.args) line += a + " ";
     const CommandLine cl = ParseCommandLine(g.args);
     EXPECT_EQ(cl.action, Asked::kRun) << line << cl.error;
-    EXPECT_EQ(cl.fullscreen, g.fullscreen) << line;
-    EXPECT_EQ(cl.scale, g.scale) << line;
-    EXPECT_EQ(cl.seed, g.seed) << line;
-    EXPECT_EQ(cl.instant_drawing, g.instant) << line;
+    EXPECT_EQ(cl.options.fullscreen, g.fullscreen) << line;
+    EXPECT_EQ(cl.options.scale, g.scale) << line;
+    EXPECT_EQ(cl.options.seeded ? std::optional(cl.options.seed) : std::nullopt, g.seed) << line;
+    EXPECT_EQ(cl.options.instant_drawing, g.instant) << line;
     EXPECT_FALSE(cl.skip_intro) << line;
   }
   EXPECT_TRUE(ParseCommandLine({"--skip-intro"}).skip_intro);
@@ -161,6 +161,13 @@ TEST(CommandLine, APlayableLineAsksForTheWindow) {
   std::ostringstream out, err;
   EXPECT_EQ(AnswerWithoutWindow(ParseCommandLine({"--scale", "2"}), out, err), std::nullopt);
   EXPECT_EQ(out.str() + err.str(), "");
+}
+
+TEST(CommandLine, TheHelpFitsAnEightyColumnTerminal) {
+  std::istringstream lines(HelpText());
+  int n = 0;
+  for (std::string line; std::getline(lines, line); ++n) EXPECT_LE(line.size(), kHelpWidth) << line;
+  EXPECT_GT(n, 10);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "flow/command_line.h"
+#include "platform/command_line.h"
 #include "platform/pc_keys.h"
 #include "support/scratch_folder.h"
 #include "support/test_support.h"

@@ -95,8 +95,9 @@ class FakeBackend : public MachineBackend {
   }
   void Tone(double at_ms, int hz) override { tones.push_back({at_ms, hz}); }
   void PauseAudio(bool paused) override { audio_paused = paused; }
-  void ConsoleLine(std::string_view) override {}
+  void ConsoleLine(std::string_view line) override { console.emplace_back(line); }
 
+  std::vector<std::string> console;
   std::vector<Slept> slept;
   std::vector<Frame> frames;
   std::vector<Played> tones;
@@ -553,6 +554,35 @@ TEST_F(Machine, WithSoundOnTheDeviceRestsBetweenTonesAndEachToneKeepsItsStamp) {
   EXPECT_EQ(tones, want);
 }
 
+// Hidden, the device holds a tone still where it is; with nothing left to
+// play it closes at once (paused, it would still wake its thread), and the
+// next tone opens it again.
+TEST_F(Machine, HiddenWithNothingToPlayTheDeviceCloses) {
+  fake_->Arrive(300ms, InputEvent::Kind::Hidden);
+  fake_->Arrive(2s, InputEvent::Kind::Shown);
+  m_->SoundSwitched(true);
+  std::vector<Duration> clicks = {100ms, 1300ms};  // game time: the second after being shown
+  RunPasses(1500ms, [&](const Pass& p) {
+    if (clicks.empty() || p.at < At(clicks.front())) return;
+    clicks.erase(clicks.begin());
+    m_->Sound(400);
+    m_->Delay(4);
+    m_->NoSound();
+  });
+  ASSERT_TRUE(fake_->closed_at);
+  EXPECT_EQ(*fake_->closed_at, At(300ms));
+  EXPECT_EQ(fake_->opened, 2);
+  EXPECT_EQ(fake_->tones.size(), 4u);
+  // A tone sounding when the game is hidden is held where it is (the game
+  // then sleeps until it is shown, which here it never is).
+  fake_->Arrive(std::max(fake_->Now(), m_->PassTimeReal()) - kStart + 10ms, InputEvent::Kind::Hidden);
+  m_->Sound(100);
+  EXPECT_THROW(m_->Delay(250), NothingLeft);
+  EXPECT_TRUE(fake_->audio_open);
+  EXPECT_TRUE(fake_->audio_paused);
+  EXPECT_EQ(fake_->opened, 2);
+}
+
 TEST_F(Machine, WithoutADeviceThePlayerIsToldOnceWhenSoundGoesOn) {
   fake_->audio_device = false;
   testing::internal::CaptureStderr();
@@ -562,8 +592,9 @@ TEST_F(Machine, WithoutADeviceThePlayerIsToldOnceWhenSoundGoesOn) {
   m_->NoSound();
   m_->SoundSwitched(false);
   m_->SoundSwitched(true);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "Pipelink: no sound (no device here)\n");
+  // The line goes to the backend's console, as every console line does.
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(fake_->console, std::vector<std::string>{"Pipelink: no sound (no device here)"});
   EXPECT_EQ(fake_->opened, 2);
   EXPECT_TRUE(fake_->tones.empty());
 }

@@ -172,6 +172,15 @@ const GestureCase kCases[] = {
      nullptr,
      Turned(4, 3, Vertical)},
     {"RightClick", {On(K::RightClick, 1, 2)}, {kLeft, kDown, P('d')}, nullptr, Turned(1, 2, Vertical)},
+    // A corner shows the way it turned: a straight looks the same either way.
+    {"RightClickOnACornerTurnsItAnticlockwise",
+     {On(K::RightClick, 4, 4)},
+     {kRight, kRight, kDown, kDown, kDown, P('d')},
+     nullptr,
+     [](const Game& g, const Board& b) {
+       Turned(4, 4, CornerNE)(g, b);
+       Turned(2, 1, Vertical)(g, b);
+     }},
     {"MiddleClick", {On(K::MiddleClick, 1, 2)}, {kLeft, kDown, P('s')}, nullptr, Turned(1, 2, Horizontal)},
     {"ClickOnTheCursor", {On(K::Click, 2, 1)}, {P('f')}, nullptr, Turned(4, 4, CornerSW)},
     {"ClickOnTheLinksOtherCell",

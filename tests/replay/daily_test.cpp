@@ -43,8 +43,8 @@ TEST_F(DailyReplay, EachDayHasItsOwnBoardsAndSaysItsSeed) {
   test::TimeZone zone("Europe/Berlin");
   const auto now = test::LocalMoment(2026, 6, 1, 12, 0);
   const Run last = Daily({"2026-12-31"}, now), first = Daily({"2027-01-01"}, now);
-  ASSERT_EQ(last.code, kReplayOk) << last.err;
-  ASSERT_EQ(first.code, kReplayOk) << first.err;
+  ASSERT_EQ(last.code, kExitOk) << last.err;
+  ASSERT_EQ(first.code, kExitOk) << first.err;
   EXPECT_EQ(last.out, "Board of 2026-12-31: seed 20261231\n");
   EXPECT_EQ(first.out, "Board of 2027-01-01: seed 20270101\n");
   EXPECT_NE(last.first_board, first.first_board);
@@ -55,7 +55,7 @@ TEST_F(DailyReplay, EachDayHasItsOwnBoardsAndSaysItsSeed) {
   ASSERT_EQ(RunReplay({"--seed", "20261231", "--skip-intro", "--instant-drawing", "--until", "3000", "--dump",
                        "3000:" + dump},
                       out, err),
-            kReplayOk);
+            kExitOk);
   std::ifstream in(dump);
   const nlohmann::json j = nlohmann::json::parse(in);
   EXPECT_EQ(last.first_board, (nlohmann::json{{"Transposed", j["Transposed"]}, {"board", j["board"]}}));
@@ -66,13 +66,13 @@ TEST_F(DailyReplay, EachDayHasItsOwnBoardsAndSaysItsSeed) {
 TEST_F(DailyReplay, WithoutADateTodayIsTheLocalOne) {
   test::TimeZone zone("Europe/Berlin");
   const Run today = Daily({}, test::LocalMoment(2027, 1, 1, 0, 30));
-  ASSERT_EQ(today.code, kReplayOk) << today.err;
+  ASSERT_EQ(today.code, kExitOk) << today.err;
   EXPECT_EQ(today.out, "Board of 2027-01-01: seed 20270101\n");
   EXPECT_EQ(today.first_board, Daily({"2027-01-01"}, test::LocalMoment(2026, 3, 3, 3, 3)).first_board);
   // The next argument is an option, not the date.
   std::ostringstream out, err;
   EXPECT_EQ(RunReplay({"--daily", "--until", "10"}, out, err, test::LocalMoment(2026, 12, 31, 23, 59)),
-            kReplayOk);
+            kExitOk);
   EXPECT_EQ(out.str(), "Board of 2026-12-31: seed 20261231\n");
 }
 
@@ -94,13 +94,13 @@ TEST_F(DailyReplay, ADayWithoutBoardsIsRefusedInOneLine) {
   };
   for (const Case& c : table) {
     std::ostringstream out, err;
-    EXPECT_EQ(RunReplay(c.args, out, err, now), kReplayUsage) << c.line;
+    EXPECT_EQ(RunReplay(c.args, out, err, now), kExitUsage) << c.line;
     EXPECT_EQ(err.str().substr(0, err.str().find('\n')), c.line);
     EXPECT_EQ(out.str(), "");
   }
   // A clock far behind: today has no boards.
   std::ostringstream out, err;
-  EXPECT_EQ(RunReplay({"--daily"}, out, err, test::LocalMoment(2025, 6, 1, 12, 0)), kReplayUsage);
+  EXPECT_EQ(RunReplay({"--daily"}, out, err, test::LocalMoment(2025, 6, 1, 12, 0)), kExitUsage);
   EXPECT_EQ(
       err.str(),
       "pipelink-replay: the local clock says today is 2025-06-01, a day without boards: expected a date "

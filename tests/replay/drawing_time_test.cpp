@@ -50,7 +50,7 @@ class DrawingTimeReplay : public ::testing::Test {
       args.push_back(std::to_string(ms) + ":" + P("s" + std::to_string(ms) + ".png"));
     }
     std::ostringstream out, err;
-    EXPECT_EQ(RunReplay(args, out, err), kReplayOk) << err.str();
+    EXPECT_EQ(RunReplay(args, out, err), kExitOk) << err.str();
     std::vector<Picture> pictures;
     for (int ms : moments) pictures.push_back(ReadPng(P("s" + std::to_string(ms) + ".png")));
     return pictures;

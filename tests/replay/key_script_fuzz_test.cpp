@@ -294,8 +294,8 @@ TEST(KeyScriptFuzz, TheToolExitsZeroOrTwo) {
     std::ofstream(keys, std::ios::binary) << scripts[i];
     const test::ToolRun run =
         test::RunTool({"--keys", keys, "--until", "3000", "--dump", "2000:d.json"}, d.path().string());
-    EXPECT_TRUE(run.code == kReplayOk || run.code == kReplayUsage) << run.code << " " << run.err;
-    if (run.code == kReplayUsage) {
+    EXPECT_TRUE(run.code == kExitOk || run.code == kExitUsage) << run.code << " " << run.err;
+    if (run.code == kExitUsage) {
       ASSERT_FALSE(run.err.empty());
       EXPECT_EQ(run.err.back(), '\n');
       EXPECT_TRUE(test::IsOneSafeLine(run.err.substr(0, run.err.size() - 1))) << run.err;

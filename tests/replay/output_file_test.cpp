@@ -109,7 +109,7 @@ TEST(OutputFile, AnOutputThatIsTheKeyScriptOrAnotherOutputIsRefused) {
     fs::create_symlink("made.json", d / "nowhere");
     const auto before = Listing(d.path());
     const test::ToolRun r = RunTool(c.args, d.path().string());
-    EXPECT_EQ(r.code, kReplayUsage);
+    EXPECT_EQ(r.code, kExitUsage);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind("pipelink-replay: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -125,7 +125,7 @@ TEST(OutputFile, AnOutputThatIsTheKeyScriptOrAnotherOutputIsRefused) {
 TEST(OutputFile, AnOutputThatIsTheToolsStandardOutputIsRefused) {
   ScratchFolder d;
   const test::ToolRun r = RunTool({"--until", "100", "--tones", "out.txt"}, d.path().string(), d / "out.txt");
-  EXPECT_EQ(r.code, kReplayUsage);
+  EXPECT_EQ(r.code, kExitUsage);
   EXPECT_NE(r.err.find("--tones \"out.txt\" is the same file as standard output"), std::string::npos)
       << r.err;
   EXPECT_EQ(ReadWhole(d / "out.txt"), "");
@@ -168,7 +168,7 @@ TEST(OutputFile, AnOutputWrittenStraightThroughIntoAFileOfTheRunIsRefused) {
         "cd '" + d.path().string() + "' && exec '" + tool + "' --until 100 " + c.args + " 2>.stderr";
     const int status = std::system(("sh -c \"" + line + "\"").c_str());
     ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), kReplayUsage);
+    EXPECT_EQ(WEXITSTATUS(status), kExitUsage);
     const std::string err = ReadWhole(d / ".stderr");
     EXPECT_EQ(err.rfind("pipelink-replay: ", 0), 0u) << err;
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
@@ -211,7 +211,7 @@ TEST(OutputFile, OutputsThatDoNotReplaceMayShareAPlace) {
     std::vector<std::string> all = args;
     all.insert(all.end(), {"--until", "100"});
     const test::ToolRun r = RunTool(all, d.path().string());
-    EXPECT_EQ(r.code, kReplayOk) << r.err;
+    EXPECT_EQ(r.code, kExitOk) << r.err;
     EXPECT_EQ(ReadWhole(d / "k.txt"), kNoisyKeys);
   }
 }
@@ -223,7 +223,7 @@ TEST(OutputFile, AReplacedFileKeepsItsModeAndANewOneTakesTheUmask) {
     std::ofstream(d / "t.txt") << "old";
     fs::permissions(d / "t.txt", mode);
     const Outputs r = Replay({"--until", "100", "--tones", d / "t.txt", "--dump", "0:" + (d / "new.json")});
-    ASSERT_EQ(r.code, kReplayOk) << r.err;
+    ASSERT_EQ(r.code, kExitOk) << r.err;
     EXPECT_EQ(fs::status(d / "t.txt").permissions(), mode);
     EXPECT_NE(ReadWhole(d / "t.txt"), "old");
     const mode_t mask = umask(0);
@@ -244,7 +244,7 @@ TEST(OutputFile, AReplacedFileOfAnotherOwnerStaysTheirsWhenRunAsRoot) {
     ASSERT_EQ(chown((d / "t.txt").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     ASSERT_EQ(chmod((d / "t.txt").c_str(), mode), 0);
     const Outputs r = Replay({"--until", "100", "--tones", d / "t.txt"});
-    ASSERT_EQ(r.code, kReplayOk) << r.err;
+    ASSERT_EQ(r.code, kExitOk) << r.err;
     struct stat st;
     ASSERT_EQ(stat((d / "t.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode);
@@ -302,7 +302,7 @@ TEST(OutputFile, LinksAreFollowedAndTheirTargetsReplacedWhole) {
     c.setUp(d);
     const Outputs r = Replay(
         {"--until", "3000", "--dump", "2000:" + (d / "plain.json"), "--dump", "2000:" + (d / c.given)});
-    ASSERT_EQ(r.code, kReplayOk) << r.err;
+    ASSERT_EQ(r.code, kExitOk) << r.err;
     const std::string expected = ReadWhole(d / "plain.json");
     ASSERT_NE(expected.find("\"time_ms\": 2000"), std::string::npos);
     EXPECT_EQ(ReadWhole(d / c.target), expected);
@@ -318,7 +318,7 @@ TEST(OutputFile, AReaderOfTheOldFileKeepsItWhole) {
   const int old = open((d / "a.png").c_str(), O_RDONLY);
   ASSERT_GE(old, 0);
   const Outputs r = Replay({"--until", "1000", "--shot", "500:" + (d / "a.png")});
-  ASSERT_EQ(r.code, kReplayOk) << r.err;
+  ASSERT_EQ(r.code, kExitOk) << r.err;
   char buf[64];
   const ssize_t n = read(old, buf, sizeof buf);
   close(old);
@@ -331,7 +331,7 @@ TEST(OutputFile, DevicesStayDevices) {
   fs::create_symlink("/dev/null", d / "null");
   const Outputs r = Replay({"--until", "1000", "--shot", "500:/dev/null", "--dump", "500:" + (d / "null"),
                             "--tones", "/dev/null"});
-  EXPECT_EQ(r.code, kReplayOk) << r.err;
+  EXPECT_EQ(r.code, kExitOk) << r.err;
   EXPECT_TRUE(fs::is_character_file(fs::symlink_status("/dev/null")));
   EXPECT_TRUE(IsLink(d / "null"));
   EXPECT_FALSE(fs::exists("/dev/null.part"));
@@ -347,7 +347,7 @@ TEST(OutputFile, AFifoIsWrittenThroughToItsReader) {
   std::ofstream(d / "k.txt") << kNoisyKeys;
   const Outputs files =
       Replay({"--keys", d / "k.txt", "--shot", "70000:" + (d / "a.png"), "--tones", d / "tones.txt"});
-  ASSERT_EQ(files.code, kReplayOk) << files.err;
+  ASSERT_EQ(files.code, kExitOk) << files.err;
   ASSERT_NE(ReadWhole(d / "tones.txt"), "");
   std::atomic<bool> done = false;
   Outputs r;
@@ -370,7 +370,7 @@ TEST(OutputFile, AFifoIsWrittenThroughToItsReader) {
   }
   run.join();
   close(reader);
-  ASSERT_EQ(r.code, kReplayOk) << r.err;
+  ASSERT_EQ(r.code, kExitOk) << r.err;
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
   // The shot comes first, then the tones.
   EXPECT_EQ(got, ReadWhole(d / "a.png") + ReadWhole(d / "tones.txt"));
@@ -378,7 +378,7 @@ TEST(OutputFile, AFifoIsWrittenThroughToItsReader) {
 
 TEST(OutputFile, DashIsStandardOutput) {
   const Outputs r = Replay({"--until", "3000", "--dump", "2000:-"});
-  ASSERT_EQ(r.code, kReplayOk) << r.err;
+  ASSERT_EQ(r.code, kExitOk) << r.err;
   EXPECT_EQ(r.out.substr(0, 2), "{\n");
   EXPECT_NE(r.out.find("\"time_ms\": 2000"), std::string::npos);
 }
@@ -396,7 +396,7 @@ TEST(OutputFile, StandardOutputOfTheTool) {
     return a;
   };
   const test::ToolRun files = RunTool(with(d / "dump.json", d / "tones.txt"), d.path().string());
-  ASSERT_EQ(files.code, kReplayOk) << files.err;
+  ASSERT_EQ(files.code, kExitOk) << files.err;
   const std::string dump = ReadWhole(d / "dump.json"), tones = ReadWhole(d / "tones.txt");
   ASSERT_NE(tones.find(" 400\n"), std::string::npos) << "the script's clicks are in the tone log";
   const std::string expected = dump + files.out + tones;
@@ -411,7 +411,7 @@ TEST(OutputFile, StandardOutputOfTheTool) {
     SCOPED_TRACE(std::string(c.dump) + " " + c.tones + (c.toFile ? " into a file" : " into a pipe"));
     const test::ToolRun run = c.toFile ? RunTool(with(c.dump, c.tones), d.path().string(), d / "stdout.txt")
                                        : RunTool(with(c.dump, c.tones), d.path().string());
-    EXPECT_EQ(run.code, kReplayOk) << run.err;
+    EXPECT_EQ(run.code, kExitOk) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, expected);
     EXPECT_FALSE(fs::exists(d / "-"));
@@ -428,7 +428,7 @@ TEST(OutputFile, WhatCannotBeWrittenFailsAndIsLeftAlone) {
   for (const std::string& path : {d / "dir", d / "loop", d / "dirlink", d / "no/such/folder/x"}) {
     SCOPED_TRACE(path);
     const Outputs r = Replay({"--until", "1000", "--tones", path});
-    EXPECT_EQ(r.code, kReplayFailed);
+    EXPECT_EQ(r.code, kExitFailed);
     EXPECT_EQ(r.err.find("pipelink-replay: cannot write \""), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }

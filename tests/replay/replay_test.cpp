@@ -37,7 +37,7 @@ class ReplayTest : public ::testing::Test {
 TEST_F(ReplayTest, ShotAndDumpOfTheDocumentedShape) {
   ASSERT_EQ(Run({"--seed", "1", "--until", "5000", "--shot", "4000:" + P("a.png"), "--dump",
                  "4000:" + P("a.json")}),
-            kReplayOk)
+            kExitOk)
       << err.str();
   ASSERT_TRUE(fs::exists(P("a.png")));
   std::ifstream png(P("a.png"), std::ios::binary);
@@ -94,7 +94,7 @@ TEST_F(ReplayTest, ShotAndDumpOfTheDocumentedShape) {
 TEST_F(ReplayTest, LevelDumpHasTheWholeBorderedBoard) {
   // Get through the title and the notice with a key each, then look at the level.
   const std::string keys = Write("k.txt", "20000 space\n40000 space\n");
-  ASSERT_EQ(Run({"--keys", keys, "--until", "60000", "--dump", "59000:" + P("l.json")}), kReplayOk)
+  ASSERT_EQ(Run({"--keys", keys, "--until", "60000", "--dump", "59000:" + P("l.json")}), kExitOk)
       << err.str();
   std::ifstream in(P("l.json"));
   const nlohmann::json j = nlohmann::json::parse(in);
@@ -113,7 +113,7 @@ TEST_F(ReplayTest, GameEndsNormallyAndTonesAreLogged) {
   const std::string keys = Write("k.txt",
                                  "20000 space\n40000 space\n"
                                  "60000 f8\n+500 esc\n+20000 x\n");
-  ASSERT_EQ(Run({"--keys", keys, "--tones", P("t.txt"), "--dump", "999999999:" + P("end.json")}), kReplayOk)
+  ASSERT_EQ(Run({"--keys", keys, "--tones", P("t.txt"), "--dump", "999999999:" + P("end.json")}), kExitOk)
       << err.str();
   std::ifstream in(P("end.json"));
   const nlohmann::json j = nlohmann::json::parse(in);
@@ -123,7 +123,7 @@ TEST_F(ReplayTest, GameEndsNormallyAndTonesAreLogged) {
 }
 
 TEST_F(ReplayTest, ScriptUsedUpWhileWaitingIsANormalEnd) {
-  EXPECT_EQ(Run({"--seed", "3"}), kReplayOk) << err.str();
+  EXPECT_EQ(Run({"--seed", "3"}), kExitOk) << err.str();
   EXPECT_NE(out.str().find("used up"), std::string::npos);
   EXPECT_NE(out.str().find("(title)"), std::string::npos) << out.str();
 }
@@ -161,7 +161,7 @@ TEST_F(ReplayTest, BadArgumentsExitTwoWithOneLineAndNoFile) {
     std::vector<std::string> args = c.args;
     args.push_back("--shot");
     args.push_back("0:" + P("never.png"));
-    EXPECT_EQ(Run(args), kReplayUsage) << c.expected;
+    EXPECT_EQ(Run(args), kExitUsage) << c.expected;
     EXPECT_NE(err.str().find(c.expected), std::string::npos) << err.str();
     EXPECT_EQ(err.str().find("pipelink-replay: "), 0u);
     // A bad option is followed by the hint; a bad key script is not.
@@ -195,15 +195,15 @@ TEST_F(ReplayTest, AScriptOfTheLargestSizeIsRead) {
   while (text.size() + comment.size() <= kMaxKeyScriptBytes - key.size()) text += comment;
   text += std::string(kMaxKeyScriptBytes - key.size() - text.size(), '\n') + key;
   ASSERT_EQ(text.size(), kMaxKeyScriptBytes);
-  EXPECT_EQ(Run({"--keys", Write("largest.txt", text), "--until", "10"}), kReplayOk) << err.str();
-  EXPECT_EQ(Run({"--keys", Write("larger.txt", text + "\n"), "--until", "10"}), kReplayUsage);
+  EXPECT_EQ(Run({"--keys", Write("largest.txt", text), "--until", "10"}), kExitOk) << err.str();
+  EXPECT_EQ(Run({"--keys", Write("larger.txt", text + "\n"), "--until", "10"}), kExitUsage);
   EXPECT_NE(err.str().find("is larger than 16 MiB"), std::string::npos) << err.str();
 }
 
 TEST_F(ReplayTest, ScriptErrorsAreOneSafeLine) {
   const std::string hostile =
       Write("k\x1b.txt", "100 f\n200 \x1b]0;owned\x07" + std::string(5000, 'x') + "\n");
-  EXPECT_EQ(Run({"--keys", hostile}), kReplayUsage);
+  EXPECT_EQ(Run({"--keys", hostile}), kExitUsage);
   const std::string e = err.str();
   ASSERT_EQ(e.back(), '\n');
   EXPECT_TRUE(test::IsOneSafeLine(e.substr(0, e.size() - 1))) << e;
@@ -212,13 +212,13 @@ TEST_F(ReplayTest, ScriptErrorsAreOneSafeLine) {
 }
 
 TEST_F(ReplayTest, UnwritableShotFailsWithoutHalfFile) {
-  EXPECT_EQ(Run({"--until", "2000", "--shot", "1500:" + P("no/such/dir/x.png")}), kReplayFailed);
+  EXPECT_EQ(Run({"--until", "2000", "--shot", "1500:" + P("no/such/dir/x.png")}), kExitFailed);
   EXPECT_NE(err.str().find("cannot write"), std::string::npos);
 }
 
 TEST_F(ReplayTest, SameSeedSameRun) {
-  ASSERT_EQ(Run({"--seed", "9", "--until", "3000", "--dump", "2999:" + P("a.json")}), kReplayOk);
-  ASSERT_EQ(Run({"--seed", "9", "--until", "3000", "--dump", "2999:" + P("b.json")}), kReplayOk);
+  ASSERT_EQ(Run({"--seed", "9", "--until", "3000", "--dump", "2999:" + P("a.json")}), kExitOk);
+  ASSERT_EQ(Run({"--seed", "9", "--until", "3000", "--dump", "2999:" + P("b.json")}), kExitOk);
   std::ifstream a(P("a.json")), b(P("b.json"));
   std::stringstream sa, sb;
   sa << a.rdbuf();
@@ -232,7 +232,7 @@ TEST_F(ReplayTest, SameSeedSameRun) {
 TEST_F(ReplayTest, GesturesReplayAsTheKeysTheyStandFor) {
   ASSERT_EQ(Run({"--keys", Write("k.txt", "20000 space\n40000 space\n"), "--until", "59000", "--dump",
                  "59000:" + P("l.json")}),
-            kReplayOk)
+            kExitOk)
       << err.str();
   std::ifstream in(P("l.json"));
   const nlohmann::json j = nlohmann::json::parse(in);
@@ -266,7 +266,7 @@ TEST_F(ReplayTest, GesturesReplayAsTheKeysTheyStandFor) {
     ASSERT_EQ(Run({"--keys", Write((n + ".txt").c_str(), script), "--shot",
                    std::to_string(turnAt + 100) + ":" + P((n + ".png").c_str()), "--tones",
                    P((n + ".tones").c_str()), "--dump", "999999999:" + P((n + ".json").c_str())}),
-              kReplayOk)
+              kExitOk)
         << n << ": " << err.str();
   }
   auto whole = [](const std::string& path) {
@@ -364,7 +364,7 @@ TEST_F(ReplayTest, RawPointerEventsReplayAsTheGesturesTheyMake) {
     for (std::int64_t ms : moments)
       args.insert(args.end(),
                   {"--shot", std::to_string(ms) + ":" + P((n + std::to_string(ms) + ".png").c_str())});
-    ASSERT_EQ(Run(args), kReplayOk) << n << ": " << err.str();
+    ASSERT_EQ(Run(args), kExitOk) << n << ": " << err.str();
   }
   int differ = 0;
   for (std::int64_t ms : moments) {

@@ -27,7 +27,7 @@ inline std::vector<nlohmann::json> RunWithDumps(const std::filesystem::path& dir
     args.insert(args.end(), {"--dump", std::to_string(moments[i]) + ":" +
                                            (dir / (std::to_string(i) + ".json")).string()});
   std::ostringstream out, err;
-  EXPECT_EQ(RunReplay(args, out, err), kReplayOk) << err.str();
+  EXPECT_EQ(RunReplay(args, out, err), kExitOk) << err.str();
   std::vector<nlohmann::json> dumps;
   for (std::size_t i = 0; i < moments.size(); ++i) {
     std::ifstream in(dir / (std::to_string(i) + ".json"));

@@ -38,7 +38,7 @@ Boards Play(const fs::path& dir, std::uint64_t seed, const Player& p) {
                  "--dump", std::to_string(p.first_board_ms) + ":" + a, "--dump",
                  std::to_string(p.second_board_ms) + ":" + b},
                 out, err),
-      kReplayOk)
+      kExitOk)
       << err.str();
   Boards got;
   for (auto [path, level, into] : {std::tuple{a, 1, &got.first}, std::tuple{b, 2, &got.second}}) {

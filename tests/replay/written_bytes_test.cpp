@@ -138,7 +138,7 @@ TEST(WrittenBytes, OutputsThroughTheToolsStandardOutputArriveWhole) {
     files.insert(files.end(), {at + "png", at + "json"});
   }
   const test::ToolRun run = test::RunTool(args, d.path().string());
-  ASSERT_EQ(run.code, kReplayOk) << run.err;
+  ASSERT_EQ(run.code, kExitOk) << run.err;
   // At each moment its shots, then its dumps.
   std::string expected;
   for (const std::string& f : files) expected += ReadWhole(d / f);
@@ -224,7 +224,7 @@ TEST(WrittenBytes, TheToolsShotAndDumpAreTheScreenAndStateOfTheirMoment) {
   const test::ToolRun run = test::RunTool({"--seed", "7", "--keys", "k.txt", "--until", "62000", "--shot",
                                            "61000:a.png", "--dump", "61000:a.json"},
                                           d.path().string());
-  ASSERT_EQ(run.code, kReplayOk) << run.err;
+  ASSERT_EQ(run.code, kExitOk) << run.err;
 
   auto sys = std::make_unique<HeadlessPlatform>(7);
   auto game = std::make_unique<Game>(*sys);

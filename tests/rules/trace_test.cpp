@@ -81,6 +81,17 @@ const TraceCase kTraceCases[] = {
      false,
      {"***", "..*", "..*"}},
     {"UprightNotThroughTheEast", {"|||", "|||", "L--"}, false, {1, 1}, {1, 3}, false, {"*..", "*..", "***"}},
+    // The pipe reaches the exit cell, whose piece has no opening toward it:
+    // the walk stops on the exit cell itself, unlit, and the walk from the
+    // exit finds no way in either.
+    {"ExitPieceRefusesTheWalk", {"|--", "|--", "---"}, false, {1, 1}, {1, 3}, false, {"*..", "*..", "..."}},
+    {"TransposedExitPieceRefusesTheWalk",
+     {"--|", "|||", "|||"},
+     true,
+     {1, 1},
+     {3, 1},
+     false,
+     {"**.", "...", "..."}},
 };
 
 class TraceTable : public ::testing::TestWithParam<TraceCase> {};

@@ -54,6 +54,9 @@ long PeakResidentKb() {
 // time and types what a player solving by hints would, plus random keys.
 struct Driver {
   static constexpr std::int64_t kStep = 40;
+  // The 200 levels take about 85 minutes of virtual time; a board the driver
+  // cannot solve ends the run here, a failure, instead of hanging the test.
+  static constexpr std::int64_t kEndsBy = 3 * 3600 * 1000;
 
   HeadlessPlatform sys;
   Game g{sys};
@@ -69,6 +72,7 @@ struct Driver {
   Driver(std::uint64_t seed, int levels) : sys(seed), levelsToSolve(levels) {
     dice.Seed(seed * 7919 + 1);
     sys.SetEndWhenScriptUsedUp(false);
+    sys.SetUntil(kEndsBy);
     typed.reserve(100000);
     sys.Every(kStep, [this] { Step(); });
   }
@@ -131,7 +135,12 @@ struct Driver {
 
 TEST(Soak, TwoHundredLevelsSolvedByHints) {
   auto d = std::make_unique<Driver>(2026, 200);
-  RunGame(d->g);
+  try {
+    RunGame(d->g);
+  } catch (const RunEnded& e) {
+    FAIL() << "still in level " << d->g.Flow.LevelsStarted << " (" << PhaseName(d->g.Flow.CurrentPhase)
+           << ") at " << e.ms << " ms of virtual time, " << d->solvedLevels << " levels solved";
+  }
   EXPECT_EQ(d->g.Flow.CurrentPhase, Phase::Ended);
   EXPECT_EQ(d->solvedLevels, 200);
   EXPECT_EQ(d->g.Flow.LevelsStarted, 201);
@@ -140,8 +149,9 @@ TEST(Soak, TwoHundredLevelsSolvedByHints) {
   // Flat: nothing is allocated per level, so the peak resident size at the
   // end stays within a small margin of what it was at level 10.
   EXPECT_LT(d->rssAtEnd - d->rssAtLevel10, 4 * 1024) << d->rssAtLevel10 << " kB -> " << d->rssAtEnd << " kB";
-  std::printf("peak resident size: %ld kB at level 10, %ld kB at level 200; %d keys typed\n", d->rssAtLevel10,
-              d->rssAtEnd, static_cast<int>(d->typed.size()));
+  std::printf("peak resident size: %ld kB at level 10, %ld kB at level 200; %d keys typed in %lld ms\n",
+              d->rssAtLevel10, d->rssAtEnd, static_cast<int>(d->typed.size()),
+              static_cast<long long>(d->sys.NowMs()));
 
   // The same run again through the replay tool, from the keys typed above.
   test::ScratchFolder dir("pipelink-soak");

@@ -11,12 +11,12 @@
 #include <string_view>
 
 #include "backends/headless/headless_platform.h"
-#include "flow/command_line.h"
 #include "flow/daily.h"
 #include "flow/flow.h"
 #include "game/game.h"
 #include "key_script.h"
 #include "output_file.h"
+#include "platform/command_line.h"
 #include "platform/numeric.h"
 #include "platform/quoted.h"
 #include "png_shot.h"
@@ -52,102 +52,87 @@ std::string TakeFile(std::string_view option, std::string_view arg, std::optiona
   return {};
 }
 
-// One option of the command line: how the help tells it and what it sets.
-// apply returns "" or what was wrong with the value.
-struct Option {
-  OptionSpec spec;
-  std::string (*apply)(std::string_view name, std::string_view value, ReplayOptions& o);
-};
-
-const std::vector<Option>& Options() {
-  static const std::vector<Option> options = {
-      {{"--seed", "N", "the random seed (a whole number, 1 unless given)"},
-       [](std::string_view name, std::string_view v, ReplayOptions& o) {
-         if (!ParseWhole(v, o.seed))
-           return InvalidValue(name, v, "a whole number from 0 to 18446744073709551615");
-         if (o.daily) return std::string(kSeedOrDaily);
-         o.seed_given = true;
-         return std::string();
-       }},
-      {{"--daily", "DATE",
-        "the day's boards, as pipelink --daily plays them: of DATE (YYYY-MM-DD, from 2026-01-01 to "
-        "9999-12-31) or of today by the local clock; the seed is printed",
-        true},
-       [](std::string_view name, std::string_view v, ReplayOptions& o) {
-         if (o.seed_given) return std::string(kSeedOrDaily);
-         o.daily = true;
-         o.daily_date.reset();
-         if (v.empty()) return std::string();
-         o.daily_date = DayOfBoards(v);
-         if (!o.daily_date) return InvalidValue(name, v, kDayExpected);
-         return std::string();
-       }},
-      {{"--keys", "FILE",
-        "the key script: MS KEY or +MS KEY a line, KEY a key or a gesture (click:X,Y, tap:X,Y, ...), keys "
-        "at most 24 hours apart and 30 days in all"},
-       [](std::string_view name, std::string_view v, ReplayOptions& o) {
-         return TakeFile(name, v, o.keys_file);
-       }},
-      {{"--watch", "FILE_OR_LINK",
-        "run a recording (a .pipelink file, or a watch link: any text with a '#') and check where it ends"},
-       [](std::string_view name, std::string_view v, ReplayOptions& o) {
-         if (v.empty()) return InvalidValue(name, v, "a file name or a watch link");
-         o.watch = v;
-         return std::string();
-       }},
-      {{"--until", "MS", "end the run at MS ms of virtual time (at most 30 days)"},
-       [](std::string_view name, std::string_view v, ReplayOptions& o) {
-         std::int64_t ms;
-         if (!ParseMoment(v, ms)) return InvalidValue(name, v, "milliseconds from " + kRunLimit);
-         o.until_ms = ms;
-         return std::string();
-       }},
-      {{"--shot", "MS:FILE.png",
-        "the screen as a PNG at MS ms (at most 30 days); may be given more than once"},
-       [](std::string_view name, std::string_view v, ReplayOptions& o) {
-         return TakeOutput(name, v, o.shots);
-       }},
-      {{"--dump", "MS:FILE.json",
-        "the game's state as JSON at MS ms (at most 30 days); may be given more than once"},
-       [](std::string_view name, std::string_view v, ReplayOptions& o) {
-         return TakeOutput(name, v, o.dumps);
-       }},
-      {{"--tones", "FILE", "the tones played, \"MS HZ\" a line"},
-       [](std::string_view name, std::string_view v, ReplayOptions& o) {
-         return TakeFile(name, v, o.tones_file);
-       }},
-      {{"--skip-intro", "", "go straight to the first level, without the title and the letter"},
-       [](std::string_view, std::string_view, ReplayOptions& o) {
-         o.skip_intro = true;
-         return std::string();
-       }},
-      {{"--instant-drawing", "", "draw every picture at once, without the modelled drawing time"},
-       [](std::string_view, std::string_view, ReplayOptions& o) {
-         o.instant_drawing = true;
-         return std::string();
-       }},
-  };
-  return options;
-}
-
-const ProgramSpec& ReplayProgram() {
-  static const ProgramSpec program = [] {
-    ProgramSpec p{"pipelink-replay",
-                  "Runs the whole game headless in virtual time, typing the keys of a key script, "
-                  "and writes what a player would have seen at chosen moments.",
-                  {},
-                  "An output FILE of - is standard output. A regular file, a new name or a symbolic "
-                  "link's target is replaced whole; a device, a FIFO or /dev/stdout is written straight "
-                  "through. No output may be the key script, the recording, another output or standard "
-                  "output's file, replaced "
-                  "or not; outputs to standard output itself, a pipe, a terminal or a device may share it.\n"
-                  "With --watch the recording gives the seed, the options and the input; the tool prints "
-                  "\"verified: ...\" when the game ends where the recording does.\n"
-                  "Exit codes: 0 a normal end (or a verified recording), 1 a failure while running (or a "
-                  "recording that ends elsewhere), 2 a bad argument, key script or recording."};
-    for (const Option& o : Options()) p.options.push_back(o.spec);
-    return p;
-  }();
+const Program<ReplayOptions>& ReplayProgram() {
+  static const Program<ReplayOptions> program{
+      "pipelink-replay",
+      "Runs the whole game headless in virtual time, typing the keys of a key script, "
+      "and writes what a player would have seen at chosen moments.",
+      {
+          {{"--seed", "N", "the random seed (a whole number, 1 unless given)"},
+           [](std::string_view name, std::string_view v, ReplayOptions& o) {
+             if (!ReadSeed(v, o.seed)) return InvalidValue(name, v, SeedValues());
+             if (o.daily) return std::string(kSeedOrDaily);
+             o.seed_given = true;
+             return std::string();
+           }},
+          {{"--daily", "DATE",
+            "the day's boards, as pipelink --daily plays them: of DATE (YYYY-MM-DD, from 2026-01-01 to "
+            "9999-12-31) or of today by the local clock; the seed is printed",
+            true},
+           [](std::string_view name, std::string_view v, ReplayOptions& o) {
+             if (o.seed_given) return std::string(kSeedOrDaily);
+             o.daily = true;
+             o.daily_date.reset();
+             if (v.empty()) return std::string();
+             o.daily_date = DayOfBoards(v);
+             if (!o.daily_date) return InvalidValue(name, v, kDayExpected);
+             return std::string();
+           }},
+          {{"--keys", "FILE",
+            "the key script: MS KEY or +MS KEY a line, KEY a key or a gesture (click:X,Y, tap:X,Y, ...), "
+            "keys at most 24 hours apart and 30 days in all"},
+           [](std::string_view name, std::string_view v, ReplayOptions& o) {
+             return TakeFile(name, v, o.keys_file);
+           }},
+          {{"--watch", "FILE_OR_LINK",
+            "run a recording (a .pipelink file, or a watch link: any text with a '#') and check where it "
+            "ends"},
+           [](std::string_view name, std::string_view v, ReplayOptions& o) {
+             if (v.empty()) return InvalidValue(name, v, "a file name or a watch link");
+             o.watch = v;
+             return std::string();
+           }},
+          {{"--until", "MS", "end the run at MS ms of virtual time (at most 30 days)"},
+           [](std::string_view name, std::string_view v, ReplayOptions& o) {
+             std::int64_t ms;
+             if (!ParseMoment(v, ms)) return InvalidValue(name, v, "milliseconds from " + kRunLimit);
+             o.until_ms = ms;
+             return std::string();
+           }},
+          {{"--shot", "MS:FILE.png",
+            "the screen as a PNG at MS ms (at most 30 days); may be given more than once"},
+           [](std::string_view name, std::string_view v, ReplayOptions& o) {
+             return TakeOutput(name, v, o.shots);
+           }},
+          {{"--dump", "MS:FILE.json",
+            "the game's state as JSON at MS ms (at most 30 days); may be given more than once"},
+           [](std::string_view name, std::string_view v, ReplayOptions& o) {
+             return TakeOutput(name, v, o.dumps);
+           }},
+          {{"--tones", "FILE", "the tones played, \"MS HZ\" a line"},
+           [](std::string_view name, std::string_view v, ReplayOptions& o) {
+             return TakeFile(name, v, o.tones_file);
+           }},
+          {{"--skip-intro", "", "go straight to the first level, without the title and the letter"},
+           [](std::string_view, std::string_view, ReplayOptions& o) {
+             o.skip_intro = true;
+             return std::string();
+           }},
+          {{"--instant-drawing", "", "draw every picture at once, without the modelled drawing time"},
+           [](std::string_view, std::string_view, ReplayOptions& o) {
+             o.instant_drawing = true;
+             return std::string();
+           }},
+      },
+      "An output FILE of - is standard output. A regular file, a new name or a symbolic "
+      "link's target is replaced whole; a device, a FIFO or /dev/stdout is written straight "
+      "through. No output may be the key script, the recording, another output or standard "
+      "output's file, replaced "
+      "or not; outputs to standard output itself, a pipe, a terminal or a device may share it.\n"
+      "With --watch the recording gives the seed, the options and the input; the tool prints "
+      "\"verified: ...\" when the game ends where the recording does.\n"
+      "Exit codes: 0 a normal end (or a verified recording), 1 a failure while running (or a "
+      "recording that ends elsewhere), 2 a bad argument, key script or recording."};
   return program;
 }
 
@@ -197,12 +182,7 @@ struct ReplayFailure {
 }  // namespace
 
 bool ParseReplayArgs(const std::vector<std::string>& args, ReplayOptions& o, std::string& error) {
-  const Reading r =
-      ReadCommandLine(ReplayProgram(), args, [&](const OptionSpec& spec, std::string_view value) {
-        for (const Option& option : Options())
-          if (option.spec.name == spec.name) return option.apply(spec.name, value, o);
-        return std::string();
-      });
+  const Reading r = ReadCommandLine(ReplayProgram(), args, o);
   o.asked = r.asked;
   error = r.fault;
   return r.asked != Asked::kBadUsage;
@@ -218,19 +198,19 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!o.daily_date) o.daily_date = TodayOfBoards(now, error);
     if (!o.daily_date) {
       err << "pipelink-replay: " << error << "\n";
-      return kReplayUsage;
+      return kExitUsage;
     }
     o.seed = DaySeed(*o.daily_date);
     out << DayTitle(*o.daily_date) << ": seed " << o.seed << "\n";
   }
   if (!RunFilesApart(o, error)) {
     err << "pipelink-replay: " << error << "\n";
-    return kReplayUsage;
+    return kExitUsage;
   }
   if (o.watch) {
     if (o.keys_file || o.until_ms || o.tones_file) {
       err << "pipelink-replay: --watch takes its input from the recording: no --keys, --until or --tones\n";
-      return kReplayUsage;
+      return kExitUsage;
     }
     return RunWatch(o, out, err);
   }
@@ -239,11 +219,11 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
     std::string text;
     if (!ReadKeyScriptFile(*o.keys_file, text, error)) {
       err << "pipelink-replay: " << error << "\n";
-      return kReplayUsage;
+      return kExitUsage;
     }
     if (!ParseKeyScript(text, script, error)) {
       err << "pipelink-replay: " << Quoted(*o.keys_file) << ": " << error << "\n";
-      return kReplayUsage;
+      return kExitUsage;
     }
   }
 
@@ -277,7 +257,7 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
   for (std::size_t i = 0; i < o.shots.size(); ++i) sys->At(o.shots[i].ms, [&, i] { takeShot(i); });
   for (std::size_t i = 0; i < o.dumps.size(); ++i) sys->At(o.dumps[i].ms, [&, i] { takeDump(i); });
 
-  int code = kReplayOk;
+  int code = kExitOk;
   try {
     try {
       RunGame(g, o.skip_intro ? Intro::Skipped : Intro::Shown);
@@ -295,13 +275,13 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
       if (!dumpTaken[i]) takeDump(i);
   } catch (const ReplayFailure& f) {
     err << "pipelink-replay: " << f.message << "\n";
-    code = kReplayFailed;
+    code = kExitFailed;
   } catch (const StallError& s) {
     err << "pipelink-replay: stalled in " << PhaseName(g.Flow.CurrentPhase) << ": " << s.what() << "\n";
-    code = kReplayFailed;
+    code = kExitFailed;
   } catch (const std::exception& x) {
     err << "pipelink-replay: " << x.what() << "\n";
-    code = kReplayFailed;
+    code = kExitFailed;
   }
 
   if (o.tones_file) {
@@ -309,7 +289,7 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
     for (const auto& t : sys->Tones()) text += std::to_string(t.ms) + " " + std::to_string(t.hz) + "\n";
     if (!WriteOutputFile(*o.tones_file, text, out, error)) {
       err << "pipelink-replay: " << error << "\n";
-      code = kReplayFailed;
+      code = kExitFailed;
     }
   }
   return code;

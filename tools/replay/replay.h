@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "flow/command_line.h"
 #include "key_script.h"
 #include "platform/calendar.h"
+#include "platform/command_line.h"
 
 namespace pipelink {
 
@@ -36,10 +36,8 @@ struct ReplayOptions {
   bool seed_given = false;
 };
 
-// Exit codes: 0 a normal end, 1 a failure while running, 2 bad arguments or
-// a bad key script.
-inline constexpr int kReplayOk = kExitOk, kReplayFailed = kExitFailed, kReplayUsage = kExitUsage;
-
+// Ends with kExitOk, kExitFailed (a failure while running) or kExitUsage
+// (bad arguments or a bad key script).
 // false, with the fault in error, for a bad command line.
 bool ParseReplayArgs(const std::vector<std::string>& args, ReplayOptions& options, std::string& error);
 // now is when the run starts, for --daily without a date: today by the

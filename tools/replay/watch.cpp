@@ -28,7 +28,7 @@ int RunWatch(const ReplayOptions& o, std::ostream& out, std::ostream& err) {
   std::string error;
   if (!LoadRecording(*o.watch, rec, error)) {
     err << "pipelink-replay: " << error << "\n";
-    return kReplayUsage;
+    return kExitUsage;
   }
 
   RecordingRun run(rec);
@@ -49,14 +49,14 @@ int RunWatch(const ReplayOptions& o, std::ostream& out, std::ostream& err) {
     differs = run.Run();
   } catch (const WatchFailure& f) {
     err << "pipelink-replay: " << f.message << "\n";
-    return kReplayFailed;
+    return kExitFailed;
   }
   if (!differs.empty()) {
     err << "pipelink-replay: the recording does not verify: " << differs << "\n";
-    return kReplayFailed;
+    return kExitFailed;
   }
   out << "verified: " << DescribeEnd(rec.seed, rec.end) << "\n";
-  return kReplayOk;
+  return kExitOk;
 }
 
 }  // namespace pipelink

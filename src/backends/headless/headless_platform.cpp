@@ -95,7 +95,7 @@ void VirtualTimeBackend::FailGraphics(int code, std::string message) {
 
 void VirtualTimeBackend::ConsoleLine(std::string_view line) {
   console_.emplace_back(line);
-  if (echo_console_) std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+  if (echo_console_) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 // --- The machine ---

@@ -34,17 +34,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kScreenW = Graphics::kWidth;
-constexpr int kScreenH = Graphics::kHeight;
-constexpr PixelRect kWholeScreen{0, 0, kScreenW, kScreenH};
-constexpr int kMaxScale = 3;
 // Without a window to wait on (before graphics start, or on SDL's invisible
 // drivers) the sleeper looks at SDL's events this often: a close or a
 // signal is answered within it.
 constexpr auto kBlindSleep = std::chrono::milliseconds(10);
-// Alt+Enter hammered or held flips the window at most this often; each flip
-// makes the window manager and the X server work.
-constexpr auto kToggleGap = std::chrono::milliseconds(300);
 // No window side is drawn beyond this: the window's pixel buffer stays far
 // from sizes whose byte count overflows.
 constexpr int kMaxSide = 8192;
@@ -110,6 +103,11 @@ std::atomic<SDL_AudioDeviceID> g_audio{0};
 
 void SilenceSpeaker() {
   if (const SDL_AudioDeviceID audio = g_audio.load()) SDL_PauseAudioDevice(audio, 1);
+}
+
+// The window's console is the error stream.
+void SayOnConsole(std::string_view line) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 bool IsXrgb32(const SDL_PixelFormat* f) {
@@ -334,9 +332,7 @@ class SdlBackend : public MachineBackend {
     if (audio_) SDL_PauseAudioDevice(audio_, paused ? 1 : 0);
   }
 
-  void ConsoleLine(std::string_view line) override {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-  }
+  void ConsoleLine(std::string_view line) override { SayOnConsole(line); }
 
  private:
   static void AudioCallback(void* self, Uint8* stream, int len) {
@@ -435,10 +431,7 @@ class SdlBackend : public MachineBackend {
 
   void ToggleFullscreen() {
     if (!window_) return;
-    const MachineTime now = Now();
-    if (now - last_toggle_ < kToggleGap) return;
-    last_toggle_ = now;
-    SetFullscreen(!Fullscreen());
+    if (switch_limit_.Allow(Now())) SetFullscreen(!Fullscreen());
   }
 
   void Deliver(const KeyTranslator::Output& out, MachineTime when) {
@@ -545,7 +538,7 @@ class SdlBackend : public MachineBackend {
   PixelRect place_;  // the picture within the window
   bool hidden_ = false;
   bool whole_due_ = false;  // exposed, resized: the whole window again
-  MachineTime last_toggle_ = Now() - kToggleGap;
+  FullscreenSwitchLimit switch_limit_;
   bool window_manager_ = true;
   bool filling_ = false;            // covering the screen without a window manager
   SDL_Rect windowed_{};             // where the window was before
@@ -592,7 +585,7 @@ int SdlBackend::StartGraphics() {
 
   SDL_Rect usable{0, 0, kScreenW, kScreenH};
   SDL_GetDisplayUsableBounds(0, &usable);
-  const WindowSize size = ChooseWindowSize(options_.scale, usable.w, usable.h, kMaxScale);
+  const WindowSize size = ChooseWindowSize(options_.scale, usable.w, usable.h, kLargestAutoScale);
   {
     QuietStderr quiet;
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
@@ -610,7 +603,7 @@ int SdlBackend::StartGraphics() {
   SDL_SetWindowMinimumSize(window_, std::min(kScreenW, size.w), std::min(kScreenH, size.h));
   SDL_SetWindowMaximumSize(window_, kMaxSide, kMaxSide);
   SetWindowIcon(window_, options_.icon, options_.icon_size);
-  x_display::EndAtOnceWhenLost(&SilenceSpeaker);
+  x_display::EndAtOnceWhenLost(&SilenceSpeaker, &SayOnConsole);
   window_manager_ = x_display::WindowManagerRuns(window_);
   direct_ = x_display::DirectPut::For(window_);
   if (options_.fullscreen) SetFullscreen(true);
@@ -650,20 +643,9 @@ std::unique_ptr<MachineBackend> MakeBackend(const SdlOptions& options) {
   return std::make_unique<SdlBackend>(options);
 }
 
-MachineOptions CoreOptions(const SdlOptions& o) {
-  MachineOptions m;
-  m.seeded = o.seeded;
-  m.seed = o.seed;
-  m.instant_drawing = o.instant_drawing;
-  m.log = o.log;
-  m.playback = o.playback;
-  m.day_start_us = o.day_start_us;
-  return m;
-}
-
 }  // namespace
 
 SdlPlatform::SdlPlatform(const SdlOptions& options, MachineProbe* probe)
-    : RealTimeMachine(MakeBackend(options), CoreOptions(options), probe) {}
+    : RealTimeMachine(MakeBackend(options), options, probe) {}
 
 }  // namespace pipelink

@@ -26,6 +26,7 @@ F Find(const char* name) {
 }
 
 void (*g_silence)() = nullptr;
+void (*g_say)(std::string_view) = nullptr;
 
 // Xlib's own handler prints its text and exits with 1, as this does: the game
 // did not end as the player chose. This runs deep inside Xlib, called from
@@ -33,8 +34,7 @@ void (*g_silence)() = nullptr;
 // touched again, so the process ends here.
 [[noreturn]] int Lost(Display*) {
   if (g_silence) g_silence();
-  static constexpr char kLine[] = "Pipelink: the display went away\n";
-  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  if (g_say) g_say("Pipelink: the display went away");
   _exit(1);
 }
 
@@ -45,7 +45,7 @@ bool OnX(SDL_Window* window, SDL_SysWMinfo& info) {
 
 }  // namespace
 
-void EndAtOnceWhenLost(void (*silence)()) {
+void EndAtOnceWhenLost(void (*silence)(), void (*say)(std::string_view line)) {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || std::strcmp(driver, "x11") != 0) return;
   // SDL puts in a handler of its own when video starts; it restores display
@@ -53,6 +53,7 @@ void EndAtOnceWhenLost(void (*silence)()) {
   const auto set = Find<decltype(&XSetIOErrorHandler)>("XSetIOErrorHandler");
   if (!set) return;
   g_silence = silence;
+  g_say = say;
   set(&Lost);
 }
 

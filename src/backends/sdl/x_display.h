@@ -4,15 +4,16 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 struct SDL_Window;
 
 namespace pipelink::x_display {
 
 // From now on a broken connection to the display ends the program at once
-// with exit code 0: silence() runs, one line goes to stderr, and nothing of
-// the display or of SDL's video is touched again.
-void EndAtOnceWhenLost(void (*silence)());
+// with exit code 1: silence() runs, say() is given one console line, and
+// nothing of the display or of SDL's video is touched again.
+void EndAtOnceWhenLost(void (*silence)(), void (*say)(std::string_view line));
 
 // Whether a window manager looks after window's display. Without one
 // nobody acts on a request for fullscreen, so the window must cover the

@@ -5,8 +5,9 @@
 if(NOT EMSCRIPTEN)
   add_library(pipelink_web_keys STATIC ${CMAKE_CURRENT_LIST_DIR}/web_keys.cpp
                                        ${CMAKE_CURRENT_LIST_DIR}/web_address.cpp)
-  target_link_libraries(pipelink_web_keys PUBLIC pipelink_platform)
-  # Its tests hold the table up against the window's (pipelink_sdl).
+  target_link_libraries(pipelink_web_keys PUBLIC pipelink_flow)
+  # Its tests hold the table up against the window's (pipelink_sdl), and the
+# page's address up against the game's command line.
   if(PIPELINK_TESTS AND TARGET pipelink_sdl)
     pipelink_test_binary(web ${CMAKE_CURRENT_LIST_DIR}/tests pipelink_web_keys pipelink_sdl)
   endif()

@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backends/web/web_address.h"
 #include "backends/web/web_platform.h"
@@ -116,32 +117,35 @@ void PublishWords() {
 // ?instant-drawing draws every picture at once; ?skip-intro goes straight to
 // the first level, as --skip-intro does. What the page does not take is said
 // on the page, in one line at the foot of the picture.
-pipelink::AddressReading ReadPageAddress() {
+pipelink::CommandLine PageCommandLine() {
   const int n = PageAddressLength();
   std::string query(static_cast<std::size_t>(n), '\0');
   PageAddressCopy(query.data(), n + 1);
-  pipelink::AddressReading r = pipelink::ReadAddress(query);
+  const pipelink::AddressReading r = pipelink::ReadAddress(query);
   if (!r.notes.empty()) PageNote(pipelink::NotesLine(r.notes).c_str());
-  return r;
+  return r.asked;
 }
 
 int main() {
   int code = 0;
   const char* why = "";
   {
-    const pipelink::AddressReading address = ReadPageAddress();
-    auto sys = std::make_unique<pipelink::WebPlatform>(address.options);
+    // The address asks for no help, version or records, and says what it
+    // cannot take under the picture: there is only the game to play, on the
+    // machine made from what it asked.
+    const pipelink::CommandLine asked = PageCommandLine();
+    auto sys = std::make_unique<pipelink::WebPlatform>(asked.options);
     auto game = std::make_unique<pipelink::Game>(*sys);
     Published last;
     PublishWords();
     sys->OnSleep([&] { Publish(*game, *sys, last); });
     try {
-      pipelink::RunGame(*game, address.skip_intro ? pipelink::Intro::Skipped : pipelink::Intro::Shown);
+      pipelink::RunGame(*game, asked.IntroAsked());
     } catch (const pipelink::ProgramExit& e) {
       code = e.code;
     } catch (const std::exception& e) {
       // Nothing on the page would tell the player otherwise.
-      code = 1;
+      code = pipelink::kExitFailed;
       why = "Pipelink stopped: an internal error.";
       emscripten_log(EM_LOG_ERROR, "Pipelink stopped: %s", e.what());
     }

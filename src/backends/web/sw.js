@@ -10,10 +10,11 @@
 // only that one, is kept.
 'use strict';
 
+// Both written in by scripts/lay-out-web.js: the build's name, and the list
+// of the files kept.
 const kBuild = '@BUILD@';
 const kPageDigest = '@PAGE_DIGEST@';
-const kFiles = ['index.html', 'pipelink.webmanifest', 'icons/pipelink-192.png', 'icons/pipelink-512.png',
-                'icons/pipelink-maskable-512.png'];
+const kFiles = '@FILES@';
 
 // Named by where the page lives too: another copy of the game on the same
 // host keeps its own.

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
+#include "platform/command_line.h"
 #include "platform/flag_value.h"
-#include "platform/numeric.h"
 #include "platform/quoted.h"
 
 namespace pipelink {
@@ -60,8 +61,11 @@ bool ReadFlag(std::string_view name, std::string_view part, std::vector<std::str
     case FlagValue::kRefused:
       break;
   }
-  notes.push_back("?" + std::string(name) + " takes " + std::string(kFlagValues) + ", so it is off, not " +
-                  Quoted(raw));
+  // Appended piece by piece: "?" + name + ... makes MinGW's GCC 12 warn of an
+  // overlap that cannot happen (-Wrestrict).
+  std::string note = "?";
+  note.append(name).append(" takes ").append(kFlagValues).append(", so it is off, not ").append(Quoted(raw));
+  notes.push_back(std::move(note));
   return false;
 }
 
@@ -95,18 +99,17 @@ AddressReading ReadAddress(std::string_view query) {
     if (name == "seed") {
       if (seed_seen) continue;
       seed_seen = true;
-      r.options.seeded = ParseWhole(Decoded(raw_value), r.options.seed);
-      if (!r.options.seeded) {
-        r.options.seed = 0;
-        r.notes.push_back(
-            "?seed takes a whole number from 0 to 18446744073709551615, so the clock chose these "
-            "boards, not " +
-            Quoted(raw_value));
+      WindowOptions& o = r.asked.options;
+      o.seeded = ReadSeed(Decoded(raw_value), o.seed);
+      if (!o.seeded) {
+        o.seed = 0;
+        r.notes.push_back("?seed takes " + SeedValues() + ", so the clock chose these boards, not " +
+                          Quoted(raw_value));
       }
     } else if (name == "instant-drawing") {
-      r.options.instant_drawing = ReadFlag(name, part, r.notes);
+      r.asked.options.instant_drawing = ReadFlag(name, part, r.notes);
     } else if (name == "skip-intro") {
-      r.skip_intro = ReadFlag(name, part, r.notes);
+      r.asked.skip_intro = ReadFlag(name, part, r.notes);
     } else if (IsSharingWord(name)) {
       continue;
     } else {

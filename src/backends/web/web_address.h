@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "backends/web/web_platform.h"
+#include "flow/options.h"
 
 namespace pipelink {
 
 struct AddressReading {
-  WebOptions options;
-  bool skip_intro = false;  // straight to the first level
+  // What the page asks of the game, as a command line would ask it.
+  CommandLine asked;
   // One note for each part of the address the page did not take, naming it
   // as it stands in the address, quoted as the programs quote what was typed.
   std::vector<std::string> notes;

@@ -188,13 +188,8 @@ class WebBackend : public MachineBackend {
   // and only it goes to the canvas: most frames in play are a sliver of
   // the time bar.
   void Show(const Graphics& gfx, const PixelRect& rect) override {
-    const std::array<std::uint32_t, 16> colours = gfx.EntryColours();
-    // 0x00RRGGBB to the canvas's bytes R, G, B, A (wasm is little-endian).
-    std::array<std::uint32_t, 16> rgba;
-    for (int e = 0; e < 16; ++e) {
-      const std::uint32_t c = colours[e];
-      rgba[e] = 0xff000000u | ((c & 0xffu) << 16) | (c & 0xff00u) | ((c >> 16) & 0xffu);
-    }
+    // wasm is little-endian.
+    const std::array<std::uint32_t, 16> rgba = EntryColoursAs(gfx.EntryColours(), ColourBytes::kRgba);
     const std::uint8_t* pixels = gfx.Pixels();
     for (int y = rect.y; y < rect.y + rect.h; ++y)
       for (int x = rect.x; x < rect.x + rect.w; ++x)
@@ -245,11 +240,9 @@ class WebBackend : public MachineBackend {
   std::vector<std::uint32_t> frame_ = std::vector<std::uint32_t>(kWidth * kHeight);
 };
 
-MachineOptions CoreOptions(const WebOptions& o) { return {o.seeded, o.seed, o.instant_drawing}; }
-
 }  // namespace
 
-WebPlatform::WebPlatform(const WebOptions& options)
-    : RealTimeMachine(std::make_unique<WebBackend>(), CoreOptions(options)) {}
+WebPlatform::WebPlatform(const MachineOptions& options)
+    : RealTimeMachine(std::make_unique<WebBackend>(), options) {}
 
 }  // namespace pipelink

@@ -5,23 +5,14 @@
 // Emscripten stays behind this header.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/real_time_machine.h"
 
 namespace pipelink {
 
-// How the page starts, from its address (?seed=N, ?instant-drawing).
-struct WebOptions {
-  bool seeded = false;  // Randomize takes seed (and values derived from it)
-  std::uint64_t seed = 0;
-  bool instant_drawing = false;
-};
-
 // The game's machine in a page: the core on the browser's primitives.
 class WebPlatform : public RealTimeMachine {
  public:
-  explicit WebPlatform(const WebOptions& options = {});
+  explicit WebPlatform(const MachineOptions& options = {});
 };
 
 }  // namespace pipelink

@@ -6,16 +6,12 @@
 // clang-format on
 
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "backends/win32/win32_platform.h"
-#include "flow/command_line.h"
-#include "flow/flow.h"
-#include "flow/options.h"
-#include "flow/recorded_game.h"
+#include "flow/program.h"
 
 namespace {
 
@@ -58,30 +54,11 @@ std::vector<std::string> Arguments() {
 
 int main() {
   UseTheParentsConsole();
-  const pipelink::CommandLine cl = pipelink::ParseCommandLine(Arguments());
-  if (const auto code = pipelink::AnswerWithoutWindow(cl, std::cout, std::cerr)) {
-    std::cout.flush();
-    std::cerr.flush();
-    return *code;
-  }
-
-  pipelink::Win32Options options;
-  options.fullscreen = cl.fullscreen;
-  options.scale = cl.scale;
-  options.fill = pipelink::FillOf(cl);
-  pipelink::RecordingSetup recording;
-  std::string error;
-  if (!pipelink::SetUpRecording(cl, recording, error)) {
-    std::cerr << "pipelink: " << error << "\n";
-    return pipelink::kExitUsage;
-  }
-  options.seeded = recording.seeded;
-  options.seed = recording.seed;
-  options.instant_drawing = recording.instant_drawing;
-  options.log = recording.recorder.get();
-  options.playback = std::move(recording.playback);
-  options.day_start_us = recording.day_start_us;
-  auto sys = std::make_unique<pipelink::Win32Platform>(options);
-  if (recording.recorder) recording.recorder->Attach(*sys);
-  return pipelink::PlayGame(*sys, recording.intro, recording.recorder.get());
+  // No records file here: --records finds none, and no game is added to one.
+  return pipelink::RunProgram(
+      Arguments(),
+      [](const pipelink::WindowOptions& options) {
+        return std::make_unique<pipelink::Win32Platform>(options);
+      },
+      pipelink::AnswerOnConsole);
 }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,12 +26,6 @@ namespace pipelink {
 
 namespace {
 
-constexpr int kScreenW = Graphics::kWidth;
-constexpr int kScreenH = Graphics::kHeight;
-constexpr PixelRect kWholeScreen{0, 0, kScreenW, kScreenH};
-constexpr int kMaxScale = 3;
-// Alt+Enter hammered flips the window at most this often.
-constexpr auto kToggleGap = std::chrono::milliseconds(300);
 constexpr DWORD kWindowedStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kFullscreenStyle = WS_POPUP;
 constexpr wchar_t kClassName[] = L"Pipelink";
@@ -103,7 +98,7 @@ bool Held(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 class Win32Backend : public MachineBackend {
  public:
-  explicit Win32Backend(const Win32Options& options) : options_(options) {
+  explicit Win32Backend(const WindowOptions& options) : options_(options) {
     info_.header.biSize = sizeof(BITMAPINFOHEADER);
     info_.header.biWidth = kScreenW;
     info_.header.biPlanes = 1;
@@ -215,13 +210,13 @@ class Win32Backend : public MachineBackend {
   void PauseAudio(bool paused) override { wave_.Pause(paused); }
 
   void ConsoleLine(std::string_view line) override {
-    if (!Valid(GetStdHandle(STD_OUTPUT_HANDLE))) {
+    if (!Valid(GetStdHandle(STD_ERROR_HANDLE))) {
       // Started from a folder or a shortcut: there is no console to read it.
       MessageBoxW(nullptr, Wide(line).c_str(), L"Pipelink", MB_OK | MB_ICONERROR);
       return;
     }
-    std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
-    std::fflush(stdout);
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    std::fflush(stderr);
   }
 
  private:
@@ -503,10 +498,7 @@ class Win32Backend : public MachineBackend {
   }
 
   void ToggleFullscreen() {
-    const MachineTime now = Now();
-    if (now - last_toggle_ < kToggleGap) return;
-    last_toggle_ = now;
-    SetFullscreen(!fullscreen_);
+    if (switch_limit_.Allow(Now())) SetFullscreen(!fullscreen_);
   }
 
   // The picture's rows of screen as a picture of their own: where a source
@@ -519,7 +511,7 @@ class Win32Backend : public MachineBackend {
                   reinterpret_cast<const BITMAPINFO*>(&info_), DIB_RGB_COLORS, SRCCOPY);
   }
 
-  Win32Options options_;
+  WindowOptions options_;
   HINSTANCE instance_ = GetModuleHandleW(nullptr);
   bool class_registered_ = false;
   bool quit_ = false;
@@ -548,7 +540,7 @@ class Win32Backend : public MachineBackend {
   CommandStrip strip_;       // the commands beside the picture, or behind a handle
   unsigned strip_held_ = 0;  // the buttons pressed on the strip (a bit for each)
   bool skip_asked_ = false;  // Skip was pressed: the next look at input skips
-  MachineTime last_toggle_ = Now() - kToggleGap;
+  FullscreenSwitchLimit switch_limit_;
 
   WaveOut wave_;
   std::unique_ptr<Speaker> speaker_;
@@ -583,7 +575,8 @@ int Win32Backend::StartGraphics() {
             work_h = static_cast<int>(work.bottom - work.top);
   const int frame_w = static_cast<int>(frame.right - frame.left),
             frame_h = static_cast<int>(frame.bottom - frame.top);
-  const WindowSize size = ChooseWindowSize(options_.scale, work_w - frame_w, work_h - frame_h, kMaxScale);
+  const WindowSize size =
+      ChooseWindowSize(options_.scale, work_w - frame_w, work_h - frame_h, kLargestAutoScale);
   // Smaller than 640x480 only on a desktop smaller than that.
   min_w_ = std::min(kScreenW, size.w);
   min_h_ = std::min(kScreenH, size.h);
@@ -591,8 +584,8 @@ int Win32Backend::StartGraphics() {
   const int x = static_cast<int>(work.left) + std::max(0, (work_w - outer_w) / 2);
   const int y = static_cast<int>(work.top) + std::max(0, (work_h - outer_h) / 2);
   SetLastError(0);
-  window_ = CreateWindowExW(0, kClassName, L"Pipelink", kWindowedStyle, x, y, outer_w, outer_h, nullptr,
-                            nullptr, instance_, this);
+  window_ = CreateWindowExW(0, kClassName, Wide(options_.title).c_str(), kWindowedStyle, x, y, outer_w,
+                            outer_h, nullptr, nullptr, instance_, this);
   if (!window_) {
     error_ = "cannot open a window (error " + std::to_string(GetLastError()) + ")";
     return kWindowFailed;
@@ -609,12 +602,9 @@ void Win32Backend::Show(const Graphics& gfx, const PixelRect& rect) {
   shown_ = &gfx;
   if (!dc_ || place_.Empty()) return;
   const bool whole = whole_due_ || rect == kWholeScreen;
-  const std::array<std::uint32_t, 16> colours = gfx.EntryColours();
-  for (int e = 0; e < 16; ++e) {
-    const std::uint32_t c = colours[e];
-    info_.colours[e] = {static_cast<BYTE>(c & 0xff), static_cast<BYTE>((c >> 8) & 0xff),
-                        static_cast<BYTE>((c >> 16) & 0xff), 0};
-  }
+  const std::array<std::uint32_t, 16> colours = EntryColoursAs(gfx.EntryColours(), ColourBytes::kBgr0);
+  static_assert(sizeof(RGBQUAD) == sizeof(colours[0]));
+  std::memcpy(info_.colours, colours.data(), sizeof colours);
   if (whole) {
     // The letterbox bars.
     PatBlt(dc_, 0, 0, client_w_, place_.y, BLACKNESS);
@@ -654,20 +644,9 @@ void Win32Backend::Show(const Graphics& gfx, const PixelRect& rect) {
   whole_due_ = false;
 }
 
-MachineOptions CoreOptions(const Win32Options& o) {
-  MachineOptions m;
-  m.seeded = o.seeded;
-  m.seed = o.seed;
-  m.instant_drawing = o.instant_drawing;
-  m.log = o.log;
-  m.playback = o.playback;
-  m.day_start_us = o.day_start_us;
-  return m;
-}
-
 }  // namespace
 
-Win32Platform::Win32Platform(const Win32Options& options)
-    : RealTimeMachine(std::make_unique<Win32Backend>(options), CoreOptions(options)) {}
+Win32Platform::Win32Platform(const WindowOptions& options)
+    : RealTimeMachine(std::make_unique<Win32Backend>(options), options) {}
 
 }  // namespace pipelink

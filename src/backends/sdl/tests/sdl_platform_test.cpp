@@ -189,14 +189,18 @@ TEST_F(SdlMachine, ASeededRunTakesItsSeedFirstAndTheSameValuesAfter) {
   seeded.seed = 1235;
   SdlPlatform other(seeded);
   other.RandomizeSeed();
-  SdlPlatform again(SdlOptions{.seeded = true, .seed = 1234});
+  seeded.seed = 1234;
+  SdlPlatform again(seeded);
   again.RandomizeSeed();
   EXPECT_NE(other.RandomizeSeed(), again.RandomizeSeed());
 }
 
 // The window and pipelink-replay play the same boards for a seed.
 TEST_F(SdlMachine, ASeededRunHandsOutTheHeadlessMachinesSeeds) {
-  SdlPlatform window(SdlOptions{.seeded = true, .seed = 77});
+  SdlOptions seeded;
+  seeded.seeded = true;
+  seeded.seed = 77;
+  SdlPlatform window(seeded);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(window.RandomizeSeed(), SeedForRandomize(77, i)) << "call " << i;
 }
 
@@ -220,7 +224,9 @@ TEST_F(SdlMachine, DrawingTakesItsModelledTimeUnlessInstant) {
   // Less than a frame of it may be left to the next wait.
   EXPECT_GE(spentMs, modelledMs - 17.0);
 
-  SdlPlatform instant(SdlOptions{.instant_drawing = true});
+  SdlOptions instant_drawing;
+  instant_drawing.instant_drawing = true;
+  SdlPlatform instant(instant_drawing);
   EXPECT_EQ(instant.Gfx().GetDrawingClock(), nullptr);
 }
 

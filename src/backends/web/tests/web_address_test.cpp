@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "flow/options.h"
+
 namespace pipelink {
 namespace {
 
@@ -96,11 +98,36 @@ TEST(WebAddress, ReadsSeedsFlagsAndNamesWhatItRefusesAsGiven) {
   };
   for (const AddressCase& c : cases) {
     const AddressReading r = ReadAddress(c.query);
-    EXPECT_EQ(r.options.seeded, c.seeded) << c.query;
-    EXPECT_EQ(r.options.seed, c.seed) << c.query;
-    EXPECT_EQ(r.options.instant_drawing, c.instant_drawing) << c.query;
-    EXPECT_EQ(r.skip_intro, c.skip_intro) << c.query;
+    EXPECT_EQ(r.asked.options.seeded, c.seeded) << c.query;
+    EXPECT_EQ(r.asked.options.seed, c.seed) << c.query;
+    EXPECT_EQ(r.asked.options.instant_drawing, c.instant_drawing) << c.query;
+    EXPECT_EQ(r.asked.skip_intro, c.skip_intro) << c.query;
     EXPECT_EQ(r.notes, c.notes) << c.query;
+  }
+}
+
+// The page asks what the same words ask of the window.
+TEST(WebAddress, AsksWhatTheSameWordsAskOnTheCommandLine) {
+  const struct {
+    const char* query;
+    std::vector<std::string> args;
+  } table[] = {
+      {"?skip-intro&seed=%31%32&instant-drawing", {"--skip-intro", "--seed=12", "--instant-drawing"}},
+      {"?seed=18446744073709551615", {"--seed", "18446744073709551615"}},
+      {"?seed=12x&x", {}},
+      {"", {}},
+  };
+  for (const auto& t : table) {
+    const CommandLine page = ReadAddress(t.query).asked;
+    const CommandLine window = ParseCommandLine(t.args);
+    ASSERT_EQ(window.action, Asked::kRun) << window.error;
+    EXPECT_EQ(page.action, Asked::kRun) << t.query;
+    EXPECT_EQ(page.options.seeded, window.options.seeded) << t.query;
+    EXPECT_EQ(page.options.seed, window.options.seed) << t.query;
+    EXPECT_EQ(page.options.instant_drawing, window.options.instant_drawing) << t.query;
+    EXPECT_EQ(page.skip_intro, window.skip_intro) << t.query;
+    EXPECT_EQ(page.options.fullscreen, window.options.fullscreen) << t.query;
+    EXPECT_EQ(page.options.scale, window.options.scale) << t.query;
   }
 }
 

@@ -1,7 +1,10 @@
-#include "flow/command_line.h"
+#include "platform/command_line.h"
 
+#include <algorithm>
+#include <limits>
 #include <ostream>
 
+#include "platform/numeric.h"
 #include "platform/quoted.h"
 
 #ifndef PIPELINK_VERSION
@@ -82,8 +85,8 @@ void OptionHelp(std::string& out, const OptionSpec& o) {
 
 }  // namespace
 
-Reading ReadCommandLine(const ProgramSpec& program, const std::vector<std::string>& args,
-                        const TakeOption& take) {
+Reading ReadOptions(const ProgramText& program, const std::vector<std::string>& args,
+                    const std::function<std::string(std::size_t option, std::string_view value)>& set) {
   auto fault = [](std::string message) { return Reading{Asked::kBadUsage, std::move(message)}; };
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -102,10 +105,11 @@ Reading ReadCommandLine(const ProgramSpec& program, const std::vector<std::strin
         eq == std::string::npos ? std::nullopt : std::optional(std::string_view(arg).substr(eq + 1));
 
     const OptionSpec* option = nullptr;
+    std::size_t index = 0;
     if (name == kHelp.name || name == "-h") option = &kHelp;
     if (name == kVersion.name) option = &kVersion;
-    for (const OptionSpec& o : program.options)
-      if (name == o.name) option = &o;
+    for (std::size_t k = 0; k < program.options.size(); ++k)
+      if (name == program.options[k]->name) option = program.options[k], index = k;
     if (!option) return fault("unrecognized option " + Quoted(name));
 
     std::string_view value;
@@ -124,7 +128,7 @@ Reading ReadCommandLine(const ProgramSpec& program, const std::vector<std::strin
 
     if (option == &kHelp) return {Asked::kHelp, {}};
     if (option == &kVersion) return {Asked::kVersion, {}};
-    if (std::string message = take(*option, value); !message.empty()) return fault(std::move(message));
+    if (std::string message = set(index, value); !message.empty()) return fault(std::move(message));
   }
   return {};
 }
@@ -133,11 +137,11 @@ std::string InvalidValue(std::string_view option, std::string_view value, std::s
   return "invalid " + std::string(option) + " " + Quoted(value) + ": expected " + std::string(expected);
 }
 
-std::string ProgramHelp(const ProgramSpec& program) {
-  std::string h = "Usage: " + program.name + " [OPTION]...\n";
+std::string ProgramHelp(const ProgramText& program) {
+  std::string h = "Usage: " + std::string(program.name) + " [OPTION]...\n";
   WrapParagraphs(h, program.about);
   h += "\n";
-  for (const OptionSpec& o : program.options) OptionHelp(h, o);
+  for (const OptionSpec* o : program.options) OptionHelp(h, *o);
   OptionHelp(h, kHelp);
   OptionHelp(h, kVersion);
   if (!program.epilogue.empty()) {
@@ -154,23 +158,39 @@ std::string ProgramVersion(std::string_view name) {
                              "This is free software under the MIT License; there is NO WARRANTY.\n";
 }
 
-std::optional<int> AnswerWithoutRunning(const ProgramSpec& program, const Reading& reading, std::ostream& out,
-                                        std::ostream& err) {
+std::optional<Answer> AnswerOf(const ProgramText& program, const Reading& reading) {
   switch (reading.asked) {
     case Asked::kHelp:
-      out << ProgramHelp(program);
-      return kExitOk;
+      return Answer{kExitOk, ProgramHelp(program), {}};
     case Asked::kVersion:
-      out << ProgramVersion(program.name);
-      return kExitOk;
-    case Asked::kBadUsage:
-      err << program.name << ": " << reading.fault << "\n"
-          << "Try '" << program.name << " --help' for more information.\n";
-      return kExitUsage;
+      return Answer{kExitOk, ProgramVersion(program.name), {}};
+    case Asked::kBadUsage: {
+      const std::string name(program.name);
+      return Answer{kExitUsage,
+                    {},
+                    name + ": " + reading.fault + "\nTry '" + name + " --help' for more information.\n"};
+    }
     case Asked::kRun:
       break;
   }
   return std::nullopt;
+}
+
+std::optional<int> AnswerWithoutRunning(const ProgramText& program, const Reading& reading, std::ostream& out,
+                                        std::ostream& err) {
+  const std::optional<Answer> answer = AnswerOf(program, reading);
+  if (!answer) return std::nullopt;
+  out << answer->out;
+  err << answer->err;
+  return answer->code;
+}
+
+bool ReadSeed(std::string_view text, std::uint64_t& seed) { return ParseWhole(text, seed); }
+
+const std::string& SeedValues() {
+  static const std::string text =
+      "a whole number from 0 to " + std::to_string(std::numeric_limits<std::uint64_t>::max());
+  return text;
 }
 
 }  // namespace pipelink

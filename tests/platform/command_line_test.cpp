@@ -1,4 +1,4 @@
-#include "flow/command_line.h"
+#include "platform/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -6,27 +6,40 @@
 #include <string>
 #include <vector>
 
-#include "flow/options.h"
-
 namespace pipelink {
 namespace {
 
-// A program of two options, to read command lines against.
-const ProgramSpec kProgram{
-    "prog", "Does a thing.", {{"--flag", "", "a flag"}, {"--count", "N", "how many"}}, ""};
-
-struct Read {
-  Reading reading;
+struct Taken {
   std::string taken;  // "name=value;" for every option taken, in order
 };
 
+std::string Take(std::string_view name, std::string_view v, Taken& into) {
+  into.taken += std::string(name) + "=" + std::string(v) + ";";
+  return {};
+}
+
+// A program of two options, to read command lines against; each option is
+// set by its own setter.
+const Program<Taken> kProgram{"prog",
+                              "Does a thing.",
+                              {{{"--flag", "", "a flag"}, &Take},
+                               {{"--count", "N", "how many"},
+                                [](std::string_view name, std::string_view v, Taken& into) {
+                                  if (v == "bad") return InvalidValue(name, v, "a count");
+                                  return Take(name, v, into);
+                                }}},
+                              ""};
+
+struct Read {
+  Reading reading;
+  std::string taken;
+};
+
 Read ReadLine(const std::vector<std::string>& args) {
+  Taken into;
   Read r;
-  r.reading = ReadCommandLine(kProgram, args, [&](const OptionSpec& o, std::string_view v) {
-    if (o.name == "--count" && v == "bad") return InvalidValue(o.name, v, "a count");
-    r.taken += o.name + "=" + std::string(v) + ";";
-    return std::string();
-  });
+  r.reading = ReadCommandLine(kProgram, args, into);
+  r.taken = into.taken;
   return r;
 }
 
@@ -85,9 +98,16 @@ TEST(CommandLineReader, WhatWasTypedIsShownQuotedOnOneLine) {
       {{std::string(100, 'x')}, "unexpected argument \"" + std::string(60, 'x') + "\"..."},
   };
   for (const auto& t : table) {
-    Reading r = ReadCommandLine(kProgram, t.args, [](const OptionSpec& o, std::string_view v) {
-      return InvalidValue(o.name, v, "a count");
-    });
+    const Program<Taken> refusing{"prog",
+                                  "Does a thing.",
+                                  {{{"--flag", "", "a flag"}, &Take},
+                                   {{"--count", "N", "how many"},
+                                    [](std::string_view name, std::string_view v, Taken&) {
+                                      return InvalidValue(name, v, "a count");
+                                    }}},
+                                  ""};
+    Taken into;
+    Reading r = ReadCommandLine(refusing, t.args, into);
     EXPECT_EQ(r.fault, t.fault);
     std::ostringstream out, err;
     EXPECT_EQ(AnswerWithoutRunning(kProgram, r, out, err), std::optional<int>(kExitUsage));
@@ -97,12 +117,13 @@ TEST(CommandLineReader, WhatWasTypedIsShownQuotedOnOneLine) {
 }
 
 TEST(CommandLineReader, TheHelpIsWrappedUnderItsOptions) {
-  const ProgramSpec p{
+  const Program<Taken> p{
       "prog",
       "One paragraph that is long enough to need a second line when it is wrapped to the "
       "width of a terminal.\nA second paragraph.",
-      {{"--long-option-name", "VALUE", "short"},
-       {"--words", "", std::string(20, 'w') + " " + std::string(40, 'w') + " " + std::string(10, 'w')}},
+      {{{"--long-option-name", "VALUE", "short"}, &Take},
+       {{"--words", "", std::string(20, 'w') + " " + std::string(40, 'w') + " " + std::string(10, 'w')},
+        &Take}},
       "Last words.\n\nAfter a blank line."};
   EXPECT_EQ(ProgramHelp(p),
             "Usage: prog [OPTION]...\n"
@@ -124,13 +145,6 @@ TEST(CommandLineReader, TheHelpIsWrappedUnderItsOptions) {
                 "Last words.\n"
                 "\n"
                 "After a blank line.\n");
-}
-
-TEST(CommandLineReader, TheGamesHelpFitsAnEightyColumnTerminal) {
-  std::istringstream lines(HelpText());
-  int n = 0;
-  for (std::string line; std::getline(lines, line); ++n) EXPECT_LE(line.size(), kHelpWidth) << line;
-  EXPECT_GT(n, 10);
 }
 
 }  // namespace
