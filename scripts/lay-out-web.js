@@ -3,7 +3,8 @@
 // OUT_DIR gets index.html (the page with its icon, the link to its manifest
 // and its service worker), pipelink.webmanifest, sw.js, icons/ and
 // pipelink.html (the self-contained page, icon inside, for opening from
-// disk). OUT_DIR is made anew: whatever was there goes.
+// disk), both without the comments and indentation of the page's own parts.
+// OUT_DIR is made anew: whatever was there goes.
 'use strict';
 
 const crypto = require('node:crypto');
@@ -38,8 +39,21 @@ function withDigest(page) {
   return { page: page.replace(kDigestTag, kDigestTag.replace('""', `"${digest}"`)), digest };
 }
 
+// The page's own markup, style and script, before the compiler's: without
+// their comments and indentation, which the browser never needs. Only whole
+// comment lines go (the shell's script writes no comment after code), so
+// nothing in a string can be touched.
+function compact(page) {
+  const glue = page.search(/<script>\s*var createPipelink\b/);
+  if (glue < 0) return page;
+  const own = page.slice(0, glue)
+    .replace(/<style>[\s\S]*?<\/style>/g, (style) => style.replace(/\/\*[\s\S]*?\*\//g, ''))
+    .split('\n').map((line) => line.trim()).filter((line) => line !== '' && !line.startsWith('//')).join('\n');
+  return own + '\n' + page.slice(glue);
+}
+
 function layOut(linkedPage, outDir) {
-  const page = fs.readFileSync(linkedPage, 'utf8');
+  const page = compact(fs.readFileSync(linkedPage, 'utf8'));
   const favicon = 'data:image/png;base64,' + fs.readFileSync(kFavicon).toString('base64');
   const icon = `<link rel="icon" type="image/png" sizes="32x32" href="${favicon}">`;
   const files = new Map();

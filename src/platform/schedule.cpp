@@ -3,6 +3,5 @@
 namespace pipelink {
 
 template class BasicWaitSchedule<std::chrono::steady_clock>;
-template class BasicWaitSchedule<VirtualClock>;
 
 }  // namespace pipelink

@@ -1,25 +1,14 @@
 // The absolute schedule behind Delay: each wait ends where the previous one
 // ended plus its length, so the time spent drawing between waits and the
-// sleeper's own lateness do not add up over an animation. The clock is
-// handed in, so the same rule runs on steady_clock in the window and on
-// virtual time in the headless machine.
+// sleeper's own lateness do not add up over an animation. The moments are
+// handed in: the machine core gives the game's time, on a real clock or in
+// virtual time.
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <optional>
 
 namespace pipelink {
-
-// Virtual time in microseconds; it moves only when the headless machine
-// moves it, so it has no now().
-struct VirtualClock {
-  using rep = std::int64_t;
-  using period = std::micro;
-  using duration = std::chrono::duration<rep, period>;
-  using time_point = std::chrono::time_point<VirtualClock>;
-  static constexpr bool is_steady = true;
-};
 
 template <typename ClockType>
 class BasicWaitSchedule {
@@ -54,9 +43,7 @@ class BasicWaitSchedule {
 };
 
 using WaitSchedule = BasicWaitSchedule<std::chrono::steady_clock>;
-using VirtualWaitSchedule = BasicWaitSchedule<VirtualClock>;
 
 extern template class BasicWaitSchedule<std::chrono::steady_clock>;
-extern template class BasicWaitSchedule<VirtualClock>;
 
 }  // namespace pipelink

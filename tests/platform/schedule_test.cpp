@@ -111,11 +111,12 @@ TEST(WaitSchedule, StampIsTheScheduleTime) {
 namespace pipelink {
 namespace {
 
-// The headless machine's clock: the same rule, in microseconds of virtual time.
-TEST(VirtualWaitSchedule, KeepsTheRuleInMicroseconds) {
-  using T = VirtualClock::time_point;
-  using us = VirtualClock::duration;
-  VirtualWaitSchedule s;
+// The headless machine's clock moves in whole microseconds of virtual time:
+// the same rule, to the microsecond.
+TEST(WaitSchedule, KeepsTheRuleInMicroseconds) {
+  using T = WaitSchedule::Clock::time_point;
+  using us = std::chrono::microseconds;
+  WaitSchedule s;
   EXPECT_EQ(s.BeginWait(T(us(1'500)), 8), T(us(9'500)));
   // 3.2 ms of drawing before the next wait: absorbed.
   EXPECT_EQ(s.BeginWait(T(us(12'700)), 8), T(us(17'500)));
