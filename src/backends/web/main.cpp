@@ -77,7 +77,10 @@ struct Published {
 
 void Publish(const pipelink::Game& g, pipelink::WebPlatform& sys, Published& last) {
   const pipelink::Rect v = pipelink::PlayViewport(g);
-  const pipelink::ScreenPixel aim_at = sys.PointerAim().value_or(pipelink::ScreenPixel{-1, -1});
+  // Only play has pieces to aim at.
+  const pipelink::ScreenPixel aim_at = g.Flow.InPlay
+                                           ? sys.PointerAim().value_or(pipelink::ScreenPixel{-1, -1})
+                                           : pipelink::ScreenPixel{-1, -1};
   const Published now{g.Flow.CurrentPhase,
                       g.Flow.LevelsStarted,
                       g.Clock.TimeLeft,

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows program as a player meets it, under Wine in an X server of its
-# own: --version and a bad option answer on the console; with --seed the
+# own: --version and a bad option answer on the console, --help and
+# --version that cannot be written exit 1; with --seed the
 # title's word shows, two keys later the level's key legend is the headless
 # machine's to the pixel (scaled by two, whole pixels; in full screen by two
 # and a half, in sharp blocks), a left click on a cell of another link shows
@@ -58,6 +59,16 @@ code=$?
 set -e
 [ "$code" = 2 ] || fail "--scale 0 exits $code"
 grep -q '^pipelink: invalid --scale "0"' <<<"$err" || fail "--scale 0 says: $err"
+
+step "--help and --version with nowhere to write them: exit 1, nothing more said"
+for asked in --help --version; do
+  set +e
+  err=$(timeout 60 wine "$exe" "$asked" 2>&1 >/dev/full)
+  code=$?
+  set -e
+  [ "$code" = 1 ] || fail "$asked >/dev/full exits $code"
+  [ -z "$(tr -d '\r' <<<"$err")" ] || fail "$asked >/dev/full says: $err"
+done
 
 step "the pictures the headless machine shows for seed $seed"
 # With no key the title's last loop goes on for ever; a key at 11 s ends it,
