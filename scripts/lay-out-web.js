@@ -3,7 +3,8 @@
 // OUT_DIR gets index.html (the page with its icon, the link to its manifest
 // and its service worker), pipelink.webmanifest, sw.js, icons/ and
 // pipelink.html (the self-contained page, icon inside, for opening from
-// disk). OUT_DIR is made anew: whatever was there goes.
+// disk), both without the comments and indentation of the page's own parts.
+// OUT_DIR is made anew: whatever was there goes.
 'use strict';
 
 const crypto = require('node:crypto');
@@ -38,18 +39,17 @@ function withDigest(page) {
   return { page: page.replace(kDigestTag, kDigestTag.replace('""', `"${digest}"`)), digest };
 }
 
-// The page's own markup, style and script without their indentation, blank
-// lines and whole-line comments: the page is held to 300 KB, and they are
-// there for who reads the shell. The compiler's script, already compact, is
-// left as it is; nothing in the shell spans lines where indentation counts.
-const kCompiled = '<script>\n\nvar createPipelink';
+// The page's own markup, style and script, before the compiler's: without
+// their comments and indentation, which the browser never needs. Only whole
+// comment lines go (the shell's script writes no comment after code), so
+// nothing in a string can be touched.
 function compact(page) {
-  const from = page.indexOf(kCompiled);
-  const to = page.indexOf('</script>', from);
-  if (from < 0 || to < 0) throw new Error('the linked page must hold the compiled script');
-  const squeeze = (text) => text.split('\n').map((l) => l.trim())
-    .filter((l) => l !== '' && !l.startsWith('//')).join('\n');
-  return squeeze(page.slice(0, from)) + '\n' + page.slice(from, to) + squeeze(page.slice(to)) + '\n';
+  const glue = page.search(/<script>\s*var createPipelink\b/);
+  if (glue < 0) return page;
+  const own = page.slice(0, glue)
+    .replace(/<style>[\s\S]*?<\/style>/g, (style) => style.replace(/\/\*[\s\S]*?\*\//g, ''))
+    .split('\n').map((line) => line.trim()).filter((line) => line !== '' && !line.startsWith('//')).join('\n');
+  return own + '\n' + page.slice(glue);
 }
 
 function layOut(linkedPage, outDir) {

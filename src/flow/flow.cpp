@@ -52,15 +52,9 @@ constexpr int kRevealInsetSpan = 30, kRevealInsetBase = 10;
 // area; every later one dissolves the level before it.
 enum class WhichLevel { First, Later };
 
-// The machine and the screen made ready, before the title.
-void StartUp(Game& g) {
-  g.Sys.Delay(kStartUpWaitMs);  // still in text mode
-  g.Clock.TimeLeft = kFullTimeLeft;
-  g.Sound.SoundOn = false;
-  g.Tally = {};
-  g.Tally.Seed = Randomize(g);
-  g.Flow.QuitRequested = false;
-  StartGraphics(g);
+// The screen as the title finds it: the level's palette, the layout and the
+// view at rest, a black screen with the red ramp.
+void ReadyTheScreen(Game& g) {
   ResetLayout(g);
   UsePlayViewport(g);
   g.View.ScrollX = 0;
@@ -72,6 +66,18 @@ void StartUp(Game& g) {
   g.Gfx.ClearDevice();
   SetRedRamp(g);
   g.View.HighlightMovable = true;
+}
+
+// The machine and the screen made ready, before the title.
+void StartUp(Game& g) {
+  g.Sys.Delay(kStartUpWaitMs);  // still in text mode
+  g.Clock.TimeLeft = kFullTimeLeft;
+  g.Sound.SoundOn = false;
+  g.Tally = {};
+  g.Tally.Seed = Randomize(g);
+  g.Flow.QuitRequested = false;
+  StartGraphics(g);
+  ReadyTheScreen(g);
 }
 
 void ShowTitleAndNotice(Game& g) {
@@ -128,7 +134,18 @@ void RunGame(Game& g, Intro intro, const std::function<void()>& levels_over) {
   g.Flow.CurrentPhase = Phase::Start;
   StartUp(g);
   if (intro == Intro::Shown) {
-    ShowTitleAndNotice(g);
+    g.Sys.IntroShowing(true);
+    try {
+      ShowTitleAndNotice(g);
+      g.Sys.IntroShowing(false);
+    } catch (const IntroSkipped&) {
+      // Wherever the title or the letter was, the screen is made as it is
+      // before them, then the game goes on as if they had been left out.
+      g.Sys.IntroShowing(false);
+      g.Sys.NoSound();
+      ReadyTheScreen(g);
+      SkipTitleAndNotice(g);
+    }
   } else {
     SkipTitleAndNotice(g);
   }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "flow/daily.h"
+#include "platform/flag_value.h"
 #include "platform/numeric.h"
 
 namespace pipelink {
@@ -26,13 +27,13 @@ const Program<CommandLine>& GameProgram() {
       "entry out through the exit.",
       {
           Flag("--fullscreen", "start full screen (Alt+Enter switches while playing)",
-               [](std::string_view, std::string_view, CommandLine& cl) {
-                 cl.options.fullscreen = true;
+               [](std::string_view, std::string_view v, CommandLine& cl) {
+                 cl.options.fullscreen = FlagOn(v);
                  return std::string();
                }),
           Flag("--window", "start in a window (the default)",
-               [](std::string_view, std::string_view, CommandLine& cl) {
-                 cl.options.fullscreen = false;
+               [](std::string_view, std::string_view v, CommandLine& cl) {
+                 cl.options.fullscreen = !FlagOn(v);
                  return std::string();
                }),
           {{"--scale", "N",
@@ -83,18 +84,18 @@ const Program<CommandLine>& GameProgram() {
              return std::string();
            }},
           Flag("--records", "print the records of your games (the bests, the streak of days) and exit",
-               [](std::string_view, std::string_view, CommandLine& cl) {
-                 cl.records = true;
+               [](std::string_view, std::string_view v, CommandLine& cl) {
+                 cl.records = FlagOn(v);
                  return std::string();
                }),
           Flag("--skip-intro", "go straight to the first level, without the title and the letter",
-               [](std::string_view, std::string_view, CommandLine& cl) {
-                 cl.skip_intro = true;
+               [](std::string_view, std::string_view v, CommandLine& cl) {
+                 cl.skip_intro = FlagOn(v);
                  return std::string();
                }),
           Flag("--instant-drawing", "draw every picture at once, without the drawing time",
-               [](std::string_view, std::string_view, CommandLine& cl) {
-                 cl.options.instant_drawing = true;
+               [](std::string_view, std::string_view v, CommandLine& cl) {
+                 cl.options.instant_drawing = FlagOn(v);
                  return std::string();
                }),
           {{"--record", "FILE",

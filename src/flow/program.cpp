@@ -80,6 +80,7 @@ int PlayProgram(CommandLine cl, const MakeMachine& make, const Answered& answere
   if (day) options.title = DayTitle(*day) + " - Pipelink";
 
   const std::unique_ptr<RealTimeMachine> sys = make(options);
+  *recording.console = sys.get();
   if (recording.recorder) recording.recorder->Attach(*sys);
   // A recording watched is someone's game, not the player's record.
   if (records.Path().empty() || cl.watch) return PlayGame(*sys, recording.intro, recording.recorder.get());

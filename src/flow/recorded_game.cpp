@@ -133,12 +133,13 @@ bool SetUpRecording(const CommandLine& cl, RecordingSetup& s, std::string& error
   header.instant_drawing = cl.options.instant_drawing;
   const std::string path = *cl.record;
   auto complained = std::make_shared<bool>(false);
-  s.recorder = std::make_unique<GameRecorder>(header, [path, complained](const std::string& bytes) {
-    std::string why;
-    if (WriteWholeFile(path, bytes, why) || *complained) return;
-    *complained = true;
-    std::fprintf(stderr, "Pipelink: %s\n", why.c_str());
-  });
+  s.recorder = std::make_unique<GameRecorder>(
+      header, [path, complained, console = s.console](const std::string& bytes) {
+        std::string why;
+        if (WriteWholeFile(path, bytes, why) || *complained) return;
+        *complained = true;
+        if (*console) (*console)->ConsoleLine("Pipelink: " + why);
+      });
   return true;
 }
 

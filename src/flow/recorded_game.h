@@ -69,6 +69,9 @@ struct CommandLine;
 // the machine's options and the intro the game is to run with.
 struct RecordingSetup {
   std::unique_ptr<GameRecorder> recorder;  // --record
+  // Where the recorder says it cannot save: the machine's console, once the
+  // machine is made (it saves only while the game runs on it).
+  std::shared_ptr<Platform*> console = std::make_shared<Platform*>(nullptr);
   Intro intro = Intro::Shown;
   bool seeded = false;
   std::uint64_t seed = 0;

@@ -125,6 +125,11 @@ class MachineBackend {
   // While hidden the speaker holds still, and goes on when shown.
   virtual void PauseAudio(bool paused) = 0;
 
+  // --- The title and the letter ---
+  // They play (true) or are over: while they play the backend may offer to
+  // skip them, and throw IntroSkipped from any of its calls when asked.
+  virtual void IntroShowing(bool /*showing*/) {}
+
   // --- The console ---
   virtual void ConsoleLine(std::string_view line) = 0;
 };

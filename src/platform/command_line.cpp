@@ -4,6 +4,7 @@
 #include <limits>
 #include <ostream>
 
+#include "platform/flag_value.h"
 #include "platform/numeric.h"
 #include "platform/quoted.h"
 
@@ -114,7 +115,14 @@ Reading ReadOptions(const ProgramText& program, const std::vector<std::string>& 
 
     std::string_view value;
     if (option->value.empty()) {
-      if (attached) return fault("option " + option->name + " takes no value");
+      if (attached) {
+        // --help and --version are no flags to turn off.
+        if (option == &kHelp || option == &kVersion)
+          return fault("option " + option->name + " takes no value");
+        const FlagValue flag = ReadFlagValue(*attached);
+        if (flag == FlagValue::kRefused) return fault(InvalidValue(option->name, *attached, kFlagValues));
+        if (flag == FlagValue::kOff) value = kFlagOff;
+      }
     } else if (attached) {
       value = *attached;
     } else if (option->value_optional) {
@@ -161,9 +169,9 @@ std::string ProgramVersion(std::string_view name) {
 std::optional<Answer> AnswerOf(const ProgramText& program, const Reading& reading) {
   switch (reading.asked) {
     case Asked::kHelp:
-      return Answer{kExitOk, ProgramHelp(program), {}};
+      return Answer{kExitOk, ProgramHelp(program), {}, true};
     case Asked::kVersion:
-      return Answer{kExitOk, ProgramVersion(program.name), {}};
+      return Answer{kExitOk, ProgramVersion(program.name), {}, true};
     case Asked::kBadUsage: {
       const std::string name(program.name);
       return Answer{kExitUsage,
@@ -180,9 +188,10 @@ std::optional<int> AnswerWithoutRunning(const ProgramText& program, const Readin
                                         std::ostream& err) {
   const std::optional<Answer> answer = AnswerOf(program, reading);
   if (!answer) return std::nullopt;
-  out << answer->out;
-  err << answer->err;
-  return answer->code;
+  out << answer->out << std::flush;
+  const bool written = static_cast<bool>(out);
+  err << answer->err << std::flush;
+  return answer->must_arrive && !written ? kExitFailed : answer->code;
 }
 
 bool ReadSeed(std::string_view text, std::uint64_t& seed) { return ParseWhole(text, seed); }

@@ -82,9 +82,10 @@ struct Answer {
   std::string out, err;
   bool must_arrive = false;  // out is the whole point: failing to write it is a failure
 };
-// --help and --version on out (exit 0); a bad command line on err as
-// "NAME: fault" and a hint to see --help (exit 2); nullopt when the program
-// is to run.
+// --help and --version on out (exit 0, or 1 with nothing more said when
+// their text cannot be written: > /dev/full, a closed standard output); a
+// bad command line on err as "NAME: fault" and a hint to see --help (exit
+// 2); nullopt when the program is to run.
 std::optional<Answer> AnswerOf(const ProgramText& program, const Reading& reading);
 std::optional<int> AnswerWithoutRunning(const ProgramText& program, const Reading& reading, std::ostream& out,
                                         std::ostream& err);

@@ -30,10 +30,13 @@ bool Inside(const PixelRect& r, int x, int y) {
   return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
 }
 
-// Lays n buttons out in a column inside area, from its top; false when
+// The commands' buttons and Skip's.
+constexpr int kSlots = CommandStrip::kCount + 1;
+
+// Lays the slots out in a column inside area, from its top; false when
 // they do not fit.
-bool Column(const PixelRect& area, std::array<PixelRect, CommandStrip::kCount>& out) {
-  const int n = CommandStrip::kCount;
+bool Column(const PixelRect& area, std::array<PixelRect, kSlots>& out) {
+  const int n = kSlots;
   const int bh = std::min(kMostButtonHeight, (area.h - (n - 1) * kGap) / n);
   if (bh < kLeastButtonHeight || area.w < kLeastBesideWidth - 2 * kMargin) return false;
   const int used = n * bh + (n - 1) * kGap;
@@ -71,12 +74,12 @@ void CommandStrip::Layout(int w, int h, const PixelRect& place) {
     const int x = place.x + place.w + (right - cw) / 2;
     beside_ = Column({x, kMargin, cw, h - 2 * kMargin}, buttons_);
   } else if (below >= kLeastButtonHeight + 2 * kMargin &&
-             (w - 2 * kMargin) / kCount >= kLeastRowButtonWidth) {
+             (w - 2 * kMargin) / kSlots >= kLeastRowButtonWidth) {
     const int bh = std::min(kMostButtonHeight, below - 2 * kMargin);
-    const int bw = std::min(kMostColumnWidth, (w - 2 * kMargin - (kCount - 1) * kGap) / kCount);
-    const int used = kCount * bw + (kCount - 1) * kGap;
+    const int bw = std::min(kMostColumnWidth, (w - 2 * kMargin - (kSlots - 1) * kGap) / kSlots);
+    const int used = kSlots * bw + (kSlots - 1) * kGap;
     const int y = place.y + place.h + (below - bh) / 2;
-    for (int i = 0; i < kCount; ++i) buttons_[i] = {(w - used) / 2 + i * (bw + kGap), y, bw, bh};
+    for (int i = 0; i < kSlots; ++i) buttons_[i] = {(w - used) / 2 + i * (bw + kGap), y, bw, bh};
     beside_ = true;
   }
   handle_ = {std::max(0, w - kHandleSide - 4), 4, kHandleSide, kHandleSide};
@@ -85,8 +88,8 @@ void CommandStrip::Layout(int w, int h, const PixelRect& place) {
     const int top = handle_.y + handle_.h + kGap;
     if (!Column({std::max(0, w - cw - 4), top, cw, std::max(0, h - top - 4)}, buttons_)) {
       // A window too small for a column: the buttons as small as they come.
-      const int bh = std::max(1, (h - top - 4) / kCount);
-      for (int i = 0; i < kCount; ++i) buttons_[i] = {std::max(0, w - cw - 4), top + i * bh, cw, bh};
+      const int bh = std::max(1, (h - top - 4) / kSlots);
+      for (int i = 0; i < kSlots; ++i) buttons_[i] = {std::max(0, w - cw - 4), top + i * bh, cw, bh};
     }
   }
   text_scale_ = buttons_[0].w >= 200 && buttons_[0].h >= 36 ? 2 : 1;
@@ -109,6 +112,16 @@ PixelRect CommandStrip::Area() const {
   return a;
 }
 
+std::vector<PixelRect> CommandStrip::Pieces() const {
+  std::vector<PixelRect> pieces;
+  if (HandleShown()) pieces.push_back(handle_);
+  if (!Shown()) return pieces;
+  for (int i = 0; i < kCount; ++i) pieces.push_back(buttons_[static_cast<std::size_t>(i)]);
+  if (skip_offered_ || beside_) pieces.push_back(SkipButton());
+  std::erase_if(pieces, [](const PixelRect& r) { return r.Empty(); });
+  return pieces;
+}
+
 CommandStrip::Press CommandStrip::PressAt(int x, int y, double ms) {
   Press p;
   if (HandleShown() && Inside(handle_, x, y)) {
@@ -119,6 +132,11 @@ CommandStrip::Press CommandStrip::PressAt(int x, int y, double ms) {
     return p;
   }
   if (!Shown()) return p;
+  if (skip_offered_ && Inside(SkipButton(), x, y)) {
+    p.taken = true;
+    p.skip = true;
+    return p;
+  }
   for (int i = 0; i < kCount; ++i) {
     if (!Inside(buttons_[static_cast<std::size_t>(i)], x, y)) continue;
     p.taken = true;
@@ -135,6 +153,14 @@ CommandStrip::Press CommandStrip::PressAt(int x, int y, double ms) {
     return p;
   }
   return p;
+}
+
+CommandStrip::Change CommandStrip::OfferSkip(bool on) {
+  if (on == skip_offered_) return Change::None;
+  skip_offered_ = on;
+  if (beside_) return Change::Repaint;
+  if (!open_) return Change::None;
+  return on ? Change::Repaint : Change::Redraw;
 }
 
 CommandStrip::Change CommandStrip::Moved(double ms) {
@@ -200,6 +226,13 @@ void CommandStrip::Draw(const PixelRect& clip, std::uint32_t* out, int pitch) co
   }
   if (!Shown()) return;
   const int s = text_scale_;
+  if (skip_offered_) {
+    const PixelRect& b = SkipButton();
+    canvas.Frame(b, kFace, kEdge);
+    canvas.Text(b.x + kPad, b.y + (b.h - 8 * s) / 2, "Skip", s, kText, b.x + b.w - kPad);
+  } else if (beside_) {
+    canvas.Fill(SkipButton(), 0);  // the letterbox's black where Skip was
+  }
   for (int i = 0; i < kCount; ++i) {
     const PixelRect& b = buttons_[static_cast<std::size_t>(i)];
     const Command& c = Commands()[static_cast<std::size_t>(i)];

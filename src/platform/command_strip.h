@@ -7,7 +7,8 @@
 // it.
 //
 // Give up and End ask first: the first click turns the button into a
-// question, a second click within kConfirmMs gives the command.
+// question, a second click within kConfirmMs gives the command. While the
+// title and the letter play, a Skip button goes straight to the first level.
 #pragma once
 
 #include <array>
@@ -35,6 +36,9 @@ class CommandStrip {
   // The handle stays this long after the mouse last moved.
   static constexpr double kHandleMs = 3000;
 
+  // What a window does after the strip changed by itself.
+  enum class Change { None, Repaint, Redraw };
+
   // The strip for a window of w x h whose picture is at place.
   void Layout(int w, int h, const PixelRect& place);
   // In the letterbox, always shown; otherwise behind the handle.
@@ -45,6 +49,12 @@ class CommandStrip {
   // False when the strip is beside the picture anyway.
   bool Toggle();
 
+  // Skip shows while the title and the letter play and the machine can
+  // skip them.
+  Change OfferSkip(bool on);
+  bool SkipOffered() const { return skip_offered_; }
+  PixelRect SkipButton() const { return buttons_[kCount]; }
+
   // The window rectangle of button i, and of the handle (empty when beside
   // or hidden).
   PixelRect Button(int i) const;
@@ -52,6 +62,10 @@ class CommandStrip {
   bool HandleShown() const { return !beside_ && (open_ || handle_until_ > 0); }
   // Everything the strip draws on: repaint this after a change.
   PixelRect Area() const;
+  // The rectangles Draw covers whole (the buttons shown, Skip's place, the
+  // handle shown), for a window that paints them one by one; empty ones
+  // are left out.
+  std::vector<PixelRect> Pieces() const;
 
   // A press at window pixel (x, y) at ms (any clock that does not go back).
   struct Press {
@@ -59,10 +73,9 @@ class CommandStrip {
     std::optional<Keystroke> command;  // the key it gives
     bool changed = false;              // what the strip shows changed: repaint Area()
     bool closed = false;               // the strip over the picture went away: redraw the picture
+    bool skip = false;                 // Skip: the title and the letter are to go
   };
   Press PressAt(int x, int y, double ms);
-  // What a window does after the strip changed by itself.
-  enum class Change { None, Repaint, Redraw };
   // The mouse moved over the window: the handle shows (Repaint) for a while.
   Change Moved(double ms);
   // Time passing: a question not answered in time is withdrawn (Repaint),
@@ -79,7 +92,8 @@ class CommandStrip {
  private:
   bool beside_ = false;
   bool open_ = false;
-  std::array<PixelRect, kCount> buttons_{};
+  std::array<PixelRect, kCount + 1> buttons_{};  // the commands', then Skip's
+  bool skip_offered_ = false;
   PixelRect handle_;
   int text_scale_ = 1;
   int asking_ = -1;  // the button that asks, or -1

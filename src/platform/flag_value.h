@@ -21,4 +21,9 @@ inline FlagValue ReadFlagValue(std::optional<std::string_view> value) {
 // How a refusal names the values a flag takes.
 inline constexpr std::string_view kFlagValues = "no value, or 0, no or false to leave it off";
 
+// A flag's setter on the command line is given "" when it is on and
+// kFlagOff when it is off.
+inline constexpr std::string_view kFlagOff = "0";
+inline bool FlagOn(std::string_view value) { return value.empty(); }
+
 }  // namespace pipelink

@@ -56,6 +56,12 @@ struct ProgramExit {
   int code = 0;
 };
 
+// Thrown through the title or the letter, from any of the machine's calls
+// while they play, when the player asked to skip them (a control beside the
+// picture): the game goes on to the first level as if they had been left
+// out from the start.
+struct IntroSkipped {};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -94,6 +100,10 @@ class Platform {
   // device opens it only while sound is on, and then only while a tone is to
   // be heard. Every game starts with it off.
   virtual void SoundSwitched(bool /*on*/) {}
+  // The title and the letter start (true) or are over (false): a machine
+  // that offers to skip them does so only meanwhile, by throwing
+  // IntroSkipped.
+  virtual void IntroShowing(bool /*showing*/) {}
 
   // The seed for Randomize. With a chosen seed (--seed, the page's ?seed; a
   // headless run always has one) the first call hands it out and each later

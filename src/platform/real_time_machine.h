@@ -157,6 +157,7 @@ class RealTimeMachine : public Platform, private DrawingClock {
   void Sound(int hz) override;
   void NoSound() override;
   void SoundSwitched(bool on) override;
+  void IntroShowing(bool showing) override { backend_->IntroShowing(showing); }
   std::uint64_t RandomizeSeed() override;
   void ConsoleLine(std::string_view line) override;
 

@@ -68,7 +68,8 @@ TEST_F(CommandLineTest, BothProgramsSayABadOptionTheSameWayAndExitTwo) {
       {{"--colour=red"}, "unrecognized option \"--colour\""},
       {{"--seed"}, "option --seed needs a value"},
       {{"--seed", "x"}, "invalid --seed \"x\": expected a whole number from 0 to 18446744073709551615"},
-      {{"--skip-intro=yes"}, "option --skip-intro takes no value"},
+      {{"--skip-intro=yes"},
+       "invalid --skip-intro \"yes\": expected no value, or 0, no or false to leave it off"},
       {{"--help=all"}, "option --help takes no value"},
       {{"extra"}, "unexpected argument \"extra\""},
       {{"--bogus", "--help"}, "unrecognized option \"--bogus\""},
@@ -112,6 +113,26 @@ TEST_F(CommandLineTest, BothProgramsTellTheirVersionAndAHelpWithinEightyColumns)
       for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << name << ": " << line;
       for (const char* option : {"--seed N", "--skip-intro", "--instant-drawing", "--help", "--version"})
         EXPECT_NE(r.out.find(option), std::string::npos) << name << " " << option;
+    }
+  }
+}
+
+// Text that cannot be written is no answer: exit 1, and nothing else said
+// (where would it go?).
+TEST_F(CommandLineTest, HelpAndVersionThatCannotBeWrittenExitOne) {
+  for (const std::string& program : kPrograms) {
+    for (const char* asked : {"--help", "--version", "-h"}) {
+      for (const char* out : {">/dev/full", ">&-"}) {
+        const std::string what = NameOf(program) + " " + asked + " " + out;
+        SCOPED_TRACE(what);
+        const std::string err_path = dir_ + "/err";
+        const std::string line = "exec '" + program + "' " + asked + " " + out + " 2>'" + err_path + "'";
+        const int status = std::system(("sh -c \"" + line + "\"").c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        std::ifstream in(err_path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "");
+      }
     }
   }
 }

@@ -88,7 +88,8 @@ TEST_F(OptionsTest, ABadCommandLineSaysSoInOneLineAndOpensNoWindow) {
       {{"--scale", "0"}, "pipelink: invalid --scale \"0\": expected a whole number from 1 to 16"},
       {{"--seed=abc"},
        "pipelink: invalid --seed \"abc\": expected a whole number from 0 to 18446744073709551615"},
-      {{"--window=2"}, "pipelink: option --window takes no value"},
+      {{"--window=2"},
+       "pipelink: invalid --window \"2\": expected no value, or 0, no or false to leave it off"},
       {{"extra"}, "pipelink: unexpected argument \"extra\""},
   };
   for (const auto& t : table) {

@@ -217,5 +217,35 @@ TEST_F(StripWindowTest, AClickOnTheStripsHintGivesWhatTheKeyGives) {
   EXPECT_GT(PlayAreaDifferences(*clicked, *start), 0);
 }
 
+// Skip in the strip while the title plays: the first level comes at once,
+// the board the seed gives.
+TEST_F(StripWindowTest, SkipOnTheTitleGoesStraightToTheFirstLevel) {
+  CommandStrip strip;
+  strip.Layout(1600, 960, PicturePlace(1600, 960, PixelFill::Sharp));
+  ASSERT_TRUE(strip.Beside());
+  const PixelRect skip = strip.SkipButton();
+  StartGame({}, {"--seed", std::to_string(kSeed), "--fullscreen"});
+  const std::string win = WaitForWindow(20s);
+  ASSERT_FALSE(win.empty()) << "no window; game " << Describe(game_->Wait(0s));
+  // The title plays, and Skip shows beside it.
+  const auto title = LookUntil(
+      win, 10s, [&](const Shot& s) { return s.width == 1600 && s.At(skip.x + 2, skip.y + 2) != 0; }, [] {});
+  ASSERT_TRUE(title) << "no Skip beside the title";
+  EXPECT_FALSE(PanelShown(*title));
+  const auto clicked_at = Clock::now();
+  RunTool({"xdotool", "mousemove", "--window", win, std::to_string(skip.x + skip.w / 2),
+           std::to_string(skip.y + skip.h / 2), "click", "1"},
+          X(), 5s);
+  // The level: its panel and board, long before the title would have ended.
+  const auto level = LookUntil(
+      win, 10s, [](const Shot& s) { return PanelShown(s) && NonBlackInPlayArea(s) > 1000; }, [] {});
+  ASSERT_TRUE(level) << "no level after Skip";
+  EXPECT_LT(Clock::now() - clicked_at, 6s);
+  // And Skip is gone from the bar.
+  EXPECT_EQ(level->At(skip.x + 2, skip.y + 2), 0u);
+  End(win);
+  EXPECT_FALSE(game_->Running());
+}
+
 }  // namespace
 }  // namespace pipelink::e2e

@@ -135,5 +135,89 @@ TEST(GenerateLevel, FitsTheViewAndPutsTheCursorOnTheEntry) {
   }
 }
 
+// A machine whose player asks, at a moment of the title or the letter, to
+// skip them, as the window's Skip control does.
+class SkippingMachine : public HeadlessPlatform {
+ public:
+  SkippingMachine(std::uint64_t seed, std::int64_t skip_at) : HeadlessPlatform(seed), skip_at_(skip_at) {}
+  void IntroShowing(bool showing) override {
+    showing_ = showing;
+    told.push_back(showing);
+  }
+  void Delay(int ms) override {
+    HeadlessPlatform::Delay(ms);
+    if (showing_ && skip_at_ >= 0 && NowMs() >= skip_at_) {
+      skip_at_ = -1;
+      throw IntroSkipped{};
+    }
+  }
+  std::vector<bool> told;
+
+ private:
+  std::int64_t skip_at_;
+  bool showing_ = false;
+};
+
+// The first level as a run shows it 4 s after the level begins: the board,
+// and the play area's pixels.
+struct FirstLevelSeen {
+  std::vector<int> cells;  // Kind and LinkId of every cell, row by row
+  std::vector<std::uint32_t> area;
+  bool transposed = false;
+  std::int64_t level_at = -1;
+};
+
+FirstLevelSeen RunToFirstLevel(HeadlessPlatform& sys, Game& g, Intro intro) {
+  FirstLevelSeen seen;
+  bool taken = false;
+  sys.Every(1, [&] {
+    if (seen.level_at < 0 && g.Flow.CurrentPhase == Phase::Level) seen.level_at = sys.NowMs();
+    if (taken || seen.level_at < 0 || sys.NowMs() < seen.level_at + 4000) return;
+    taken = true;
+    const Board& b = g.CurrentBoard;
+    seen.transposed = b.Transposed;
+    for (int y = 1; y <= b.Height; ++y)
+      for (int x = 1; x <= b.Width; ++x) {
+        seen.cells.push_back(static_cast<int>(b.At(x, y).Kind));
+        seen.cells.push_back(b.At(x, y).LinkId);
+      }
+    std::vector<std::uint32_t> screen(Graphics::kWidth * Graphics::kHeight);
+    sys.Gfx().ToRgb(screen.data());
+    for (int y = 27; y <= 443; ++y)
+      for (int x = 9; x <= 630; ++x)
+        seen.area.push_back(screen[static_cast<std::size_t>(y) * Graphics::kWidth + x]);
+  });
+  sys.SetUntil(60000);
+  sys.SetEndWhenScriptUsedUp(false);
+  EXPECT_THROW(RunGame(g, intro), RunEnded);
+  return seen;
+}
+
+TEST(Flow, SkippingTheTitleOrTheLetterAtAnyMomentGoesOnAsIfTheyWereLeftOut) {
+  HeadlessPlatform plain(3);
+  Game left_out(plain);
+  const FirstLevelSeen want = RunToFirstLevel(plain, left_out, Intro::Skipped);
+  ASSERT_FALSE(want.cells.empty());
+  // Early in the title, in its swell, in its last loop, in the letter.
+  for (const std::int64_t at : {1500, 6000, 13000, 22000}) {
+    SCOPED_TRACE(testing::Message() << "skipped at " << at << " ms");
+    SkippingMachine sys(3, at);
+    Game g(sys);
+    const FirstLevelSeen got = RunToFirstLevel(sys, g, Intro::Shown);
+    EXPECT_EQ(sys.told, (std::vector<bool>{true, false}));
+    ASSERT_GE(got.level_at, at);
+    EXPECT_LT(got.level_at, at + 1000) << "the level came late";
+    EXPECT_EQ(got.transposed, want.transposed);
+    EXPECT_EQ(got.cells, want.cells);
+    EXPECT_TRUE(got.area == want.area) << "the play area differs from the one without the title";
+  }
+  // Watched to the end, the machine hears of the title and the letter too.
+  SkippingMachine watched(3, -1);
+  Game g(watched);
+  ScriptToFirstLevel(watched);
+  RunToFirstLevel(watched, g, Intro::Shown);
+  EXPECT_EQ(watched.told, (std::vector<bool>{true, false}));
+}
+
 }  // namespace
 }  // namespace pipelink

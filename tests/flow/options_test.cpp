@@ -49,6 +49,17 @@ TEST(CommandLine, GoodCommandLinesSetTheOptions) {
   }
   EXPECT_TRUE(ParseCommandLine({"--skip-intro"}).skip_intro);
   EXPECT_TRUE(ParseCommandLine({"--seed=3", "--skip-intro", "--window"}).skip_intro);
+  // A flag turned off is as if it were not given, and the last word counts.
+  for (const char* off : {"--skip-intro=0", "--skip-intro=no", "--skip-intro=false"}) {
+    EXPECT_FALSE(ParseCommandLine({off}).skip_intro) << off;
+    EXPECT_FALSE(ParseCommandLine({"--skip-intro", off}).skip_intro) << off;
+    EXPECT_EQ(ParseCommandLine({off}).action, Asked::kRun) << off;
+  }
+  EXPECT_TRUE(ParseCommandLine({"--skip-intro=0", "--skip-intro="}).skip_intro);
+  EXPECT_FALSE(ParseCommandLine({"--instant-drawing", "--instant-drawing=false"}).options.instant_drawing);
+  EXPECT_FALSE(ParseCommandLine({"--fullscreen", "--fullscreen=no"}).options.fullscreen);
+  EXPECT_TRUE(ParseCommandLine({"--window=no"}).options.fullscreen);
+  EXPECT_FALSE(ParseCommandLine({"--records=0"}).records);
 }
 
 TEST(CommandLine, PixelsChoosesHowAFreeSizeIsFilled) {
@@ -108,7 +119,8 @@ TEST(CommandLine, EachBadOneIsNamedInOneLineWithTheHintAndExitsTwo) {
        "pipelink: invalid --seed \"0x10\": expected a whole number from 0 to 18446744073709551615"},
       {{"--seed", " 5"},
        "pipelink: invalid --seed \" 5\": expected a whole number from 0 to 18446744073709551615"},
-      {{"--fullscreen=yes"}, "pipelink: option --fullscreen takes no value"},
+      {{"--fullscreen=yes"},
+       "pipelink: invalid --fullscreen \"yes\": expected no value, or 0, no or false to leave it off"},
       {{"--help=all"}, "pipelink: option --help takes no value"},
       {{"level3"}, "pipelink: unexpected argument \"level3\""},
       {{"--fullscreen", "-"}, "pipelink: unexpected argument \"-\""},

@@ -160,5 +160,30 @@ TEST(CommandStrip, DrawsOnlyItsButtons) {
   EXPECT_GT(lit, 20);
 }
 
+TEST(CommandStrip, SkipIsThereOnlyWhileOffered) {
+  for (const auto& [w, h] : {std::pair{1600, 960}, {1280, 960}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    CommandStrip strip;
+    strip.Layout(w, h, PicturePlace(w, h, PixelFill::Sharp));
+    if (!strip.Beside()) strip.Toggle();
+    const PixelRect skip = strip.SkipButton();
+    ASSERT_FALSE(skip.Empty());
+    for (int i = 0; i < CommandStrip::kCount; ++i)
+      EXPECT_TRUE(Intersection(skip, strip.Button(i)).Empty()) << i;
+    const PixelRect m = Middle(skip);
+    EXPECT_FALSE(strip.PressAt(m.x, m.y, 0).skip);
+    EXPECT_EQ(strip.OfferSkip(true), CommandStrip::Change::Repaint);
+    const CommandStrip::Press p = strip.PressAt(m.x, m.y, 0);
+    EXPECT_TRUE(p.taken);
+    EXPECT_TRUE(p.skip);
+    EXPECT_FALSE(p.command);
+    // Withdrawn: beside the picture its place is the bar's black again; over
+    // the picture, the picture is drawn again.
+    EXPECT_EQ(strip.OfferSkip(false),
+              strip.Beside() ? CommandStrip::Change::Repaint : CommandStrip::Change::Redraw);
+    EXPECT_FALSE(strip.PressAt(m.x, m.y, 0).skip);
+  }
+}
+
 }  // namespace
 }  // namespace pipelink

@@ -156,6 +156,8 @@ TEST_F(ReplayTest, BadArgumentsExitTwoWithOneLineAndNoFile) {
       {{"--seed", "18446744073709551616"}, "invalid --seed"},
       {{"--tones", ""}, "option --tones needs a value"},
       {{"--\x1b[2Jwipe"}, "unrecognized option \"--\\x1b[2Jwipe\""},
+      {{"--skip-intro=yes"}, "invalid --skip-intro \"yes\": expected no value, or 0, no or false"},
+      {{"--instant-drawing=1"}, "invalid --instant-drawing \"1\""},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
@@ -172,6 +174,25 @@ TEST_F(ReplayTest, BadArgumentsExitTwoWithOneLineAndNoFile) {
     EXPECT_TRUE(test::IsOneSafeLine(line.substr(0, line.size() - 1))) << err.str();
     EXPECT_FALSE(fs::exists(P("never.png")));
   }
+}
+
+// A flag's value is read as the game reads it.
+TEST_F(ReplayTest, AFlagTurnedOffIsAsIfNotGiven) {
+  for (const char* off : {"=0", "=no", "=false"}) {
+    ReplayOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseReplayArgs({"--skip-intro", std::string("--skip-intro") + off, "--instant-drawing",
+                                 std::string("--instant-drawing") + off},
+                                o, error))
+        << error;
+    EXPECT_FALSE(o.skip_intro) << off;
+    EXPECT_FALSE(o.instant_drawing) << off;
+  }
+  ReplayOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseReplayArgs({"--skip-intro=", "--instant-drawing"}, o, error)) << error;
+  EXPECT_TRUE(o.skip_intro);
+  EXPECT_TRUE(o.instant_drawing);
 }
 
 TEST_F(ReplayTest, LimitsThemselvesAreAccepted) {

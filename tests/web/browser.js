@@ -34,7 +34,7 @@ async function launch(extraArgs = []) {
   });
 }
 
-async function openPage(browser, { width = 1300, height = 1000 } = {}) {
+async function openPage(browser, { width = 1280, height = 1000 } = {}) {
   const page = await browser.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));

@@ -66,7 +66,7 @@ test('the page plays the game from the title to its end', { timeout: 300000 }, a
       const c = document.getElementById('canvas');
       return { w: c.getBoundingClientRect().width, rendering: getComputedStyle(c).imageRendering };
     });
-    assert.equal(css.w, 1280, 'a 1300x1000 page shows the 640x480 screen twice as large');
+    assert.equal(css.w, 1280, 'a 1280x1000 page shows the 640x480 screen twice as large');
     assert.equal(css.rendering, 'pixelated');
   });
 

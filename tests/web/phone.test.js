@@ -219,3 +219,22 @@ test('the pad takes nothing while a board appears, and takes keys again once its
     }
     assert.deepEqual(page.problems, []);
   });
+
+test('the screen is kept awake while a level runs, and given back on the title and the closing screen',
+  { timeout: 120000 }, async (t) => {
+    const browser = await web.launch();
+    t.after(() => browser.close());
+    const page = await phonePage(browser, 844, 390, '?seed=3');
+    const awake = () => page.evaluate(() => window.pipelink.awake);
+    await web.waitForFrameIn(page, 'title');
+    assert.equal(await awake(), false, 'the title');
+    await tapOn(page, '#skip');
+    await web.waitUntil(page, 'a level', () => window.pipelink && window.pipelink.status.phase === 'level');
+    await web.waitUntil(page, 'the screen kept awake', () => window.pipelink.awake);
+    await web.waitUntil(page, 'the clock running', () => window.pipelink.status.takesKeys &&
+      window.pipelink.status.timeLeft < 100);
+    await page.keyboard.press('Escape');
+    await web.waitForPhase(page, 'closing');
+    await web.waitUntil(page, 'the lock given back', () => !window.pipelink.awake);
+    assert.deepEqual(page.problems, []);
+  });

@@ -106,16 +106,6 @@ test('on a phone the picture fills the screen and the keys sit beside it or unde
     assert.ok(menuKept, 'a long press opens no menu on the picture');
     await page.close();
   });
-
-  await t.test('with a mouse on a large screen the pad stays away and the picture keeps its whole pixels', async () => {
-    const page = await web.openPage(browser, { width: 1300, height: 1000 });
-    await page.goto(web.pageUrl);
-    await web.waitForFrameIn(page, 'title');
-    const l = await layout(page);
-    assert.equal(l.pad, null);
-    assert.equal(l.canvas.w, 1280);
-    await page.close();
-  });
 });
 
 test('the pad\'s keys are the keyboard\'s, by touch', { timeout: 180000 }, async (t) => {
@@ -278,7 +268,7 @@ test('by the mouse on the page: a click passes the title and the letter, and one
   const level = firstLevel(dir);
   const browser = await web.launch();
   t.after(() => browser.close());
-  const page = await web.openPage(browser, { width: 1300, height: 1000 });
+  const page = await web.openPage(browser, { width: 1280, height: 1000 });
   await page.goto(web.pageUrl + `?seed=${kSeed}`);
   await web.waitForFrameIn(page, 'title');
   const wantTurned = await web.readPng(page, headlessAfter(dir, level, [...level.arrows, 'f'], 'clicked'), kPlayArea);

@@ -17,6 +17,7 @@
 #include "key_script.h"
 #include "output_file.h"
 #include "platform/command_line.h"
+#include "platform/flag_value.h"
 #include "platform/numeric.h"
 #include "platform/quoted.h"
 #include "png_shot.h"
@@ -114,13 +115,13 @@ const Program<ReplayOptions>& ReplayProgram() {
              return TakeFile(name, v, o.tones_file);
            }},
           {{"--skip-intro", "", "go straight to the first level, without the title and the letter"},
-           [](std::string_view, std::string_view, ReplayOptions& o) {
-             o.skip_intro = true;
+           [](std::string_view, std::string_view v, ReplayOptions& o) {
+             o.skip_intro = FlagOn(v);
              return std::string();
            }},
           {{"--instant-drawing", "", "draw every picture at once, without the modelled drawing time"},
-           [](std::string_view, std::string_view, ReplayOptions& o) {
-             o.instant_drawing = true;
+           [](std::string_view, std::string_view v, ReplayOptions& o) {
+             o.instant_drawing = FlagOn(v);
              return std::string();
            }},
       },

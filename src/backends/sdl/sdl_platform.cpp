@@ -192,6 +192,13 @@ class SdlBackend : public MachineBackend {
     StripChanged(strip_.Tick(StripMs(Now())));
     out_ = nullptr;
     if (quit_) throw ProgramExit{0};
+    if (skip_asked_) {
+      skip_asked_ = false;
+      if (strip_.SkipOffered()) {
+        IntroShowing(false);
+        throw IntroSkipped{};
+      }
+    }
   }
 
   // The mouse over the window, at the point of the screen under it; the
@@ -212,6 +219,7 @@ class SdlBackend : public MachineBackend {
               strip_.PressAt(ev.button.x, ev.button.y, StripMs(EventTime(ev.button.timestamp)));
           if (press.taken) {
             strip_held_ |= bit;
+            skip_asked_ = skip_asked_ || press.skip;
             if (press.command)
               out_->push_back({InputEvent::Kind::Key, EventTime(ev.button.timestamp), *press.command});
             StripChanged(press.closed    ? CommandStrip::Change::Redraw
@@ -261,6 +269,12 @@ class SdlBackend : public MachineBackend {
   void StripChanged(CommandStrip::Change c) {
     if (c == CommandStrip::Change::Repaint) RepaintStrip();
     if (c == CommandStrip::Change::Redraw) WholeDue();
+  }
+
+  // Skip is offered while the title and the letter play, unless the game is
+  // recorded or played back: a recording holds keys, not this.
+  void IntroShowing(bool showing) override {
+    StripChanged(strip_.OfferSkip(showing && !options_.log && options_.playback.empty()));
   }
 
   // F10: the strip over the picture, or away again.
@@ -530,8 +544,10 @@ class SdlBackend : public MachineBackend {
   SDL_Rect windowed_{};             // where the window was before
   std::vector<std::uint32_t> row_;  // for a window of another pixel format
   std::unique_ptr<x_display::DirectPut> direct_;
-  CommandStrip strip_;       // the commands beside the picture, or behind a handle
-  unsigned strip_held_ = 0;  // the buttons pressed on the strip (bit: SDL's number)
+  CommandStrip strip_;  // the commands beside the picture, or behind a handle
+  unsigned strip_held_ = 0;
+  bool skip_asked_ = false;  // Skip was pressed: the next look at input skips  // the buttons pressed on the
+                             // strip (bit: SDL's number)
 
   SDL_AudioDeviceID audio_ = 0;
   const ToneClock* tone_clock_ = nullptr;

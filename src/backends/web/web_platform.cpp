@@ -74,6 +74,12 @@ EM_JS(double, WebPictureCssWidth, (), {
 });
 // clang-format on
 
+// The page's picture size, in device pixels, for a box of w x h of them: the
+// rule every machine draws by, sharp, handed to the page's layout.
+extern "C" EMSCRIPTEN_KEEPALIVE int pipelink_picture_width(int w, int h) {
+  return pipelink::PicturePlace(w, h, pipelink::PixelFill::Sharp).w;
+}
+
 namespace pipelink {
 
 namespace {

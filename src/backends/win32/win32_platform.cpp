@@ -17,6 +17,7 @@
 
 #include "backends/win32/wave_out.h"
 #include "backends/win32/win32_keys.h"
+#include "platform/command_strip.h"
 #include "platform/picture.h"
 #include "platform/speaker.h"
 #include "platform/window_pointer.h"
@@ -169,12 +170,20 @@ class Win32Backend : public MachineBackend {
         Push(hidden ? InputEvent::Kind::Hidden : InputEvent::Kind::Shown);
       }
     }
+    StripChanged(strip_.Tick(StripMs(Now())));
     if (redraw_due_) {
       redraw_due_ = false;
       Push(InputEvent::Kind::Redraw);
     }
     out_ = nullptr;
     if (quit_ || g_interrupted) throw ProgramExit{0};
+    if (skip_asked_) {
+      skip_asked_ = false;
+      if (strip_.SkipOffered()) {
+        IntroShowing(false);
+        throw IntroSkipped{};
+      }
+    }
   }
 
   int StartGraphics() override;
@@ -249,6 +258,7 @@ class Win32Backend : public MachineBackend {
         client_w_ = LOWORD(lp);
         client_h_ = HIWORD(lp);
         place_ = PicturePlace(client_w_, client_h_, options_.fill);
+        strip_.Layout(client_w_, client_h_, place_);
         whole_due_ = true;
         redraw_due_ = true;
         return true;
@@ -269,6 +279,7 @@ class Win32Backend : public MachineBackend {
         OnButton(hwnd, msg, lp);
         return true;
       case WM_MOUSEMOVE:
+        StripChanged(strip_.Moved(StripMs(Now())));
         if (held_ != 0) PushMouse(RawPointer::What::MouseMove, GestureRecogniser::Button::Left, lp);
         return true;
       case WM_CAPTURECHANGED:
@@ -330,9 +341,26 @@ class Win32Backend : public MachineBackend {
                                                                       : Button::Left;
     const unsigned bit = 1u << static_cast<unsigned>(b);
     if (down) {
+      const CommandStrip::Press press =
+          strip_.PressAt(static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp)), StripMs(Now()));
+      if (press.taken) {
+        strip_held_ |= bit;
+        skip_asked_ = skip_asked_ || press.skip;
+        if (press.command && out_)
+          out_->push_back(
+              {InputEvent::Kind::Key, MessageTime(static_cast<DWORD>(GetMessageTime())), *press.command});
+        StripChanged(press.closed    ? CommandStrip::Change::Redraw
+                     : press.changed ? CommandStrip::Change::Repaint
+                                     : CommandStrip::Change::None);
+        return;
+      }
       if (held_ == 0) SetCapture(hwnd);
       held_ |= bit;
       PushMouse(RawPointer::What::MouseDown, b, lp);
+      return;
+    }
+    if (strip_held_ & bit) {
+      strip_held_ &= ~bit;
       return;
     }
     if ((held_ & bit) == 0) return;  // pressed elsewhere
@@ -359,6 +387,10 @@ class Win32Backend : public MachineBackend {
   // system's own keys).
   bool OnKeyDown(const MSG& msg) {
     const auto lp = static_cast<std::uint32_t>(msg.lParam);
+    if (msg.wParam == VK_F10 && !Held(VK_MENU) && !Held(VK_CONTROL) && !Held(VK_SHIFT)) {
+      if ((lp & (1u << 30)) == 0) ToggleStrip();
+      return true;
+    }
     const WinKeyDown e{static_cast<std::uint16_t>(msg.wParam),
                        static_cast<std::uint8_t>((lp >> 16) & 0xff),
                        (lp & (1u << 24)) != 0,
@@ -381,6 +413,54 @@ class Win32Backend : public MachineBackend {
         return false;
     }
     return true;
+  }
+
+  static double StripMs(MachineTime t) {
+    return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
+  }
+
+  void StripChanged(CommandStrip::Change c) {
+    if (c == CommandStrip::Change::Repaint) PaintStrip();
+    if (c == CommandStrip::Change::Redraw) {
+      whole_due_ = true;
+      redraw_due_ = true;
+    }
+  }
+
+  // F10: the strip over the picture, or away again.
+  void ToggleStrip() {
+    if (!strip_.Toggle()) return;
+    StripChanged(strip_.Shown() ? CommandStrip::Change::Repaint : CommandStrip::Change::Redraw);
+  }
+
+  // Skip is offered while the title and the letter play, unless the game is
+  // recorded or played back: a recording holds keys, not this.
+  void IntroShowing(bool showing) override {
+    StripChanged(strip_.OfferSkip(showing && !options_.log && options_.playback.empty()));
+  }
+
+  // The strip's pieces, each drawn whole on black and sent as it is.
+  void PaintStrip() {
+    if (!dc_) return;
+    for (const PixelRect& r : strip_.Pieces()) {
+      pixels_.assign(static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h), 0xff000000u);
+      strip_.Draw(r, pixels_.data(), r.w);
+      SendPixels(r);
+    }
+  }
+
+  // pixels_ (0xAARRGGBB, rect's size) to the window at rect.
+  void SendPixels(const PixelRect& r) {
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof h;
+    h.biWidth = r.w;
+    h.biHeight = -r.h;
+    h.biPlanes = 1;
+    h.biBitCount = 32;
+    h.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc_, r.x, r.y, static_cast<DWORD>(r.w), static_cast<DWORD>(r.h), 0, 0, 0,
+                      static_cast<UINT>(r.h), pixels_.data(), reinterpret_cast<const BITMAPINFO*>(&h),
+                      DIB_RGB_COLORS);
   }
 
   void CloseWindow() {
@@ -457,6 +537,9 @@ class Win32Backend : public MachineBackend {
   unsigned held_ = 0;
   int last_mouse_x_ = 0, last_mouse_y_ = 0;
   WheelSteps wheel_{WHEEL_DELTA};
+  CommandStrip strip_;       // the commands beside the picture, or behind a handle
+  unsigned strip_held_ = 0;  // the buttons pressed on the strip (a bit for each)
+  bool skip_asked_ = false;  // Skip was pressed: the next look at input skips
   FullscreenSwitchLimit switch_limit_;
 
   WaveOut wave_;
@@ -543,17 +626,19 @@ void Win32Backend::Show(const Graphics& gfx, const PixelRect& rect) {
     if (!out.Empty()) {
       pixels_.resize(static_cast<std::size_t>(out.w) * static_cast<std::size_t>(out.h));
       DrawPicture(gfx.Pixels(), colours, place_, out, pixels_.data(), out.w);
-      BITMAPINFOHEADER h{};
-      h.biSize = sizeof h;
-      h.biWidth = out.w;
-      h.biHeight = -out.h;
-      h.biPlanes = 1;
-      h.biBitCount = 32;
-      h.biCompression = BI_RGB;
-      SetDIBitsToDevice(dc_, out.x, out.y, static_cast<DWORD>(out.w), static_cast<DWORD>(out.h), 0, 0, 0,
-                        static_cast<UINT>(out.h), pixels_.data(), reinterpret_cast<const BITMAPINFO*>(&h),
-                        DIB_RGB_COLORS);
+      SendPixels(out);
     }
+  }
+  // The strip over what was just drawn (beside the picture, only after the
+  // bars were filled).
+  if (whole || !strip_.Beside()) {
+    const PixelRect changed = whole ? PixelRect{0, 0, client_w_, client_h_} : WindowRectOf(rect, place_);
+    for (const PixelRect& r : strip_.Pieces())
+      if (!Intersection(r, changed).Empty()) {
+        pixels_.assign(static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h), 0xff000000u);
+        strip_.Draw(r, pixels_.data(), r.w);
+        SendPixels(r);
+      }
   }
   GdiFlush();
   whole_due_ = false;

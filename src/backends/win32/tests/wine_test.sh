@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The Windows program as a player meets it, under Wine in an X server of its
-# own: --version and a bad option answer on the console; with --seed the
+# own: --version and a bad option answer on the console, --help and
+# --version that cannot be written exit 1; with --seed the
 # title's word shows, two keys later the level's key legend is the headless
 # machine's to the pixel (scaled by two, whole pixels; in full screen by two
 # and a half, in sharp blocks), a left click on a cell of another link shows
 # what the arrows and F show there, with sound on a turn clicks for 4 ms to
-# the sample, and Esc then a key end it with exit code 0.
+# the sample, and Esc then a key end it with exit code 0; started again, the
+# mouse alone ends it (the strip's End behind its handle, twice, then a
+# click).
 #   wine_test.sh PIPELINK_EXE PIPELINK_REPLAY
 set -euo pipefail
 exe=$(realpath "$1")
@@ -56,6 +59,16 @@ code=$?
 set -e
 [ "$code" = 2 ] || fail "--scale 0 exits $code"
 grep -q '^pipelink: invalid --scale "0"' <<<"$err" || fail "--scale 0 says: $err"
+
+step "--help and --version with nowhere to write them: exit 1, nothing more said"
+for asked in --help --version; do
+  set +e
+  err=$(timeout 60 wine "$exe" "$asked" 2>&1 >/dev/full)
+  code=$?
+  set -e
+  [ "$code" = 1 ] || fail "$asked >/dev/full exits $code"
+  [ -z "$(tr -d '\r' <<<"$err")" ] || fail "$asked >/dev/full says: $err"
+done
 
 step "the pictures the headless machine shows for seed $seed"
 # With no key the title's last loop goes on for ever; a key at 11 s ends it,
@@ -277,4 +290,50 @@ game=
 [ "$code" = 0 ] || fail "the game ended with exit code $code"
 [ -z "$(xdotool search --name '^Pipelink$' 2>/dev/null)" ] || fail "a window is left"
 [ ! -s "$work/game.out" ] || fail "the game wrote on stdout: $(cat "$work/game.out")"
-echo "wine test: the Windows program plays, and ends with exit code 0"
+
+step "by the mouse alone: the strip's End, twice, then a click ends the game"
+wine "$exe" --seed "$seed" --skip-intro >"$work/game.out" 2>"$work/game.err" &
+game=$!
+win=
+for _ in $(seq 600); do
+  win=$(xdotool search --name '^Pipelink$' 2>/dev/null | head -n 1) && [ -n "$win" ] && break
+  kill -0 "$game" 2>/dev/null || fail "the game ended before its window came"
+  sleep 0.1
+done
+[ -n "$win" ] || fail "no window named Pipelink"
+wait_for "the level's key legend" 240 legend
+# A 1280x960 window has no room beside the picture: the strip is behind the
+# handle in its top right corner, which shows when the mouse moves. Where
+# CommandStrip lays them out in 1280x960: the handle at 1252,4 (24 square),
+# End at 1126,698 (150x44).
+click_at() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
+xdotool mousemove --window "$win" 600 400
+sleep 0.5
+xdotool mousemove --window "$win" 640 480
+sleep 0.5
+look
+convert "xwd:$work/window.xwd" -crop 24x24+1252+4 +repage "$work/handle.png"
+[ "$(convert "$work/handle.png" -unique-colors -format '%w' info:)" -ge 2 ] || fail "no handle after the mouse moved"
+click_at 1264 16
+sleep 0.5
+look
+convert "xwd:$work/window.xwd" -crop 150x44+1126+698 +repage "$work/end.png"
+[ "$(convert "$work/end.png" -unique-colors -format '%w' info:)" -ge 3 ] || fail "no End button in the opened strip"
+click_at 1201 720
+sleep 0.5
+kill -0 "$game" 2>/dev/null || fail "one click on End ended the game"
+click_at 1201 720
+# The closing screen takes a click for a key once it is drawn.
+for _ in $(seq 30); do
+  sleep 2
+  kill -0 "$game" 2>/dev/null || break
+  click_at 640 480
+done
+kill -0 "$game" 2>/dev/null && fail "the mouse did not end the game"
+set +e
+wait "$game"
+code=$?
+set -e
+game=
+[ "$code" = 0 ] || fail "the game ended by the mouse with exit code $code"
+echo "wine test: the Windows program plays, and ends with exit code 0, by the keys and by the mouse"
