@@ -1,8 +1,6 @@
 #include "flow/records.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <set>
 
 #include "flow/daily.h"
 #include "platform/numeric.h"
@@ -27,10 +25,14 @@ char EndLetter(LevelEnd e) {
   return 'G';
 }
 
+// Hundredths, written without the C library's float formatting, which the
+// page would carry only for this.
+int Hundredths(double v) { return Round(v * 100.0); }
+
 std::string Fixed2(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  return buf;
+  const int h = Hundredths(v);
+  const int rest = h % 100;
+  return std::to_string(h / 100) + (rest < 10 ? ".0" : ".") + std::to_string(rest);
 }
 
 std::vector<std::string_view> Words(std::string_view line) {
@@ -99,16 +101,22 @@ std::optional<GameRecord> ParseGameLine(std::string_view line) {
   return r;
 }
 
-// Days with a game of their own boards begun on them, as day numbers.
-std::set<std::int64_t> PlayedDays(const std::vector<GameRecord>& records) {
-  std::set<std::int64_t> days;
+// Days with a game of their own boards begun on them, as day numbers, in
+// order, each once.
+std::vector<std::int64_t> PlayedDays(const std::vector<GameRecord>& records) {
+  std::vector<std::int64_t> days;
   for (const GameRecord& r : records)
-    if (r.day && *r.day == r.started.date) days.insert(DaysFromCivil(*r.day));
+    if (r.day && *r.day == r.started.date) days.push_back(DaysFromCivil(*r.day));
+  std::sort(days.begin(), days.end());
+  days.erase(std::unique(days.begin(), days.end()), days.end());
   return days;
 }
 
 std::string Plural(int n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+  std::string s = std::to_string(n);
+  s += ' ';
+  s += n == 1 ? one : many;
+  return s;
 }
 
 const char* Mark(const LevelResult& l) {
@@ -141,17 +149,26 @@ GameRecord RecordOfGame(const Game& g, const LocalStamp& started, std::optional<
   for (int i = 0; i < g.Tally.LevelsEnded; ++i) {
     const Game::TallyState::Level& l = g.Tally.Levels[static_cast<std::size_t>(i)];
     // Kept to the hundredths the file keeps, so a record reads back as it was.
-    r.levels.push_back({l.End, l.End == LevelEnd::Solved ? std::stod(Fixed2(l.TimeLeft)) : 0.0});
+    r.levels.push_back({l.End, l.End == LevelEnd::Solved ? Hundredths(l.TimeLeft) / 100.0 : 0.0});
   }
   return r;
 }
 
 std::string RecordsText(const std::vector<GameRecord>& records) {
-  std::string text = std::string(kHeader) + "\n";
+  std::string text(kHeader);
+  text += '\n';
   for (const GameRecord& r : records) {
-    text += "game " + IsoStamp(r.started) + " day " + (r.day ? IsoDate(*r.day) : "-") + " seed " +
-            std::to_string(r.seed) + " reached " + std::to_string(r.levels_reached) + " hints " +
-            std::to_string(r.hints) + " levels";
+    text += "game ";
+    text += IsoStamp(r.started);
+    text += " day ";
+    text += r.day ? IsoDate(*r.day) : "-";
+    text += " seed ";
+    text += std::to_string(r.seed);
+    text += " reached ";
+    text += std::to_string(r.levels_reached);
+    text += " hints ";
+    text += std::to_string(r.hints);
+    text += " levels";
     for (const LevelResult& l : r.levels) {
       text += ' ';
       text += EndLetter(l.end);
@@ -159,7 +176,9 @@ std::string RecordsText(const std::vector<GameRecord>& records) {
     }
     text += '\n';
   }
-  text += "end " + std::to_string(records.size()) + "\n";
+  text += "end ";
+  text += std::to_string(records.size());
+  text += '\n';
   return text;
 }
 
@@ -204,7 +223,8 @@ RecordsSummary Summarize(const std::vector<GameRecord>& records, CivilDate today
         s.quickest_on = r.started.date;
       }
   }
-  const std::set<std::int64_t> days = PlayedDays(records);
+  const std::vector<std::int64_t> days = PlayedDays(records);
+  auto played = [&](std::int64_t d) { return std::binary_search(days.begin(), days.end(), d); };
   int run = 0;
   std::int64_t previous = 0;
   for (const std::int64_t d : days) {
@@ -213,8 +233,8 @@ RecordsSummary Summarize(const std::vector<GameRecord>& records, CivilDate today
     s.longest_streak = std::max(s.longest_streak, run);
   }
   std::int64_t d = DaysFromCivil(today);
-  if (!days.contains(d)) --d;  // today may still be played
-  while (days.contains(d)) {
+  if (!played(d)) --d;  // today may still be played
+  while (played(d)) {
     ++s.streak;
     --d;
   }
@@ -222,30 +242,51 @@ RecordsSummary Summarize(const std::vector<GameRecord>& records, CivilDate today
 }
 
 std::string ResultLine(const GameRecord& r, std::string_view link) {
-  std::string line = "Pipelink, " + (r.day ? DayTitle(*r.day) : "seed " + std::to_string(r.seed)) + ": ";
+  std::string line = "Pipelink, ";
+  line += r.day ? DayTitle(*r.day) : "seed " + std::to_string(r.seed);
+  line += ": ";
   for (const LevelResult& l : r.levels) line += Mark(l);
-  if (r.levels.empty()) line += "-";
-  // Appended piece by piece here and below: a C string + a string makes
-  // MinGW's GCC 12 warn of an overlap that cannot happen (-Wrestrict).
-  line.append(" ").append(Plural(r.hints, "hint", "hints"));
-  if (!link.empty()) line.append("\n").append(link);
+  if (r.levels.empty()) line += '-';
+  line += ' ';
+  line += Plural(r.hints, "hint", "hints");
+  if (!link.empty()) {
+    line += '\n';
+    line += link;
+  }
   return line;
 }
 
 std::vector<std::string> SummaryLines(const RecordsSummary& s) {
-  std::vector<std::string> lines;
-  if (s.today)
-    lines.push_back("Today: " + Plural(s.today->LevelsSolved(), "level", "levels") + " solved, " +
-                    Plural(s.today->hints, "hint", "hints"));
-  else
-    lines.push_back("Today: not played yet");
-  lines.push_back("Streak: " + Plural(s.streak, "day", "days") + " (longest " +
-                  Plural(s.longest_streak, "day", "days") + ")");
-  lines.push_back("Most levels in a game: " + std::to_string(s.most_solved) +
-                  (s.most_solved_on ? " (" + IsoDate(*s.most_solved_on) + ")" : ""));
-  lines.push_back("Quickest solve: " +
-                  (s.quickest ? Fixed2(*s.quickest) + "% of the clock left (" + IsoDate(*s.quickest_on) + ")"
-                              : std::string("none yet")));
+  std::vector<std::string> lines(4);
+  if (s.today) {
+    lines[0] = "Today: ";
+    lines[0] += Plural(s.today->LevelsSolved(), "level", "levels");
+    lines[0] += " solved, ";
+    lines[0] += Plural(s.today->hints, "hint", "hints");
+  } else {
+    lines[0] = "Today: not played yet";
+  }
+  lines[1] = "Streak: ";
+  lines[1] += Plural(s.streak, "day", "days");
+  lines[1] += " (longest ";
+  lines[1] += Plural(s.longest_streak, "day", "days");
+  lines[1] += ')';
+  lines[2] = "Most levels in a game: ";
+  lines[2] += std::to_string(s.most_solved);
+  if (s.most_solved_on) {
+    lines[2] += " (";
+    lines[2] += IsoDate(*s.most_solved_on);
+    lines[2] += ')';
+  }
+  lines[3] = "Quickest solve: ";
+  if (s.quickest) {
+    lines[3] += Fixed2(*s.quickest);
+    lines[3] += "% of the clock left (";
+    lines[3] += IsoDate(*s.quickest_on);
+    lines[3] += ')';
+  } else {
+    lines[3] += "none yet";
+  }
   return lines;
 }
 

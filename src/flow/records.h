@@ -1,7 +1,6 @@
 // The player's records: one line for each finished game, and what follows
 // from them (the bests, the streak of the day's boards, a day's result). Pure:
-// the window keeps the text in a file (records_file.h), the page in its local
-// storage.
+// the window keeps the text in a file (records_file.h).
 #pragma once
 
 #include <cstdint>

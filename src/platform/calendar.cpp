@@ -47,10 +47,18 @@ bool Digits(std::string_view s, int& v) {
   return ParseWhole(s, v);
 }
 
-std::string Padded(int v, int width) {
-  std::string s = std::to_string(v);
-  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
-  return s;
+// v in at least width digits, zeros first, onto out.
+void AppendPadded(std::string& out, int v, int width) {
+  char digits[12];
+  int n = 0;
+  unsigned u = static_cast<unsigned>(v < 0 ? -v : v);
+  do {
+    digits[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0 && n < 11);
+  if (v < 0) out += '-';
+  for (int i = n; i < width; ++i) out += '0';
+  while (n > 0) out += digits[--n];
 }
 
 }  // namespace
@@ -65,7 +73,13 @@ std::optional<CivilDate> ParseIsoDate(std::string_view t) {
 }
 
 std::string IsoDate(CivilDate d) {
-  return Padded(d.year, 4) + "-" + Padded(d.month, 2) + "-" + Padded(d.day, 2);
+  std::string out;
+  AppendPadded(out, d.year, 4);
+  out += '-';
+  AppendPadded(out, d.month, 2);
+  out += '-';
+  AppendPadded(out, d.day, 2);
+  return out;
 }
 
 LocalStamp LocalStampAt(std::chrono::system_clock::time_point at) {
@@ -90,8 +104,14 @@ LocalStamp LocalStampAt(std::chrono::system_clock::time_point at) {
 
 std::string IsoStamp(const LocalStamp& s) {
   const int off = s.utc_offset_minutes < 0 ? -s.utc_offset_minutes : s.utc_offset_minutes;
-  return IsoDate(s.date) + "T" + Padded(s.hour, 2) + ":" + Padded(s.minute, 2) + ":" + Padded(s.second, 2) +
-         (s.utc_offset_minutes < 0 ? "-" : "+") + Padded(off / 60, 2) + ":" + Padded(off % 60, 2);
+  std::string out = IsoDate(s.date);
+  const int parts[5] = {s.hour, s.minute, s.second, off / 60, off % 60};
+  const char before[5] = {'T', ':', ':', s.utc_offset_minutes < 0 ? '-' : '+', ':'};
+  for (int i = 0; i < 5; ++i) {
+    out += before[i];
+    AppendPadded(out, parts[i], 2);
+  }
+  return out;
 }
 
 std::optional<LocalStamp> ParseIsoStamp(std::string_view t) {

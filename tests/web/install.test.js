@@ -159,7 +159,7 @@ test('what the address asks and the page does not take is said in one line', { t
   assert.equal(seen.hidden, false);
   assert.equal(seen.text, '2 words of the address were not understood: ' +
     '?seed takes a whole number from 0 to 18446744073709551615, so the clock chose these boards, not "1%00"; ' +
-    'The page takes ?seed=N, ?instant-drawing and ?skip-intro, not "colour=red"');
+    'The page takes ?seed=N, ?daily, ?instant-drawing and ?skip-intro, not "colour=red"');
   assert.equal(seen.canvas, without.canvas, 'the picture keeps its size');
   assert.ok(seen.bottom <= seen.pageHeight && seen.bottom - seen.top < 40, 'one line, on the page');
   await page.click('#notes-close');

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xproto.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -38,6 +39,18 @@ void (*g_say)(std::string_view) = nullptr;
   _exit(1);
 }
 
+using ErrorHandler = int (*)(Display*, XErrorEvent*);
+ErrorHandler g_next_error = nullptr;
+
+// An event sent to a window that is gone by the time the server reads the
+// request (BadWindow on X_SendEvent) has nowhere to go, and nothing is lost:
+// Xlib's own handler would end the game for it (seen once in a window test,
+// exit code 1 mid-game). Every other error goes on as before.
+int OnError(Display* display, XErrorEvent* e) {
+  if (e->request_code == X_SendEvent && e->error_code == BadWindow) return 0;
+  return g_next_error ? g_next_error(display, e) : 0;
+}
+
 bool OnX(SDL_Window* window, SDL_SysWMinfo& info) {
   SDL_VERSION(&info.version);
   return window && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
@@ -55,6 +68,10 @@ void EndAtOnceWhenLost(void (*silence)(), void (*say)(std::string_view line)) {
   g_silence = silence;
   g_say = say;
   set(&Lost);
+  if (const auto set_error = Find<decltype(&XSetErrorHandler)>("XSetErrorHandler")) {
+    const ErrorHandler before = set_error(&OnError);
+    if (before != &OnError) g_next_error = before;
+  }
 }
 
 bool WindowManagerRuns(SDL_Window* window) {

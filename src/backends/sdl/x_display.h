@@ -12,7 +12,8 @@ namespace pipelink::x_display {
 
 // From now on a broken connection to the display ends the program at once
 // with exit code 1: silence() runs, say() is given one console line, and
-// nothing of the display or of SDL's video is touched again.
+// nothing of the display or of SDL's video is touched again. An event sent
+// to a window that is already gone no longer ends the program.
 void EndAtOnceWhenLost(void (*silence)(), void (*say)(std::string_view line));
 
 // Whether a window manager looks after window's display. Without one

@@ -14,6 +14,11 @@ if(NOT EMSCRIPTEN)
   return()
 endif()
 
+# The day's boards are text work that throws nothing of its own: without
+# exceptions' cleanup around every string they are a fraction of the size.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/flow/daily.cpp ${PROJECT_SOURCE_DIR}/src/platform/calendar.cpp
+                            ${CMAKE_CURRENT_LIST_DIR}/web_day.cpp ${CMAKE_CURRENT_LIST_DIR}/web_address.cpp
+                            PROPERTIES COMPILE_OPTIONS -fno-exceptions)
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 list(FILTER WEB_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 set(WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/shell.html)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backends/web/web_address.h"
+#include "backends/web/web_day.h"
 #include "backends/web/web_platform.h"
 #include "display/layout.h"
 #include "display/panel.h"
@@ -116,7 +117,8 @@ void PublishWords() {
 
 }  // namespace
 
-// ?seed=N plays the boards of that seed, as --seed N does in the window;
+// ?seed=N plays the boards of that seed, as --seed N does in the window, and
+// ?daily those of a day, as --daily does;
 // ?instant-drawing draws every picture at once; ?skip-intro goes straight to
 // the first level, as --skip-intro does. What the page does not take is said
 // on the page, in one line at the foot of the picture.
@@ -124,7 +126,8 @@ pipelink::CommandLine PageCommandLine() {
   const int n = PageAddressLength();
   std::string query(static_cast<std::size_t>(n), '\0');
   PageAddressCopy(query.data(), n + 1);
-  const pipelink::AddressReading r = pipelink::ReadAddress(query);
+  const pipelink::AddressReading r =
+      pipelink::ReadAddress(query, pipelink::TodayOfBoards(pipelink::WallClock()));
   if (!r.notes.empty()) PageNote(pipelink::NotesLine(r.notes).c_str());
   return r.asked;
 }
@@ -137,11 +140,16 @@ int main() {
     // cannot take under the picture: there is only the game to play, on the
     // machine made from what it asked.
     const pipelink::CommandLine asked = PageCommandLine();
+    if (asked.daily_date) pipelink::ShowDay(*asked.daily_date, asked.options.seed);
     auto sys = std::make_unique<pipelink::WebPlatform>(asked.options);
     auto game = std::make_unique<pipelink::Game>(*sys);
     Published last;
+    pipelink::PublishedBoard last_board;
     PublishWords();
-    sys->OnSleep([&] { Publish(*game, *sys, last); });
+    sys->OnSleep([&] {
+      Publish(*game, *sys, last);
+      pipelink::PublishBoard(*game, last_board);
+    });
     try {
       pipelink::RunGame(*game, asked.IntroAsked());
     } catch (const pipelink::ProgramExit& e) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "flow/daily.h"
 #include "platform/command_line.h"
 #include "platform/flag_value.h"
 #include "platform/quoted.h"
@@ -83,8 +84,9 @@ std::string NotesLine(const std::vector<std::string>& notes) {
   return line;
 }
 
-AddressReading ReadAddress(std::string_view query) {
+AddressReading ReadAddress(std::string_view query, std::optional<CivilDate> today) {
   AddressReading r;
+  bool daily_seen = false;
   if (query.starts_with('?')) query.remove_prefix(1);
   bool seed_seen = false;
   while (!query.empty()) {
@@ -106,6 +108,15 @@ AddressReading ReadAddress(std::string_view query) {
         r.notes.push_back("?seed takes " + SeedValues() + ", so the clock chose these boards, not " +
                           Quoted(raw_value));
       }
+    } else if (name == "daily") {
+      if (daily_seen) continue;
+      daily_seen = r.asked.daily = true;
+      const std::string date = Decoded(raw_value);
+      if (date.empty()) continue;
+      r.asked.daily_date = DayOfBoards(date);
+      if (!r.asked.daily_date)
+        r.notes.push_back("?daily takes " + std::string(kDayExpected) +
+                          ", so these are today's boards, not " + Quoted(raw_value));
     } else if (name == "instant-drawing") {
       r.asked.options.instant_drawing = ReadFlag(name, part, r.notes);
     } else if (name == "skip-intro") {
@@ -113,9 +124,22 @@ AddressReading ReadAddress(std::string_view query) {
     } else if (IsSharingWord(name)) {
       continue;
     } else {
-      r.notes.push_back("The page takes ?seed=N, ?instant-drawing and ?skip-intro, not " + Quoted(part));
+      r.notes.push_back("The page takes ?seed=N, ?daily, ?instant-drawing and ?skip-intro, not " +
+                        Quoted(part));
     }
   }
+  if (!r.asked.daily) return r;
+  if (!r.asked.daily_date) r.asked.daily_date = today;
+  WindowOptions& o = r.asked.options;
+  if (!r.asked.daily_date) {
+    r.asked.daily = false;
+    r.notes.push_back("?daily: this device's clock gives a day without boards (they run from " +
+                      IsoDate(kFirstDay) + " to " + IsoDate(kLastDay) + "), so the clock chose these boards");
+    return r;
+  }
+  if (seed_seen) r.notes.push_back("?daily chooses the boards, so ?seed is left aside");
+  o.seeded = true;
+  o.seed = DaySeed(*r.asked.daily_date);
   return r;
 }
 

@@ -1,14 +1,17 @@
-// What the page's address asks for: ?seed=N, ?instant-drawing, ?skip-intro.
+// What the page's address asks for: ?seed=N, ?daily[=DATE], ?instant-drawing,
+// ?skip-intro.
 // The words sharing sites add to an address they pass on (utm_source, fbclid
 // and their kind) are no concern of the game's and pass unsaid. Pure, so it
 // builds and is checked without a browser.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "flow/options.h"
+#include "platform/calendar.h"
 
 namespace pipelink {
 
@@ -30,6 +33,10 @@ std::string NotesLine(const std::vector<std::string>& notes);
 // blank, %XY a byte. The first ?seed counts; its value is read as --seed's.
 // A flag's value is read as on the command line: none (or empty) is on, 0,
 // no and false are off, and anything else is refused, the flag left off.
-AddressReading ReadAddress(std::string_view query);
+// ?daily plays the day's boards (flow/daily.h): those of ?daily=DATE, or of
+// today when no date is given or the date is refused (with a note), today
+// being the device's local date, nullopt when that has no boards. ?daily
+// chooses the boards over ?seed.
+AddressReading ReadAddress(std::string_view query, std::optional<CivilDate> today = std::nullopt);
 
 }  // namespace pipelink

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "flow/daily.h"
 #include "flow/options.h"
 
 namespace pipelink {
@@ -22,7 +24,7 @@ struct AddressCase {
 
 const std::string kBadSeed =
     "?seed takes a whole number from 0 to 18446744073709551615, so the clock chose these boards, not ";
-const std::string kUnknown = "The page takes ?seed=N, ?instant-drawing and ?skip-intro, not ";
+const std::string kUnknown = "The page takes ?seed=N, ?daily, ?instant-drawing and ?skip-intro, not ";
 const std::string kBadSkip =
     "?skip-intro takes no value, or 0, no or false to leave it off, so it is off, not ";
 const std::string kBadInstant =
@@ -145,6 +147,55 @@ TEST(WebAddress, AllTheNotesMakeOneLineThatCountsThem) {
       << line;
   EXPECT_EQ(line.find('\n'), std::string::npos);
   EXPECT_LT(line.size(), 400u);
+}
+
+}  // namespace
+}  // namespace pipelink
+
+namespace pipelink {
+namespace {
+
+TEST(WebAddress, DailyPlaysTheDaysSeedAndTodaysWhenTheDateIsRefused) {
+  const CivilDate today{2026, 12, 31};
+  struct Case {
+    const char* query;
+    std::optional<CivilDate> day;
+    std::vector<std::string> notes;
+  };
+  const std::string refused =
+      "?daily takes a date YYYY-MM-DD from 2026-01-01 to 9999-12-31, so these are today's boards, not ";
+  const std::vector<Case> cases = {
+      {"?daily", today, {}},
+      {"?daily=", today, {}},
+      {"?daily=2027-01-01", CivilDate{2027, 1, 1}, {}},
+      {"?daily=2027%2D01%2D01&skip-intro", CivilDate{2027, 1, 1}, {}},
+      {"?daily=2025-12-31", today, {refused + "\"2025-12-31\""}},
+      {"?daily=2026-02-29", today, {refused + "\"2026-02-29\""}},
+      {"?daily=10000-01-01", today, {refused + "\"10000-01-01\""}},
+      {"?daily=tomorrow", today, {refused + "\"tomorrow\""}},
+      {"?seed=7&daily=2026-06-01",
+       CivilDate{2026, 6, 1},
+       {"?daily chooses the boards, so ?seed is left aside"}},
+      {"?daily=2026-06-01&daily=2026-06-02", CivilDate{2026, 6, 1}, {}},
+      {"?seed=7", std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    const AddressReading r = ReadAddress(c.query, today);
+    EXPECT_EQ(r.asked.daily_date, c.day) << c.query;
+    EXPECT_EQ(r.notes, c.notes) << c.query;
+    if (c.day) {
+      EXPECT_TRUE(r.asked.options.seeded) << c.query;
+      EXPECT_EQ(r.asked.options.seed, DaySeed(*c.day)) << c.query;
+    }
+  }
+  // A clock so far off that today has no boards: the clock's own boards.
+  const AddressReading off = ReadAddress("?daily", std::nullopt);
+  EXPECT_FALSE(off.asked.daily_date);
+  EXPECT_FALSE(off.asked.options.seeded);
+  EXPECT_EQ(off.notes,
+            (std::vector<std::string>{"?daily: this device's clock gives a day without boards (they "
+                                      "run from 2026-01-01 to 9999-12-31), so the clock chose these "
+                                      "boards"}));
 }
 
 }  // namespace
