@@ -103,7 +103,9 @@ TEST(RecordsFile, AWriterKilledWhileWritingLeavesTheOldRecordsOrTheNew) {
   ASSERT_TRUE(RecordsFile(path).Save(many, note));
   std::size_t last = many.size();
   int cut_while_writing = 0;
-  for (int round = 0; round < 30; ++round) {
+  // Thirty rounds, and more while no kill has yet landed inside a write: on a
+  // busy machine the moments fall where they will.
+  for (int round = 0; round < 30 || (cut_while_writing == 0 && round < 300); ++round) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -111,7 +113,15 @@ TEST(RecordsFile, AWriterKilledWhileWritingLeavesTheOldRecordsOrTheNew) {
       std::string n;
       for (int i = 0;; ++i) file.Add(SomeGame(i), n);
     }
-    usleep(static_cast<useconds_t>(2000 + round * 997 % 20000));
+    // Every other round the writer first gets one write through, however
+    // slow the machine; then it is killed somewhere inside a later one.
+    if (round % 2 == 0)
+      for (int waited = 0; waited < 30000; ++waited) {
+        const auto now = ParseRecords(Contents(path));
+        if (now && now->size() > last) break;
+        usleep(1000);
+      }
+    usleep(static_cast<useconds_t>(round * 997 % 20000));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
