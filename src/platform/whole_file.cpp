@@ -165,8 +165,9 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& byte
     return false;
   }
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+  const bool statted = fstat(fd, &st) == 0;
+  if (!statted || S_ISDIR(st.st_mode)) {
+    const int err = statted ? EISDIR : errno;
     close(fd);
     error = Fault("read", path, std::strerror(err));
     return false;

@@ -7,6 +7,7 @@
 
 #include "backends/sdl/keymap.h"
 #include "backends/web/web_keys.h"
+#include "backends/win32/tests/win32_key_events.h"
 #include "backends/win32/win32_keys.h"
 #include "platform/pc_keys.h"
 
@@ -112,23 +113,7 @@ TEST(KeyTables, ThePageAgreesWithTheWindow) {
 
 namespace windows {
 using Action = WinKeyResult::Action;
-struct Mods {
-  bool alt = false, ctrl = false, num_lock = false, repeat = false;
-};
-constexpr Mods kAlt{.alt = true};
-constexpr Mods kCtrl{.ctrl = true};
-constexpr Mods kNum{.num_lock = true};
-constexpr Mods kAltGr{.alt = true, .ctrl = true};
-
-// Set-1 scan codes of a few places, as a PC keyboard sends them.
-constexpr std::uint8_t kScanEsc = 0x01, kScanEnter = 0x1c, kScanSpace = 0x39, kScanF4 = 0x3e, kScan8 = 0x09;
-
-WinKeyDown Key(std::uint16_t code, std::uint8_t scan, bool extended, Mods m = {}) {
-  return {code, scan, extended, m.repeat, m.alt, m.ctrl, m.num_lock};
-}
-WinKeyDown Letter(char upper, Mods m = {}) {
-  return Key(vk::Letter(upper), pc::LetterScanCode(upper), false, m);
-}
+using namespace win32_test;
 
 // One key on all three machines: the Windows message, SDL's event, the
 // page's event. Where each gives a keystroke, it is the same one; where one
