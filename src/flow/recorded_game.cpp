@@ -155,7 +155,7 @@ struct WatchFailure {
 
 // Time that moves only when the machine sleeps, straight to where it wakes;
 // no picture, no sound, no input but the recording's.
-class VirtualBackend : public MachineBackend {
+class VirtualBackend : public UnseenBackend {
  public:
   MachineTime Now() override { return now_; }
   void SleepUntil(MachineTime deadline) override {
@@ -173,15 +173,6 @@ class VirtualBackend : public MachineBackend {
     return std::chrono::system_clock::time_point(
         std::chrono::duration_cast<std::chrono::system_clock::duration>(now_.time_since_epoch()));
   }
-  int StartGraphics() override { return 0; }
-  std::string GraphicsError(int) override { return "no error"; }
-  void StopGraphics() override {}
-  void Show(const Graphics&, const PixelRect&) override {}
-  bool OpenAudio(const ToneClock&, std::string&) override { return true; }
-  void CloseAudio() override {}
-  void Tone(double, int) override {}
-  void PauseAudio(bool) override {}
-  void ConsoleLine(std::string_view) override {}
 
   // Runs action when virtual time first passes ms.
   void At(std::int64_t ms, std::function<void()> action) { hooks_.emplace(ms, std::move(action)); }

@@ -134,4 +134,19 @@ class MachineBackend {
   virtual void ConsoleLine(std::string_view line) = 0;
 };
 
+// A backend that shows, sounds and says nothing: its picture always starts
+// and its device always opens. Its clock and input are the deriving class's.
+class UnseenBackend : public MachineBackend {
+ public:
+  int StartGraphics() override { return 0; }
+  std::string GraphicsError(int) override { return {}; }
+  void StopGraphics() override {}
+  void Show(const Graphics&, const PixelRect&) override {}
+  bool OpenAudio(const ToneClock&, std::string&) override { return true; }
+  void CloseAudio() override {}
+  void Tone(double, int) override {}
+  void PauseAudio(bool) override {}
+  void ConsoleLine(std::string_view) override {}
+};
+
 }  // namespace pipelink

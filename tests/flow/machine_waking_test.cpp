@@ -31,7 +31,7 @@ const MachineTime kStart = MachineTime(1000s);
 
 struct OutOfTime {};
 
-class VirtualBackend : public MachineBackend {
+class VirtualBackend : public UnseenBackend {
  public:
   void Type(MachineTime at, Keystroke key) {
     InputEvent e;
@@ -61,15 +61,6 @@ class VirtualBackend : public MachineBackend {
     return std::chrono::system_clock::time_point(std::chrono::hours(12)) +
            std::chrono::duration_cast<std::chrono::system_clock::duration>(now_ - kStart);
   }
-  int StartGraphics() override { return 0; }
-  std::string GraphicsError(int) override { return "no graphics"; }
-  void StopGraphics() override {}
-  void Show(const Graphics&, const PixelRect&) override {}
-  bool OpenAudio(const ToneClock&, std::string&) override { return true; }
-  void CloseAudio() override {}
-  void Tone(double, int) override {}
-  void PauseAudio(bool) override {}
-  void ConsoleLine(std::string_view) override {}
 
   long sleeps = 0;
 

@@ -15,7 +15,7 @@ namespace {
 
 // A machine with no screen: its clock moves only when it sleeps, and its
 // graphics never start.
-class NoScreen : public MachineBackend {
+class NoScreen : public UnseenBackend {
  public:
   explicit NoScreen(std::vector<std::string>& console) : console_(console) {}
   MachineTime Now() override { return now_; }
@@ -24,12 +24,7 @@ class NoScreen : public MachineBackend {
   std::chrono::system_clock::time_point WallClock() override { return {}; }
   int StartGraphics() override { return 3; }
   std::string GraphicsError(int) override { return "no screen here"; }
-  void StopGraphics() override {}
-  void Show(const Graphics&, const PixelRect&) override {}
   bool OpenAudio(const ToneClock&, std::string&) override { return false; }
-  void CloseAudio() override {}
-  void Tone(double, int) override {}
-  void PauseAudio(bool) override {}
   void ConsoleLine(std::string_view line) override { console_.emplace_back(line); }
 
  private:

@@ -28,7 +28,7 @@ using namespace std::chrono_literals;
 // A real clock as a game meets it: every look at it costs a few
 // microseconds, every sleep ends up to 2 ms late and one in a hundred a
 // third of a second late; input arrives at its own moments.
-class LateBackend : public MachineBackend {
+class LateBackend : public UnseenBackend {
  public:
   explicit LateBackend(std::vector<InputEvent> script) : script_(std::move(script)) {}
   MachineTime Now() override { return now_ += 3us; }
@@ -48,15 +48,6 @@ class LateBackend : public MachineBackend {
     return std::chrono::system_clock::time_point(std::chrono::hours(24 * 365 * 50)) +
            std::chrono::duration_cast<std::chrono::system_clock::duration>(now_.time_since_epoch());
   }
-  int StartGraphics() override { return 0; }
-  std::string GraphicsError(int) override { return {}; }
-  void StopGraphics() override {}
-  void Show(const Graphics&, const PixelRect&) override {}
-  bool OpenAudio(const ToneClock&, std::string&) override { return true; }
-  void CloseAudio() override {}
-  void Tone(double, int) override {}
-  void PauseAudio(bool) override {}
-  void ConsoleLine(std::string_view) override {}
 
   std::function<void(MachineTime)> on_wake;
 
