@@ -43,7 +43,7 @@ target_link_options(pipelink PRIVATE
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPipelink -sENVIRONMENT=web -sMINIFY_HTML=0
   -sINITIAL_MEMORY=16MB
   # The script reads only what the page hands it.
-  "-sINCOMING_MODULE_JS_API=['print','printErr','onRuntimeInitialized']"
+  "-sINCOMING_MODULE_JS_API=['print','printErr','onRuntimeInitialized','instantiateWasm']"
   # The small allocator: the game allocates little, and seldom.
   -sMALLOC=emmalloc
   --shell-file ${WEB_SHELL})
