@@ -219,6 +219,23 @@ test('a reload in the middle of a level offers the game again, and it resumes wh
   assert.equal(run.status, 0, run.stderr);
   assert.deepEqual(where(verifiedEnd(run.stdout)), where(shared.status));
   assert.deepEqual(page.problems, []);
+
+  await t.test('a game left that cannot be picked up again is said, and dropped', async () => {
+    const other = await web.openPage(browser);
+    await other.goto(web.pageUrl + '?seed=2');
+    await web.waitForFrameIn(other, 'title');
+    await other.evaluate((payload) => localStorage.setItem('pipelink.game', JSON.stringify({
+      id: sessionStorage.getItem('pipelink.id'), payload: payload })), withOtherEnd(shared.watch.split('#')[1]));
+    await other.reload();
+    await web.waitUntil(other, 'the offer', () => !document.getElementById('resume').hidden);
+    await other.click('#resume-yes');
+    await web.waitForFrameIn(other, 'title');
+    assert.match(await other.evaluate(() => document.getElementById('notes-text').textContent),
+      /^The game left here cannot be picked up again: it does not check out: /);
+    assert.equal(await other.evaluate(() => localStorage.getItem('pipelink.game')), null);
+    assert.ok((await other.evaluate(() => document.getElementById('race-link').value)).endsWith('?seed=2'));
+    assert.deepEqual(other.problems, []);
+  });
 });
 
 // The window under a virtual X display: shell is run there with the game's
