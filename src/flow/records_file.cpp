@@ -135,10 +135,14 @@ std::optional<std::vector<GameRecord>> RecordsFile::Load(std::string& note) {
   return std::nullopt;
 }
 
-bool RecordsFile::Add(const GameRecord& r, std::string& note) {
+bool RecordsFile::Add(const GameRecord& r, std::string& note, std::vector<GameRecord>* all) {
   std::optional<std::vector<GameRecord>> records = Load(note);
-  if (!records) return false;
+  if (!records) {
+    if (all) *all = {r};
+    return false;
+  }
   records->push_back(r);
+  if (all) *all = *records;
   std::string write_note;
   if (Save(*records, write_note)) return true;
   note = write_note;
@@ -172,13 +176,17 @@ bool RecordsFile::Save(const std::vector<GameRecord>& records, std::string& note
 }
 
 int PlayRecordedGame(Platform& sys, Intro intro, RecordsFile& file, const LocalStamp& started,
-                     std::optional<CivilDate> day, GameRecorder* recorder) {
+                     std::optional<CivilDate> day, GameRecorder* recorder,
+                     const std::function<CivilDate()>& today) {
   std::string note;
   file.Load(note);
   if (!note.empty()) sys.ConsoleLine("pipelink: " + note);
-  return PlayGame(sys, intro, recorder, [&](const Game& g) {
-    file.Add(RecordOfGame(g, started, day), note);
+  return PlayGame(sys, intro, recorder, [&](const Game& g, bool closing) {
+    const GameRecord record = RecordOfGame(g, started, day);
+    std::vector<GameRecord> all;
+    file.Add(record, note, &all);
     if (!note.empty()) sys.ConsoleLine("pipelink: " + note);
+    if (closing) sys.ShowRecords(PanelLines(record, Summarize(all, today ? today() : started.date)));
   });
 }
 

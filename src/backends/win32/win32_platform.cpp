@@ -391,6 +391,12 @@ class Win32Backend : public MachineBackend {
       if ((lp & (1u << 30)) == 0) ToggleStrip();
       return true;
     }
+    // Once the game is over F9 is the records panel's; before, the game's.
+    if (msg.wParam == VK_F9 && strip_.RecordsOffered() && !Held(VK_MENU) && !Held(VK_CONTROL) &&
+        !Held(VK_SHIFT)) {
+      if ((lp & (1u << 30)) == 0) StripChanged(strip_.ToggleRecords());
+      return true;
+    }
     const WinKeyDown e{static_cast<std::uint16_t>(msg.wParam),
                        static_cast<std::uint8_t>((lp >> 16) & 0xff),
                        (lp & (1u << 24)) != 0,
@@ -428,9 +434,10 @@ class Win32Backend : public MachineBackend {
   }
 
   // F10: the strip over the picture, or away again.
-  void ToggleStrip() {
-    if (!strip_.Toggle()) return;
-    StripChanged(strip_.Shown() ? CommandStrip::Change::Repaint : CommandStrip::Change::Redraw);
+  void ToggleStrip() { StripChanged(strip_.Toggle()); }
+
+  void ShowRecords(const std::vector<std::string>& lines) override {
+    StripChanged(strip_.OfferRecords(lines));
   }
 
   // Skip is offered while the title and the letter play, unless the game is
