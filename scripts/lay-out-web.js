@@ -10,6 +10,7 @@
 const crypto = require('node:crypto');
 const fs = require('node:fs');
 const path = require('node:path');
+const zlib = require('node:zlib');
 
 const root = path.resolve(__dirname, '..');
 const kMarker = '<!--pipelink-head-->';
@@ -52,8 +53,27 @@ function compact(page) {
   return own + '\n' + page.slice(glue);
 }
 
+// The compiled game, which the compiler writes into its script as base64,
+// taken out and put back gzipped in a block of its own that the page unpacks
+// before start: a third of the bytes. The compiler's copy is left empty.
+const kWasm = /(["'])data:application\/octet-stream;base64,([A-Za-z0-9+/=]+)\1/;
+function withPackedWasm(page) {
+  const glue = page.search(/<script>\s*var createPipelink\b/);
+  const found = glue < 0 ? null : kWasm.exec(page.slice(glue));
+  if (!found || kWasm.test(page.slice(glue + found.index + found[0].length))) {
+    throw new Error('the linked page must hold its compiled game once, as base64 in the compiler\'s script');
+  }
+  const wasm = Buffer.from(found[2], 'base64');
+  const packed = zlib.gzipSync(wasm, { level: 9, memLevel: 9 }).toString('base64');
+  const at = glue + found.index;
+  return page.slice(0, glue) +
+    `<script id="pipelink-wasm" type="application/gzip">${packed}</script>\n` +
+    page.slice(glue, at) + `${found[1]}data:application/octet-stream;base64,${found[1]}` +
+    page.slice(at + found[0].length);
+}
+
 function layOut(linkedPage, outDir) {
-  const page = compact(fs.readFileSync(linkedPage, 'utf8'));
+  const page = withPackedWasm(compact(fs.readFileSync(linkedPage, 'utf8')));
   const favicon = 'data:image/png;base64,' + fs.readFileSync(kFavicon).toString('base64');
   const icon = `<link rel="icon" type="image/png" sizes="32x32" href="${favicon}">`;
   const files = new Map();
