@@ -51,6 +51,10 @@ class CommandStrip {
   bool Beside() const { return beside_; }
   // The buttons are on the window (beside the picture, or opened over it).
   bool Shown() const { return beside_ || open_; }
+  // Some of it may lie over the picture (the strip opened there, the handle,
+  // the records panel where the letterbox has no room for it): a window
+  // draws it again over the picture's changes.
+  bool OverPicture() const { return !beside_ || (records_shown_ && panel_over_); }
   // The key or the handle: opens or closes the strip over the picture (and
   // puts the records panel away that lay there). None when the strip is
   // beside the picture anyway.

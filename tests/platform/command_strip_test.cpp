@@ -207,6 +207,7 @@ TEST(RecordsPanel, StandsInTheLetterboxWhereItHasRoomAndOverThePicturesEdgeWhere
   const Case cases[] = {
       {1366, 768, false}, {1600, 960, false}, {1920, 1080, false}, {1280, 1200, false},  // under it
       {1280, 960, true},  {640, 480, true},   {1500, 1100, true},  {700, 500, true},
+      {1000, 840, true},  // the strip under the picture, in a bar too low for the panel
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
@@ -219,6 +220,8 @@ TEST(RecordsPanel, StandsInTheLetterboxWhereItHasRoomAndOverThePicturesEdgeWhere
               c.over ? CommandStrip::Change::Redraw : CommandStrip::Change::Repaint);
     ASSERT_TRUE(strip.RecordsShown());
     EXPECT_EQ(strip.RecordsOverPicture(), c.over);
+    // Over the picture it is drawn again over the picture's changes.
+    EXPECT_EQ(strip.OverPicture(), c.over || !strip.Beside());
     const PixelRect panel = strip.RecordsPanel();
     EXPECT_TRUE(Intersection(panel, window) == panel) << "it leaves the window";
     EXPECT_TRUE(Intersection(strip.RecordsClose(), panel) == strip.RecordsClose());

@@ -631,7 +631,7 @@ void SdlBackend::Show(const Graphics& gfx, const PixelRect& rect) {
   if (!out.Empty()) Draw(gfx, gfx.EntryColours(), out);
   // The strip over what was just drawn (beside the picture, only after the
   // bars were filled).
-  if (whole || !strip_.Beside()) {
+  if (whole || strip_.OverPicture()) {
     const PixelRect strip = Clipped(strip_.Area());
     const PixelRect both = whole ? strip : Intersection(strip, out);
     if (!both.Empty()) PaintStrip(both);

@@ -638,7 +638,7 @@ void Win32Backend::Show(const Graphics& gfx, const PixelRect& rect) {
   }
   // The strip over what was just drawn (beside the picture, only after the
   // bars were filled).
-  if (whole || !strip_.Beside()) {
+  if (whole || strip_.OverPicture()) {
     const PixelRect changed = whole ? PixelRect{0, 0, client_w_, client_h_} : WindowRectOf(rect, place_);
     for (const PixelRect& r : strip_.Pieces())
       if (!Intersection(r, changed).Empty()) {
