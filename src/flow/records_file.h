@@ -17,6 +17,10 @@ namespace pipelink {
 // XDG_DATA_HOME is unset, empty or not an absolute path (as the XDG rules
 // say); empty when neither gives a place. The values are the environment's.
 std::string RecordsPath(const char* xdg_data_home, const char* home);
+// The Windows program's: %LOCALAPPDATA%\Pipelink\records, given its value in
+// UTF-8; empty when that is unset or not a whole path (a drive's or a
+// share's).
+std::string WindowsRecordsPath(const char* local_app_data);
 
 class RecordsFile {
  public:

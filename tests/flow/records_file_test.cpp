@@ -45,6 +45,29 @@ TEST(RecordsPath, XdgDataHomeWhenAbsoluteElseTheHomesShare) {
   EXPECT_EQ(RecordsPath("", ""), "");
 }
 
+TEST(RecordsPath, OnWindowsTheUsersLocalApplicationData) {
+  const struct {
+    const char* local;
+    std::string path;
+  } table[] = {
+      {"C:\\Users\\p\\AppData\\Local", "C:\\Users\\p\\AppData\\Local\\Pipelink\\records"},
+      {"C:\\Users\\p\\AppData\\Local\\", "C:\\Users\\p\\AppData\\Local\\Pipelink\\records"},
+      {"d:/profiles/p", "d:/profiles/p\\Pipelink\\records"},
+      {"C:\\", "C:\\Pipelink\\records"},
+      {"\\\\server\\home\\p", "\\\\server\\home\\p\\Pipelink\\records"},
+      {"C:\\Users\\J\xc3\xb6rg\\AppData\\Local", "C:\\Users\\J\xc3\xb6rg\\AppData\\Local\\Pipelink\\records"},
+      // Not a whole path: no records rather than records somewhere unknown.
+      {nullptr, ""},
+      {"", ""},
+      {"AppData\\Local", ""},
+      {"C:AppData", ""},
+      {"\\Users", ""},
+      {"\\\\\\x", ""},
+  };
+  for (const auto& t : table)
+    EXPECT_EQ(WindowsRecordsPath(t.local), t.path) << (t.local ? t.local : "(unset)");
+}
+
 TEST(RecordsFile, KeptAcrossRestartsInAFolderMadeForThem) {
   test::ScratchFolder scratch;
   const std::string path = scratch / "share/pipelink/records";

@@ -324,6 +324,34 @@ click_at 1201 720
 sleep 0.5
 kill -0 "$game" 2>/dev/null || fail "one click on End ended the game"
 click_at 1201 720
+# The game is over: the records panel lies over the picture's right edge,
+# where the strip opened (at 1126,34, 150 wide); F9 puts it away and brings
+# it back, and the closing screen stays meanwhile.
+panel=150x60+1126+34
+panel_shows() { look && [ "$(convert "xwd:$work/window.xwd" -crop "$panel" +repage -unique-colors -format '%w' info:)" -ge 3 ]; }
+shown=
+for _ in $(seq 40); do
+  panel_shows && shown=1 && break
+  sleep 0.25
+done
+[ -n "$shown" ] || fail "no records panel after the game"
+convert "xwd:$work/window.xwd" -crop "$panel" +repage "$work/panel.png"
+key F9
+away=
+for _ in $(seq 40); do
+  sleep 0.25
+  look && convert "xwd:$work/window.xwd" -crop "$panel" +repage "$work/away.png" &&
+    [ "$(compare -metric AE "$work/panel.png" "$work/away.png" null: 2>&1 || true)" -gt 200 ] && away=1 && break
+done
+[ -n "$away" ] || fail "F9 did not put the records panel away"
+key F9
+shown=
+for _ in $(seq 40); do
+  panel_shows && shown=1 && break
+  sleep 0.25
+done
+[ -n "$shown" ] || fail "F9 did not bring the records panel back"
+kill -0 "$game" 2>/dev/null || fail "F9 ended the closing screen"
 # The closing screen takes a click for a key once it is drawn.
 for _ in $(seq 30); do
   sleep 2
@@ -337,6 +365,9 @@ code=$?
 set -e
 game=
 [ "$code" = 0 ] || fail "the game ended by the mouse with exit code $code"
+# Both games so far are kept in the user's local application data.
+kept=$(timeout 60 wine "$exe" --records | tr -d '\r') || fail "--records exits $?"
+grep -q '^2 games:$' <<<"$kept" || fail "--records says: $kept"
 step "--record: the headless machine plays the recording to where it ends; --watch plays it too"
 # Keys the level's reveal drops are recorded as dropped: any keys will do, as
 # long as some land once the board holds still.
