@@ -19,6 +19,26 @@ function verifiedEnd(out) {
   return { seed: m[1], level: Number(m[2]), cursorX: Number(m[3]), cursorY: Number(m[4]), timeLeft: Number(m[5]) };
 }
 
+// The zip CRC-32 that closes a recording.
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const b of bytes) {
+    c ^= b;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? (c >>> 1) ^ 0xedb88320 : c >>> 1;
+  }
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+// The recording with another time left at its end, its checksum made good:
+// it reads, but the game does not end where it says.
+function withOtherEnd(payload) {
+  const bytes = Buffer.from(payload, 'base64url');
+  const at = bytes.length - 4 - 8 - 8;  // the time left, before the digest and the checksum
+  bytes.writeDoubleLE(bytes.readDoubleLE(at) - 3, at);
+  bytes.writeUInt32LE(crc32(bytes.subarray(0, bytes.length - 4)), bytes.length - 4);
+  return bytes.toString('base64url');
+}
+
 function watchInTool(link) {
   return spawnSync(web.replayPath, ['--watch', link], { encoding: 'utf8' });
 }
@@ -112,6 +132,21 @@ test('a game shared from the page is verified by the tool and watched on a fresh
     assert.ok(link.startsWith(base + '#'), link);
     assert.equal(watchInTool(link).status, 0);
   });
+
+  await t.test('a finished game is kept as the last game, whose link a new page hands on until it plays', async () => {
+    await page.keyboard.press('Escape');
+    await web.waitForFrameIn(page, 'closing');
+    await page.keyboard.press('Space');
+    await web.waitUntil(page, 'the end', () => window.pipelink.ended !== null);
+    const last = await page.evaluate(() => window.pipelink.watchLink());
+    const run = watchInTool(last);
+    assert.equal(run.status, 0, run.stderr);
+    const next = await web.openPage(browser);
+    await next.goto(web.pageUrl + '?seed=8');
+    await web.waitForFrameIn(next, 'title');
+    assert.equal(await next.evaluate(() => window.pipelink.watchLink()), last);
+    await next.close();
+  });
   assert.deepEqual(page.problems, []);
 });
 
@@ -127,7 +162,12 @@ test('a damaged watch link is refused by the tool and on the page, which then pl
   const damaged = payload.slice(0, at) + (payload[at] === 'A' ? 'B' : 'A') + payload.slice(at + 1);
   const cut = payload.slice(0, payload.length - 12);
 
-  for (const [what, bad] of [['one changed character', damaged], ['a link cut short', cut]]) {
+  for (const [what, bad, line] of [
+    ['one changed character', damaged, /^This watch link cannot be played: /],
+    ['a link cut short', cut, /^This watch link cannot be played: /],
+    ['a whole recording whose game does not end where it says', withOtherEnd(payload),
+      /^This watch link cannot be played: it does not check out: time left /],
+  ]) {
     await t.test(what, async () => {
       const run = watchInTool(address + '#' + bad);
       assert.notEqual(run.status, 0);
@@ -139,7 +179,7 @@ test('a damaged watch link is refused by the tool and on the page, which then pl
       await web.waitForFrameIn(fresh, 'level');
       const note = await fresh.evaluate(() => document.getElementById('notes').hidden ? null :
         document.getElementById('notes-text').textContent);
-      assert.match(note || '', /^This watch link cannot be played: /);
+      assert.match(note || '', line);
       assert.deepEqual(await fresh.evaluate(() => window.pipelink.status.watch), { done: false, verified: false });
       assert.ok(await fresh.evaluate(() => document.getElementById('watch-bar').hidden));
       // A game of its own, which takes the player's keys.
@@ -179,6 +219,23 @@ test('a reload in the middle of a level offers the game again, and it resumes wh
   assert.equal(run.status, 0, run.stderr);
   assert.deepEqual(where(verifiedEnd(run.stdout)), where(shared.status));
   assert.deepEqual(page.problems, []);
+
+  await t.test('a game left that cannot be picked up again is said, and dropped', async () => {
+    const other = await web.openPage(browser);
+    await other.goto(web.pageUrl + '?seed=2');
+    await web.waitForFrameIn(other, 'title');
+    await other.evaluate((payload) => localStorage.setItem('pipelink.game', JSON.stringify({
+      id: sessionStorage.getItem('pipelink.id'), payload: payload })), withOtherEnd(shared.watch.split('#')[1]));
+    await other.reload();
+    await web.waitUntil(other, 'the offer', () => !document.getElementById('resume').hidden);
+    await other.click('#resume-yes');
+    await web.waitForFrameIn(other, 'title');
+    assert.match(await other.evaluate(() => document.getElementById('notes-text').textContent),
+      /^The game left here cannot be picked up again: it does not check out: /);
+    assert.equal(await other.evaluate(() => localStorage.getItem('pipelink.game')), null);
+    assert.ok((await other.evaluate(() => document.getElementById('race-link').value)).endsWith('?seed=2'));
+    assert.deepEqual(other.problems, []);
+  });
 });
 
 // The window under a virtual X display: shell is run there with the game's

@@ -82,6 +82,8 @@ EM_JS(void, PageRecorder, (), {
   Module.page.recorder(() => UTF8ToString(Module['_pipelink_recording']()));
 });
 EM_JS(void, PageKeep, (int over), { Module.page.keep(over != 0); });
+// The game left in the middle cannot be picked up again: it is not kept.
+EM_JS(void, PageLeftRefused, (), { Module.page.leftRefused(); });
 // A watch link's playback: whether it checked out, and whether it has come
 // to its end; and how fast the player wants it (1, 4, or 0 for at once).
 EM_JS(void, PageWatch, (int verified, int done), { Module.page.watch(verified != 0, done != 0); });
@@ -213,6 +215,7 @@ int main() {
     if (!line.empty()) PageNote(line.c_str());
     const bool watching = replaying && from == From::Link;
     if (from == From::Link) PageWatch(watching ? 1 : 0, 0);
+    if (from == From::LeftGame && !replaying) PageLeftRefused();
 
     pipelink::MachineOptions mo = asked.options;
     pipelink::Intro intro = asked.IntroAsked();
