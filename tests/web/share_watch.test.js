@@ -167,12 +167,17 @@ test('a damaged watch link is refused by the tool and on the page, which then pl
     ['a link cut short', cut, /^This watch link cannot be played: /],
     ['a whole recording whose game does not end where it says', withOtherEnd(payload),
       /^This watch link cannot be played: it does not check out: time left /],
+    ['a link longer than the page can play', 'A'.repeat(140000),
+      /^This watch link cannot be played: it is longer than the page can play \(140000 characters, at most 131072\)$/],
   ]) {
     await t.test(what, async () => {
-      const run = watchInTool(address + '#' + bad);
-      assert.notEqual(run.status, 0);
-      assert.equal(run.stdout, '');
-      assert.match(run.stderr, /^pipelink-replay: [^\n]+\n$/);
+      // The longest is past what one argument of a command may hold.
+      if (bad.length < 100000) {
+        const run = watchInTool(address + '#' + bad);
+        assert.notEqual(run.status, 0);
+        assert.equal(run.stdout, '');
+        assert.match(run.stderr, /^pipelink-replay: [^\n]+\n$/);
+      }
 
       const fresh = await web.openPage(browser);
       await fresh.goto(address + '?skip-intro#' + bad);

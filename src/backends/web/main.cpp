@@ -149,6 +149,12 @@ void PublishWords() {
 
 pipelink::GameRecorder* recorder = nullptr;
 
+// The page's memory is fixed, and a recording's inputs are held several times
+// over while it is checked and played (some 250 bytes each): a link is held
+// to what fits, some 30,000 inputs at the fewest bytes each, hours of play.
+// Anything longer plays in the window or the tool, as a file.
+constexpr int kPageLinkChars = 128 * 1024;
+
 // What the game starts from, as the page gives it.
 enum class From { New = 0, Link = 1, LeftGame = 2 };
 
@@ -167,13 +173,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pipelink_recording() {
 // page, when it cannot be read or does not end there.
 bool CheckedRecording(From from, pipelink::Recording& rec, std::string& line) {
   const int n = PageStartLength();
-  std::string text(static_cast<std::size_t>(n), '\0');
-  PageStartCopy(text.data(), n + 1);
   std::string error;
-  if (pipelink::ReadRecording(text, true, rec, error)) {
-    error = pipelink::RecordingRun(rec).Run();
-    if (error.empty()) return true;
-    error = "it does not check out: " + error;
+  // The text is '#' and the recording.
+  if (n - 1 > kPageLinkChars) {
+    error = "it is longer than the page can play (" + std::to_string(n - 1) + " characters, at most " +
+            std::to_string(kPageLinkChars) + ")";
+  } else {
+    std::string text(static_cast<std::size_t>(n), '\0');
+    PageStartCopy(text.data(), n + 1);
+    if (pipelink::ReadRecording(text, true, rec, error)) {
+      error = pipelink::RecordingRun(rec).Run();
+      if (error.empty()) return true;
+      error = "it does not check out: " + error;
+    }
   }
   line = (from == From::Link ? "This watch link cannot be played: "
                              : "The game left here cannot be picked up again: ") +
@@ -221,6 +233,7 @@ int main() {
     pipelink::Intro intro = asked.IntroAsked();
     if (replaying) {
       mo = pipelink::PlaybackOptions(rec);
+      rec.inputs = {};
       intro = rec.skip_intro ? pipelink::Intro::Skipped : pipelink::Intro::Shown;
       // Either is played to where its recording ends, not only to its last
       // input: the clock there is part of what was recorded.
@@ -245,6 +258,7 @@ int main() {
     pipelink::GameRecorder game_recorder(header);
     mo.log = &game_recorder;
     auto sys = std::make_unique<pipelink::WebPlatform>(mo);
+    mo.playback = {};  // the machine has its own
     game_recorder.Attach(*sys);
     auto game = std::make_unique<pipelink::Game>(*sys);
     game_recorder.Watch(*game);

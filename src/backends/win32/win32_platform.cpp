@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -651,9 +652,37 @@ void Win32Backend::Show(const Graphics& gfx, const PixelRect& rect) {
   whole_due_ = false;
 }
 
+// PIPELINK_WAIT_LOG names a file that takes a line as each of the game's
+// waits begins, for measuring the program from outside: the waits begun
+// before it, the milliseconds all of them asked for, the game's time, when
+// that time was on the clock, the clock now (microseconds of the performance
+// counter), and the machine's sleeps and frames so far. A recording's own
+// hook on the waits takes the place of this one.
+void LogWaits(RealTimeMachine& machine) {
+  const char* name = std::getenv("PIPELINK_WAIT_LOG");
+  if (!name || !*name) return;
+  std::FILE* opened = std::fopen(name, "w");
+  if (!opened) return;
+  std::setvbuf(opened, nullptr, _IOFBF, 1 << 16);
+  const std::shared_ptr<std::FILE> file(opened, &std::fclose);
+  machine.OnWait([&machine, file](std::int64_t waits) {
+    auto us = [](MachineTime t) {
+      return static_cast<long long>(
+          std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count());
+    };
+    const RealTimeMachine::Counts& c = machine.Tally();
+    std::fprintf(file.get(), "%lld %.0f %lld %lld %lld %lld %lld\n", static_cast<long long>(waits),
+                 machine.WaitedMs(), us(machine.PassTime()), us(machine.PassTimeReal()),
+                 us(PerformanceCounterNow()), static_cast<long long>(c.sleeps),
+                 static_cast<long long>(c.frames));
+  });
+}
+
 }  // namespace
 
 Win32Platform::Win32Platform(const WindowOptions& options)
-    : RealTimeMachine(std::make_unique<Win32Backend>(options), options) {}
+    : RealTimeMachine(std::make_unique<Win32Backend>(options), options) {
+  LogWaits(*this);
+}
 
 }  // namespace pipelink
