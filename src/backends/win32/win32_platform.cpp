@@ -392,6 +392,12 @@ class Win32Backend : public MachineBackend {
       if ((lp & (1u << 30)) == 0) ToggleStrip();
       return true;
     }
+    // Once the game is over F9 is the records panel's; before, the game's.
+    if (msg.wParam == VK_F9 && strip_.RecordsOffered() && !Held(VK_MENU) && !Held(VK_CONTROL) &&
+        !Held(VK_SHIFT)) {
+      if ((lp & (1u << 30)) == 0) StripChanged(strip_.ToggleRecords());
+      return true;
+    }
     const WinKeyDown e{static_cast<std::uint16_t>(msg.wParam),
                        static_cast<std::uint8_t>((lp >> 16) & 0xff),
                        (lp & (1u << 24)) != 0,
@@ -429,9 +435,10 @@ class Win32Backend : public MachineBackend {
   }
 
   // F10: the strip over the picture, or away again.
-  void ToggleStrip() {
-    if (!strip_.Toggle()) return;
-    StripChanged(strip_.Shown() ? CommandStrip::Change::Repaint : CommandStrip::Change::Redraw);
+  void ToggleStrip() { StripChanged(strip_.Toggle()); }
+
+  void ShowRecords(const std::vector<std::string>& lines) override {
+    StripChanged(strip_.OfferRecords(lines));
   }
 
   // Skip is offered while the title and the letter play, unless the game is
@@ -632,7 +639,7 @@ void Win32Backend::Show(const Graphics& gfx, const PixelRect& rect) {
   }
   // The strip over what was just drawn (beside the picture, only after the
   // bars were filled).
-  if (whole || !strip_.Beside()) {
+  if (whole || strip_.OverPicture()) {
     const PixelRect changed = whole ? PixelRect{0, 0, client_w_, client_h_} : WindowRectOf(rect, place_);
     for (const PixelRect& r : strip_.Pieces())
       if (!Intersection(r, changed).Empty()) {
