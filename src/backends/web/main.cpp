@@ -12,6 +12,7 @@
 #include "backends/web/web_address.h"
 #include "backends/web/web_day.h"
 #include "backends/web/web_platform.h"
+#include "backends/web/web_records.h"
 #include "display/layout.h"
 #include "display/panel.h"
 #include "flow/flow.h"
@@ -144,11 +145,13 @@ int main() {
   int code = 0;
   const char* why = "";
   {
+    const pipelink::LocalStamp started = pipelink::LocalStampAt(pipelink::WallClock());
     // The address asks for no help, version or records, and says what it
     // cannot take under the picture: there is only the game to play, on the
     // machine made from what it asked.
     pipelink::CommandLine asked = PageCommandLine();
     if (asked.daily_date) pipelink::ShowDay(*asked.daily_date, asked.options.seed);
+    pipelink::ShowPageRecords(asked.daily_date);
     // A game left to chance gets its seed here, so that it can be shared.
     if (!asked.options.seeded) {
       asked.options.seeded = true;
@@ -165,7 +168,8 @@ int main() {
       pipelink::PublishBoard(*game, last_board);
     });
     try {
-      pipelink::RunGame(*game, asked.IntroAsked());
+      pipelink::RunGame(*game, asked.IntroAsked(),
+                        [&] { pipelink::AddPageRecord(*game, started, asked.daily_date); });
     } catch (const pipelink::ProgramExit& e) {
       code = e.code;
     } catch (const std::exception& e) {
