@@ -23,8 +23,17 @@ namespace pipelink {
 
 namespace {
 
-std::string Fault(const char* what, const std::string& path, const std::string& why) {
-  return std::string("cannot ") + what + " " + Quoted(path) + ": " + Escaped(why);
+std::string Fault(const char* what, const std::string& path, const std::string& why,
+                  std::string_view kind = {}) {
+  std::string named = std::string("cannot ") + what + " ";
+  if (!kind.empty()) named.append(kind).append(" ");
+  return named + Quoted(path) + ": " + Escaped(why);
+}
+
+std::string TooLarge(std::size_t limit) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  return "it is larger than " +
+         (limit % kMiB == 0 ? std::to_string(limit / kMiB) + " MiB" : std::to_string(limit) + " bytes");
 }
 
 }  // namespace
@@ -80,25 +89,26 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
   return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& bytes, std::string& error) {
+bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& bytes, std::string& error,
+                   std::string_view kind) {
   bytes.clear();
   HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    error = Fault("read", path, LastError());
+    error = Fault("read", path, LastError(), kind);
     return false;
   }
   char buf[65536];
   for (;;) {
     DWORD n = 0;
     if (!ReadFile(h, buf, sizeof buf, &n, nullptr)) {
-      error = Fault("read", path, LastError());
+      error = Fault("read", path, LastError(), kind);
       CloseHandle(h);
       return false;
     }
     if (n == 0) break;
     if (n > limit - bytes.size()) {
-      error = Fault("read", path, "it is larger than " + std::to_string(limit) + " bytes");
+      error = Fault("read", path, TooLarge(limit), kind);
       CloseHandle(h);
       return false;
     }
@@ -157,11 +167,12 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
   return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& bytes, std::string& error) {
+bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& bytes, std::string& error,
+                   std::string_view kind) {
   bytes.clear();
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    error = Fault("read", path, std::strerror(errno));
+    error = Fault("read", path, std::strerror(errno), kind);
     return false;
   }
   struct stat st;
@@ -169,7 +180,7 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& byte
   if (!statted || S_ISDIR(st.st_mode)) {
     const int err = statted ? EISDIR : errno;
     close(fd);
-    error = Fault("read", path, std::strerror(err));
+    error = Fault("read", path, std::strerror(err), kind);
     return false;
   }
   char buf[65536];
@@ -180,12 +191,12 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& byte
       if (errno == EINTR) continue;
       const int err = errno;
       close(fd);
-      error = Fault("read", path, std::strerror(err));
+      error = Fault("read", path, std::strerror(err), kind);
       return false;
     }
     if (static_cast<std::size_t>(n) > limit - bytes.size()) {
       close(fd);
-      error = Fault("read", path, "it is larger than " + std::to_string(limit) + " bytes");
+      error = Fault("read", path, TooLarge(limit), kind);
       return false;
     }
     bytes.append(buf, static_cast<std::size_t>(n));

@@ -15,7 +15,9 @@ namespace pipelink {
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& error);
 
 // The whole file, at most limit bytes; a folder, a file that cannot be read
-// or a longer one is an error.
-bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& bytes, std::string& error);
+// or a longer one is an error, which names the file by kind ("key script")
+// when one is given.
+bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& bytes, std::string& error,
+                   std::string_view kind = {});
 
 }  // namespace pipelink

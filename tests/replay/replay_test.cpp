@@ -148,7 +148,7 @@ TEST_F(ReplayTest, BadArgumentsExitTwoWithOneLineAndNoFile) {
       // Opens, then fails to read, even for root.
       {{"--keys", "/proc/self/mem"}, "cannot read key script \"/proc/self/mem\": Input/output error"},
       // A file that never ends is read only up to the limit.
-      {{"--keys", "/dev/zero"}, "key script \"/dev/zero\" is larger than 16 MiB"},
+      {{"--keys", "/dev/zero"}, "cannot read key script \"/dev/zero\": it is larger than 16 MiB"},
       {{"--until", "2592000001"}, "invalid --until \"2592000001\""},
       {{"--until", "9223372036854775808"}, "invalid --until"},
       {{"--shot", "2592000001:x.png"}, "invalid --shot \"2592000001:x.png\""},

@@ -1,12 +1,6 @@
 #include "replay.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <ostream>
 #include <string_view>
 
@@ -20,6 +14,7 @@
 #include "platform/flag_value.h"
 #include "platform/numeric.h"
 #include "platform/quoted.h"
+#include "platform/whole_file.h"
 #include "png_shot.h"
 #include "run_files.h"
 #include "state_dump.h"
@@ -137,44 +132,6 @@ const Program<ReplayOptions>& ReplayProgram() {
   return program;
 }
 
-// The whole key script file; a folder, a file that cannot be read to its end
-// or one larger than kMaxKeyScriptBytes is an error.
-bool ReadKeyScriptFile(const std::string& path, std::string& text, std::string& error) {
-  auto fail = [&](int err) {
-    error = "cannot read key script " + Quoted(path) + ": " + Escaped(std::strerror(err));
-    return false;
-  };
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return fail(errno);
-  struct stat st;
-  const bool statted = fstat(fd, &st) == 0;
-  if (!statted || S_ISDIR(st.st_mode)) {
-    const int err = statted ? EISDIR : errno;
-    close(fd);
-    return fail(err);
-  }
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      close(fd);
-      return fail(err);
-    }
-    if (static_cast<std::size_t>(n) > kMaxKeyScriptBytes - text.size()) {
-      close(fd);
-      error = "key script " + Quoted(path) + " is larger than " + std::to_string(kMaxKeyScriptBytes >> 20) +
-              " MiB";
-      return false;
-    }
-    text.append(buf, static_cast<std::size_t>(n));
-  }
-  close(fd);
-  return true;
-}
-
 // A failure inside a timed hook (a shot that cannot be written) ends the run.
 struct ReplayFailure {
   std::string message;
@@ -218,7 +175,7 @@ int RunReplay(const std::vector<std::string>& args, std::ostream& out, std::ostr
   KeyScript script;
   if (o.keys_file) {
     std::string text;
-    if (!ReadKeyScriptFile(*o.keys_file, text, error)) {
+    if (!ReadWholeFile(*o.keys_file, kMaxKeyScriptBytes, text, error, "key script")) {
       err << "pipelink-replay: " << error << "\n";
       return kExitUsage;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,19 +17,22 @@
 #include "display/layout.h"
 #include "display/panel.h"
 #include "flow/flow.h"
+#include "flow/recorded_game.h"
 #include "game/game.h"
+#include "platform/recording.h"
 #include "screens/closing.h"
 #include "screens/notice.h"
 
 // clang-format off
 // What the page shows its tests of the game: they wait on the phase, and
 // look at the clock and the cursor, never on a fixed sleep.
-// takesKeys: false while the game lets keys go by unread. aimX and aimY: the
+// takesKeys: false while the game lets keys go by unread. playingBack: a
+// recording's inputs, not the player's, reach the game. aimX and aimY: the
 // cell a finger aims at (0 for none); aimAt: the screen pixel it aims at. board: where the cells are, in screen
 // pixels: the first one's top left, their size, and the play viewport.
 EM_JS(void, PagePublish, (const char* phase, int level, double time_left, double time_rate,
                          int cursor_x, int cursor_y, int sound_on, double waited_ms, int takes_keys,
-                         int aim_x, int aim_y, int aim_px, int aim_py, const int* board), {
+                         int aim_x, int aim_y, int aim_px, int aim_py, const int* board, int playing_back), {
   Module.page.status({
     phase: UTF8ToString(phase),
     level: level,
@@ -42,6 +46,7 @@ EM_JS(void, PagePublish, (const char* phase, int level, double time_left, double
     aimX: aim_x,
     aimY: aim_y,
     aimAt: aim_px < 0 ? null : [aim_px, aim_py],
+    playingBack: playing_back != 0,
     board: { width: HEAP32[board >> 2], height: HEAP32[(board >> 2) + 1], left: HEAP32[(board >> 2) + 2],
              top: HEAP32[(board >> 2) + 3], cell: HEAP32[(board >> 2) + 4],
              view: [HEAP32[(board >> 2) + 5], HEAP32[(board >> 2) + 6], HEAP32[(board >> 2) + 7],
@@ -67,6 +72,24 @@ EM_JS(void, PageSeed, (unsigned high, unsigned low), {
 });
 // Half of a seed for a game left to chance, from the browser's own source.
 EM_JS(unsigned, PageRandomHalf, (), { return crypto.getRandomValues(new Uint32Array(1))[0]; });
+// What the game starts from: 0 a new game, 1 a watch link, 2 a game left in
+// the middle; the recording as link text ("#..."), its length in bytes and
+// a copy into out, which holds size bytes.
+EM_JS(int, PageStartKind, (), { return Module.page.startFrom().kind; });
+EM_JS(int, PageStartLength, (), { return lengthBytesUTF8(Module.page.startFrom().text); });
+EM_JS(void, PageStartCopy, (char* out, int size), { stringToUTF8(Module.page.startFrom().text, out, size); });
+// The page reads the recording so far whenever it wants it; the game tells
+// it when a level starts and when the game is over, to keep it.
+EM_JS(void, PageRecorder, (), {
+  Module.page.recorder(() => UTF8ToString(Module['_pipelink_recording']()));
+});
+EM_JS(void, PageKeep, (int over), { Module.page.keep(over != 0); });
+// The game left in the middle cannot be picked up again: it is not kept.
+EM_JS(void, PageLeftRefused, (), { Module.page.leftRefused(); });
+// A watch link's playback: whether it checked out, and whether it has come
+// to its end; and how fast the player wants it (1, 4, or 0 for at once).
+EM_JS(void, PageWatch, (int verified, int done), { Module.page.watch(verified != 0, done != 0); });
+EM_JS(double, PageWatchSpeed, (), { return Module.page.watchSpeed(); });
 // clang-format on
 
 namespace {
@@ -82,6 +105,7 @@ struct Published {
   int aim_x = 0, aim_y = 0;
   pipelink::ScreenPixel aim_at{-1, -1};
   std::array<int, 9> board{};
+  bool playing_back = false;
   bool operator==(const Published&) const = default;
 };
 
@@ -104,12 +128,13 @@ void Publish(const pipelink::Game& g, pipelink::WebPlatform& sys, Published& las
                       g.Aim.Y,
                       aim_at,
                       {g.CurrentBoard.Width, g.CurrentBoard.Height, v.Left + pipelink::BoardLeft(g),
-                       v.Top + pipelink::BoardTop(g), g.View.CellSize, v.Left, v.Top, v.Right, v.Bottom}};
+                       v.Top + pipelink::BoardTop(g), g.View.CellSize, v.Left, v.Top, v.Right, v.Bottom},
+                      sys.PlayingBack()};
   if (now == last) return;
   last = now;
   PagePublish(pipelink::PhaseName(now.phase), now.level, now.time_left, now.time_rate, now.cursor_x,
               now.cursor_y, now.sound_on ? 1 : 0, now.waited_ms, now.takes_keys ? 1 : 0, now.aim_x, now.aim_y,
-              now.aim_at.x, now.aim_at.y, now.board.data());
+              now.aim_at.x, now.aim_at.y, now.board.data(), now.playing_back ? 1 : 0);
 }
 
 // The letter, the closing screen and the legend, from the game's own texts.
@@ -124,7 +149,51 @@ void PublishWords() {
   PageWords(letter.c_str(), closing.c_str(), legend.c_str());
 }
 
+pipelink::GameRecorder* recorder = nullptr;
+
+// The page's memory is fixed, and a recording's inputs are held several times
+// over while it is checked and played (some 250 bytes each): a link is held
+// to what fits, some 30,000 inputs at the fewest bytes each, hours of play.
+// Anything longer plays in the window or the tool, as a file.
+constexpr int kPageLinkChars = 128 * 1024;
+
+// What the game starts from, as the page gives it.
+enum class From { New = 0, Link = 1, LeftGame = 2 };
+
 }  // namespace
+
+// The recording so far as a watch link's fragment, base64url; "" before the
+// game begins. Good until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pipelink_recording() {
+  static std::string payload;
+  payload = recorder ? pipelink::Base64UrlEncode(recorder->Bytes()) : std::string();
+  return payload.c_str();
+}
+
+// A watch link, or a game left in the middle, read and run again in virtual
+// time to check that it ends where it says; false, with one line for the
+// page, when it cannot be read or does not end there.
+bool CheckedRecording(From from, pipelink::Recording& rec, std::string& line) {
+  const int n = PageStartLength();
+  std::string error;
+  // The text is '#' and the recording.
+  if (n - 1 > kPageLinkChars) {
+    error = "it is longer than the page can play (" + std::to_string(n - 1) + " characters, at most " +
+            std::to_string(kPageLinkChars) + ")";
+  } else {
+    std::string text(static_cast<std::size_t>(n), '\0');
+    PageStartCopy(text.data(), n + 1);
+    if (pipelink::ReadRecording(text, true, rec, error)) {
+      error = pipelink::RecordingRun(rec).Run();
+      if (error.empty()) return true;
+      error = "it does not check out: " + error;
+    }
+  }
+  line = (from == From::Link ? "This watch link cannot be played: "
+                             : "The game left here cannot be picked up again: ") +
+         error;
+  return false;
+}
 
 // ?seed=N plays the boards of that seed, as --seed N does in the window, and
 // ?daily those of a day, as --daily does;
@@ -150,26 +219,85 @@ int main() {
     // cannot take under the picture: there is only the game to play, on the
     // machine made from what it asked.
     pipelink::CommandLine asked = PageCommandLine();
-    if (asked.daily_date) pipelink::ShowDay(*asked.daily_date, asked.options.seed);
-    pipelink::ShowPageRecords(asked.daily_date);
-    // A game left to chance gets its seed here, so that it can be shared.
-    if (!asked.options.seeded) {
-      asked.options.seeded = true;
-      asked.options.seed = static_cast<std::uint64_t>(PageRandomHalf()) << 32 | PageRandomHalf();
+    // A watch link plays its recording from the start, once it has checked
+    // out; a game left in the middle runs its recording without waiting, to
+    // where it was left. What does not check out is said, and a new game
+    // plays instead.
+    const auto from = static_cast<From>(PageStartKind());
+    pipelink::Recording rec;
+    std::string line;
+    const bool replaying = from != From::New && CheckedRecording(from, rec, line);
+    if (!line.empty()) PageNote(line.c_str());
+    const bool watching = replaying && from == From::Link;
+    if (from == From::Link) PageWatch(watching ? 1 : 0, 0);
+    if (from == From::LeftGame && !replaying) PageLeftRefused();
+
+    pipelink::MachineOptions mo = asked.options;
+    pipelink::Intro intro = asked.IntroAsked();
+    if (replaying) {
+      mo = pipelink::PlaybackOptions(rec);
+      rec.inputs = {};
+      intro = rec.skip_intro ? pipelink::Intro::Skipped : pipelink::Intro::Shown;
+      // Either is played to where its recording ends, not only to its last
+      // input: the clock there is part of what was recorded.
+      mo.playback_until_wait = rec.end.wait;
+      if (from == From::LeftGame) mo.playback_speed = 0;
+    } else {
+      if (asked.daily_date) pipelink::ShowDay(*asked.daily_date, asked.options.seed);
+      // A game left to chance gets its seed here, so that it can be shared.
+      if (!mo.seeded) {
+        mo.seeded = true;
+        mo.seed = static_cast<std::uint64_t>(PageRandomHalf()) << 32 | PageRandomHalf();
+      }
     }
-    PageSeed(static_cast<unsigned>(asked.options.seed >> 32), static_cast<unsigned>(asked.options.seed));
-    auto sys = std::make_unique<pipelink::WebPlatform>(asked.options);
+    // A day's game picked up again is still that day's; someone else's game
+    // watched is not the player's record.
+    const std::optional<pipelink::CivilDate> day =
+        asked.daily_date && mo.seed == asked.options.seed ? asked.daily_date : std::nullopt;
+    pipelink::ShowPageRecords(day);
+    PageSeed(static_cast<unsigned>(mo.seed >> 32), static_cast<unsigned>(mo.seed));
+
+    // Every game is recorded, a replayed one too: what is played on from it
+    // goes on from its inputs.
+    pipelink::Recording header;
+    header.seed = mo.seed;
+    header.skip_intro = intro == pipelink::Intro::Skipped;
+    header.instant_drawing = mo.instant_drawing;
+    pipelink::GameRecorder game_recorder(header);
+    mo.log = &game_recorder;
+    auto sys = std::make_unique<pipelink::WebPlatform>(mo);
+    mo.playback = {};  // the machine has its own
+    game_recorder.Attach(*sys);
     auto game = std::make_unique<pipelink::Game>(*sys);
+    game_recorder.Watch(*game);
+    recorder = &game_recorder;
+    PageRecorder();
+
     Published last;
     pipelink::PublishedBoard last_board;
+    int level_kept = -1;
+    bool playing_back = watching;
     PublishWords();
     sys->OnSleep([&] {
       Publish(*game, *sys, last);
       pipelink::PublishBoard(*game, last_board);
+      if (playing_back) {
+        sys->SetPlaybackSpeed(PageWatchSpeed());
+        if (sys->PlayingBack()) return;
+        playing_back = false;
+        PageWatch(1, 1);
+      }
+      // Kept as each level starts, once a playback has handed over.
+      if (game->Flow.LevelsStarted != level_kept && game->Flow.LevelsStarted > 0 && !sys->PlayingBack()) {
+        level_kept = game->Flow.LevelsStarted;
+        PageKeep(0);
+      }
     });
     try {
-      pipelink::RunGame(*game, asked.IntroAsked(),
-                        [&] { pipelink::AddPageRecord(*game, started, asked.daily_date); });
+      pipelink::RunGame(*game, intro, [&] {
+        if (!watching) pipelink::AddPageRecord(*game, started, day);
+      });
+      game_recorder.GameOver();
     } catch (const pipelink::ProgramExit& e) {
       code = e.code;
     } catch (const std::exception& e) {
@@ -179,6 +307,9 @@ int main() {
       emscripten_log(EM_LOG_ERROR, "Pipelink stopped: %s", e.what());
     }
     Publish(*game, *sys, last);
+    if (playing_back) PageWatch(1, 1);
+    PageKeep(1);
+    recorder = nullptr;
   }
   PageEnded(code, why);
   return code;

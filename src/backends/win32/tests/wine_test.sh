@@ -8,7 +8,8 @@
 # what the arrows and F show there, with sound on a turn clicks for 4 ms to
 # the sample, and Esc then a key end it with exit code 0; started again, the
 # mouse alone ends it (the strip's End behind its handle, twice, then a
-# click).
+# click); a game played with --record is one the headless machine verifies,
+# and --watch plays it to its end with exit code 0.
 #   wine_test.sh PIPELINK_EXE PIPELINK_REPLAY
 set -euo pipefail
 exe=$(realpath "$1")
@@ -336,4 +337,45 @@ code=$?
 set -e
 game=
 [ "$code" = 0 ] || fail "the game ended by the mouse with exit code $code"
+step "--record: the headless machine plays the recording to where it ends; --watch plays it too"
+# Keys the level's reveal drops are recorded as dropped: any keys will do, as
+# long as some land once the board holds still.
+recording=$work/game.pipelink
+wine "$exe" --seed 9 --skip-intro --record "$recording" >"$work/game.out" 2>"$work/game.err" &
+game=$!
+win=
+for _ in $(seq 600); do
+  win=$(xdotool search --name '^Pipelink$' 2>/dev/null | head -n 1) && [ -n "$win" ] && break
+  kill -0 "$game" 2>/dev/null || fail "the recorded game ended before its window came"
+  sleep 0.1
+done
+[ -n "$win" ] || fail "no window named Pipelink for the recorded game"
+sleep 6
+for k in Right Right Down f d Left s; do
+  key "$k"
+  sleep 0.3
+done
+for _ in $(seq 30); do
+  kill -0 "$game" 2>/dev/null || break
+  key Escape
+  sleep 2
+done
+kill -0 "$game" 2>/dev/null && fail "Esc did not end the recorded game"
+set +e
+wait "$game"
+code=$?
+set -e
+game=
+[ "$code" = 0 ] || fail "the recorded game ended with exit code $code"
+[ -s "$recording" ] || fail "--record left no recording"
+verified=$("$replay" --watch "$recording") || fail "the headless machine does not verify the recording: $verified"
+grep -q '^verified: seed 9, ' <<<"$verified" || fail "the headless machine says of the recording: $verified"
+echo "$verified"
+set +e
+timeout 300 wine "$exe" --watch "$recording" >"$work/game.out" 2>"$work/game.err"
+code=$?
+set -e
+[ "$code" = 0 ] || fail "--watch of the recording ended with exit code $code"
+[ -z "$(xdotool search --name '^Pipelink$' 2>/dev/null)" ] || fail "a window is left after --watch"
+
 echo "wine test: the Windows program plays, and ends with exit code 0, by the keys and by the mouse"
