@@ -85,15 +85,17 @@ test('a day\'s game with a level solved, then ended: the page keeps that day and
   const kept = await records(page);
   assert.match(kept, new RegExp(`^pipelink records 1\ngame \\S+ day ${kDay} seed 20261231 reached 2 hints \\d+ levels S\\d+\\.\\d\\d Q\nend 1\n$`));
 
-  // Beside Share, the same result, and the game's watch link under it when
-  // the page has one.
-  await page.evaluate(() => { window.pipelink.watchLink = () => 'https://example.org/pipelink.html#watch'; });
+  // Beside Share, the same result; what Copy result gives has the game's
+  // watch link under it.
   await page.click('#ended-share');
   const shared = await page.evaluate(() => ({
     shown: !document.getElementById('share-result').hidden,
     text: document.getElementById('share-result-text').textContent,
+    post: window.pipelink.resultText(),
+    link: window.pipelink.watchLink(),
   }));
-  assert.deepEqual(shared, { shown: true, text: after.result + '\nhttps://example.org/pipelink.html#watch' });
+  assert.ok(shared.link, 'the game has a watch link');
+  assert.deepEqual(shared, { shown: true, text: after.result, post: after.result + '\n' + shared.link, link: shared.link });
   await page.click('#share-close');
 
   // After a reload, with the title this time: the panel shows over it.
