@@ -164,16 +164,16 @@ int PlayGame(Platform& sys, Intro intro, GameRecorder* recorder, const GameFinis
   auto game = std::make_unique<Game>(sys);  // too large for the stack
   if (recorder) recorder->Watch(*game);
   bool told = false;
-  auto tell = [&] {
+  auto tell = [&](bool closing) {
     if (told || !finished || game->Flow.LevelsStarted == 0) return;
     told = true;
-    finished(*game);
+    finished(*game, closing);
   };
   try {
-    RunGame(*game, intro, tell);
+    RunGame(*game, intro, [&] { tell(true); });
   } catch (const ProgramExit& e) {
     if (recorder) recorder->Interrupted();
-    if (game->Flow.CurrentPhase == Phase::Level) tell();
+    if (game->Flow.CurrentPhase == Phase::Level) tell(false);
     return e.code;
   } catch (const PlaybackDiverged& d) {
     sys.ConsoleLine(std::string("Pipelink: the recording went another way than the game: ") + d.what());

@@ -25,9 +25,10 @@ enum class Intro { Shown, Skipped };
 void RunGame(Game& g, Intro intro = Intro::Shown, const std::function<void()>& levels_over = {});
 
 // Told of a finished game, for the player's records: one whose level loop
-// was left by Esc, or that was ended at once during a level (the window
-// closed); never one that had not reached a level.
-using GameFinished = std::function<void(const Game&)>;
+// was left by Esc (closing: the closing screen follows), or that was ended at
+// once during a level (the window closed); never one that had not reached a
+// level.
+using GameFinished = std::function<void(const Game&, bool closing)>;
 
 // A program's whole game on sys: its exit code, the one an end at once
 // carried, or 0 after the closing screen.

@@ -84,7 +84,8 @@ int PlayProgram(CommandLine cl, const MakeMachine& make, const Answered& answere
   if (recording.recorder) recording.recorder->Attach(*sys);
   // A recording watched is someone's game, not the player's record.
   if (records.Path().empty() || cl.watch) return PlayGame(*sys, recording.intro, recording.recorder.get());
-  return PlayRecordedGame(*sys, recording.intro, records, started, day, recording.recorder.get());
+  return PlayRecordedGame(*sys, recording.intro, records, started, day, recording.recorder.get(),
+                          [] { return LocalStampAt(std::chrono::system_clock::now()).date; });
 }
 
 }  // namespace

@@ -311,6 +311,14 @@ std::vector<std::string> SummaryLines(const RecordsSummary& s) {
   return lines;
 }
 
+std::vector<std::string> PanelLines(const GameRecord& game, const RecordsSummary& s) {
+  std::vector<std::string> lines{"This game: " + Plural(game.LevelsSolved(), "level", "levels") +
+                                 " solved of " + std::to_string(game.levels_reached) + ", " +
+                                 Plural(game.hints, "hint", "hints")};
+  for (std::string& line : SummaryLines(s)) lines.push_back(std::move(line));
+  return lines;
+}
+
 std::string RecordsReport(const std::vector<GameRecord>& records, CivilDate today) {
   std::string out;
   for (const std::string& line : SummaryLines(Summarize(records, today))) out += line + "\n";

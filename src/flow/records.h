@@ -72,6 +72,10 @@ std::string ResultLine(const GameRecord& r, std::string_view link = {});
 // The panel's few lines: today's result, the streak, the bests.
 std::vector<std::string> SummaryLines(const RecordsSummary& s);
 
+// The panel after a game: the game just played, then today's result, the
+// streak and the bests.
+std::vector<std::string> PanelLines(const GameRecord& game, const RecordsSummary& s);
+
 // What pipelink --records prints: the summary, then every game, newest last.
 std::string RecordsReport(const std::vector<GameRecord>& records, CivilDate today);
 

@@ -25,12 +25,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The records' names are UTF-8 here, as Windows' wide names are turned into
+// them; a path made from a plain string would take the system's code page
+// there.
+fs::path At(const std::string& utf8) {
+  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
 // Larger than any records a player makes; a bigger file is not ours.
 constexpr std::uintmax_t kMostRecordsBytes = 64u << 20;
 
 #if defined(_WIN32)
 int OpenNew(const std::string& p) {
-  return _open(p.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0600);
+  return _wopen(At(p).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 int WriteSome(int fd, const char* data, std::size_t n) { return _write(fd, data, static_cast<unsigned>(n)); }
 int Flush(int fd) { return _commit(fd); }
@@ -102,15 +109,28 @@ std::string RecordsPath(const char* xdg_data_home, const char* home) {
   return (base / "pipelink" / "records").string();
 }
 
+std::string WindowsRecordsPath(const char* local_app_data) {
+  std::string base = local_app_data ? local_app_data : "";
+  const auto separator = [](char c) { return c == '\\' || c == '/'; };
+  const bool drive = base.size() >= 3 &&
+                     ((base[0] >= 'A' && base[0] <= 'Z') || (base[0] >= 'a' && base[0] <= 'z')) &&
+                     base[1] == ':' && separator(base[2]);
+  const bool share = base.size() >= 3 && separator(base[0]) && separator(base[1]) && !separator(base[2]);
+  if (!drive && !share) return {};
+  while (base.size() > 3 && separator(base.back())) base.pop_back();
+  if (!separator(base.back())) base += '\\';
+  return base + "Pipelink\\records";
+}
+
 std::optional<std::vector<GameRecord>> RecordsFile::Load(std::string& note) {
   note.clear();
   std::error_code ec;
-  const fs::file_status st = fs::status(path_, ec);
+  const fs::file_status st = fs::status(At(path_), ec);
   if (!fs::exists(st)) return std::vector<GameRecord>{};
   if (fs::is_regular_file(st)) {
-    const std::uintmax_t size = fs::file_size(path_, ec);
+    const std::uintmax_t size = fs::file_size(At(path_), ec);
     if (!ec && size <= kMostRecordsBytes) {
-      std::ifstream in(path_, std::ios::binary);
+      std::ifstream in(At(path_), std::ios::binary);
       if (!in.is_open()) {
         note = "cannot read the records " + Quoted(path_) + "; this game's will not be kept";
         return std::nullopt;
@@ -123,8 +143,8 @@ std::optional<std::vector<GameRecord>> RecordsFile::Load(std::string& note) {
   // Not ours, or damaged: kept for the player to look at, never written over.
   for (int n = 1; n < 1000; ++n) {
     const std::string aside = path_ + ".damaged-" + std::to_string(n);
-    if (fs::exists(fs::symlink_status(aside, ec))) continue;
-    fs::rename(path_, aside, ec);
+    if (fs::exists(fs::symlink_status(At(aside), ec))) continue;
+    fs::rename(At(path_), At(aside), ec);
     if (ec) break;
     note = "the records " + Quoted(path_) + " are damaged or not Pipelink's: set aside as " + Quoted(aside) +
            ", new records begin";
@@ -135,10 +155,14 @@ std::optional<std::vector<GameRecord>> RecordsFile::Load(std::string& note) {
   return std::nullopt;
 }
 
-bool RecordsFile::Add(const GameRecord& r, std::string& note) {
+bool RecordsFile::Add(const GameRecord& r, std::string& note, std::vector<GameRecord>* all) {
   std::optional<std::vector<GameRecord>> records = Load(note);
-  if (!records) return false;
+  if (!records) {
+    if (all) *all = {r};
+    return false;
+  }
   records->push_back(r);
+  if (all) *all = *records;
   std::string write_note;
   if (Save(*records, write_note)) return true;
   note = write_note;
@@ -146,7 +170,7 @@ bool RecordsFile::Add(const GameRecord& r, std::string& note) {
 }
 
 bool RecordsFile::Save(const std::vector<GameRecord>& records, std::string& note) {
-  const fs::path target(path_);
+  const fs::path target = At(path_);
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
   const std::string text = RecordsText(records);
@@ -155,13 +179,13 @@ bool RecordsFile::Save(const std::vector<GameRecord>& records, std::string& note
     const std::string temporary = TemporaryName(path_, attempt);
     if (!WriteNew(temporary, text, err)) {
       if (err == EEXIST) continue;
-      fs::remove(temporary, ec);
+      fs::remove(At(temporary), ec);
       break;
     }
-    fs::rename(temporary, target, ec);
+    fs::rename(At(temporary), target, ec);
     if (ec) {
       err = ec.value();
-      fs::remove(temporary, ec);
+      fs::remove(At(temporary), ec);
       break;
     }
     FlushFolder(target.parent_path());
@@ -172,13 +196,17 @@ bool RecordsFile::Save(const std::vector<GameRecord>& records, std::string& note
 }
 
 int PlayRecordedGame(Platform& sys, Intro intro, RecordsFile& file, const LocalStamp& started,
-                     std::optional<CivilDate> day, GameRecorder* recorder) {
+                     std::optional<CivilDate> day, GameRecorder* recorder,
+                     const std::function<CivilDate()>& today) {
   std::string note;
   file.Load(note);
   if (!note.empty()) sys.ConsoleLine("pipelink: " + note);
-  return PlayGame(sys, intro, recorder, [&](const Game& g) {
-    file.Add(RecordOfGame(g, started, day), note);
+  return PlayGame(sys, intro, recorder, [&](const Game& g, bool closing) {
+    const GameRecord record = RecordOfGame(g, started, day);
+    std::vector<GameRecord> all;
+    file.Add(record, note, &all);
     if (!note.empty()) sys.ConsoleLine("pipelink: " + note);
+    if (closing) sys.ShowRecords(PanelLines(record, Summarize(all, today ? today() : started.date)));
   });
 }
 

@@ -130,6 +130,10 @@ class MachineBackend {
   // skip them, and throw IntroSkipped from any of its calls when asked.
   virtual void IntroShowing(bool /*showing*/) {}
 
+  // --- After the game ---
+  // The player's records, to show beside the picture (Platform::ShowRecords).
+  virtual void ShowRecords(const std::vector<std::string>& /*lines*/) {}
+
   // --- The console ---
   virtual void ConsoleLine(std::string_view line) = 0;
 };

@@ -9,11 +9,17 @@
 // Give up and End ask first: the first click turns the button into a
 // question, a second click within kConfirmMs gives the command. While the
 // title and the letter play, a Skip button goes straight to the first level.
+//
+// After a game, a panel of the player's records takes the strip's place
+// until Close or F9 puts it away; the strip's last button (Records, where
+// Skip was) brings it back. Where the letterbox has no room for it, it lies
+// over the picture's right edge, as the strip opened there does.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,15 +51,37 @@ class CommandStrip {
   bool Beside() const { return beside_; }
   // The buttons are on the window (beside the picture, or opened over it).
   bool Shown() const { return beside_ || open_; }
-  // The key or the handle: opens or closes the strip over the picture.
-  // False when the strip is beside the picture anyway.
-  bool Toggle();
+  // Some of it may lie over the picture (the strip opened there, the handle,
+  // the records panel where the letterbox has no room for it): a window
+  // draws it again over the picture's changes.
+  bool OverPicture() const { return !beside_ || (records_shown_ && panel_over_); }
+  // The key or the handle: opens or closes the strip over the picture (and
+  // puts the records panel away that lay there). None when the strip is
+  // beside the picture anyway.
+  Change Toggle();
 
   // Skip shows while the title and the letter play and the machine can
   // skip them.
   Change OfferSkip(bool on);
   bool SkipOffered() const { return skip_offered_; }
   PixelRect SkipButton() const { return buttons_[kCount]; }
+  // The same place holds Records once the game is over.
+  PixelRect RecordsButton() const { return buttons_[kCount]; }
+
+  // The game is over: the records panel with these lines, shown at once.
+  Change OfferRecords(std::vector<std::string> lines);
+  bool RecordsOffered() const { return records_offered_; }
+  bool RecordsShown() const { return records_shown_; }
+  // F9: the panel away, or back. None before a game is over.
+  Change ToggleRecords();
+  static constexpr std::string_view kRecordsKeyName = "F9";
+  // The panel and its Close button (empty while it is not shown).
+  PixelRect RecordsPanel() const { return records_shown_ ? panel_ : PixelRect{}; }
+  PixelRect RecordsClose() const { return records_shown_ ? close_ : PixelRect{}; }
+  // The panel's lines as drawn, each cut to its width.
+  const std::vector<std::string>& RecordsRows() const { return rows_; }
+  // The panel lies over the picture: the letterbox has no room for it.
+  bool RecordsOverPicture() const { return panel_over_; }
 
   // The window rectangle of button i, and of the handle (empty when beside
   // or hidden).
@@ -90,6 +118,15 @@ class CommandStrip {
   void Draw(const PixelRect& clip, std::uint32_t* out, int pitch) const;
 
  private:
+  // The buttons are drawn (the panel is not in their place).
+  bool ButtonsShown() const { return Shown() && !(records_shown_ && !panel_over_); }
+  // The panel's place, its rows and its scale for the window laid out.
+  void LayOutRecords();
+  // What a change of the panel asks of the window.
+  Change PanelChange() const { return beside_ && !panel_over_ ? Change::Repaint : Change::Redraw; }
+
+  int window_w_ = 0, window_h_ = 0;
+  PixelRect place_;
   bool beside_ = false;
   bool open_ = false;
   std::array<PixelRect, kCount + 1> buttons_{};  // the commands', then Skip's
@@ -99,6 +136,13 @@ class CommandStrip {
   int asking_ = -1;  // the button that asks, or -1
   double asked_at_ = 0;
   double handle_until_ = 0;  // 0: hidden
+  bool records_offered_ = false;
+  bool records_shown_ = false;
+  std::vector<std::string> lines_;  // as offered
+  std::vector<std::string> rows_;   // wrapped to the panel's width
+  PixelRect panel_, close_;
+  bool panel_over_ = false;
+  int panel_scale_ = 1;
 };
 
 }  // namespace pipelink

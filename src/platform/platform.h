@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "platform/pointer.h"
@@ -104,6 +105,10 @@ class Platform {
   // that offers to skip them does so only meanwhile, by throwing
   // IntroSkipped.
   virtual void IntroShowing(bool /*showing*/) {}
+  // The game is over and these lines tell the player's records: a machine
+  // with room beside the picture shows them there until put away. Nothing of
+  // the game depends on it.
+  virtual void ShowRecords(const std::vector<std::string>& /*lines*/) {}
 
   // The seed for Randomize. With a chosen seed (--seed, the page's ?seed; a
   // headless run always has one) the first call hands it out and each later

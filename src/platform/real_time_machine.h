@@ -158,6 +158,7 @@ class RealTimeMachine : public Platform, private DrawingClock {
   void NoSound() override;
   void SoundSwitched(bool on) override;
   void IntroShowing(bool showing) override { backend_->IntroShowing(showing); }
+  void ShowRecords(const std::vector<std::string>& lines) override { backend_->ShowRecords(lines); }
   std::uint64_t RandomizeSeed() override;
   void ConsoleLine(std::string_view line) override;
 

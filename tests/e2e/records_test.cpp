@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "e2e/x_session.h"
+#include "platform/command_strip.h"
 
 namespace pipelink::e2e {
 namespace {
@@ -72,6 +75,102 @@ TEST_F(RecordsWindowTest, ADamagedFileIsSetAsideInOneLineWhileTheGamePlays) {
   const auto kept = Kept();
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->size(), 1u);
+}
+
+// A screen wider than 4:3: in full screen the records panel stands in the
+// bar beside the picture, where the strip is.
+class RecordsPanelWindowTest : public RecordsWindowTest {
+ protected:
+  std::string Screen() const override { return "1600x960x24"; }
+
+  // The window shows in area what the strip, as the test keeps it, draws
+  // there on the bar's black.
+  static bool Shows(const Shot& s, const CommandStrip& strip, const PixelRect& area) {
+    std::vector<std::uint32_t> want(static_cast<std::size_t>(area.w) * area.h, 0xff000000u);
+    strip.Draw(area, want.data(), area.w);
+    for (int y = 0; y < area.h; ++y)
+      for (int x = 0; x < area.w; ++x)
+        if (s.At(area.x + x, area.y + y) != (want[static_cast<std::size_t>(y) * area.w + x] & 0xffffffu))
+          return false;
+    return true;
+  }
+  void ClickAt(const std::string& win, const PixelRect& r) {
+    RunTool({"xdotool", "mousemove", "--window", win, std::to_string(r.x + r.w / 2),
+             std::to_string(r.y + r.h / 2), "click", "1"},
+            X(), 5s);
+  }
+};
+
+TEST_F(RecordsPanelWindowTest, AfterAGameThePanelShowsBesideThePictureAndCloseF9AndRecordsWork) {
+  // An earlier game in the file: the panel counts it too.
+  std::filesystem::create_directories(dir_ + "/data/pipelink");
+  std::ofstream(RecordsFile())
+      << "pipelink records 1\n"
+         "game 2026-12-30T09:00:00+01:00 day 2026-12-30 seed 20261230 reached 3 hints 1 "
+         "levels S75.50 S12.25 Q\n"
+         "end 1\n";
+  StartGame({}, {"--daily", "2026-12-31", "--skip-intro", "--fullscreen"});
+  const std::string win = WaitForWindow(20s);
+  ASSERT_FALSE(win.empty()) << "no window: " << Describe(game_->Wait(0s));
+  // The level, its board drawn.
+  const auto board = [](const Shot& s) {
+    int lit = 0;
+    for (int y = 60; y < 440; y += 4)
+      for (int x = 20; x < 620; x += 4) lit += s.Logical(x, y) != 0;
+    return lit;
+  };
+  ASSERT_TRUE(LookUntil(
+      win, 30s,
+      [&](const Shot& s) { return s.width == 1600 && PanelShown(s) && BarPixels(s) > 600 && board(s) > 300; },
+      [] {}))
+      << "no level";
+
+  // Esc leaves the level loop: the game is kept before the closing screen,
+  // and the panel tells it. Esc again only while it is not kept, since a
+  // key on the closing screen ends it.
+  std::optional<std::vector<GameRecord>> kept;
+  for (int tries = 0; tries < 5 && !(kept && kept->size() == 2); ++tries) {
+    Key(win, "Escape");
+    for (const auto end = Clock::now() + 3s; Clock::now() < end; std::this_thread::sleep_for(100ms))
+      if ((kept = Kept()) && kept->size() == 2) break;
+  }
+  ASSERT_TRUE(kept && kept->size() == 2) << "the game was not kept";
+  const std::vector<std::string> lines =
+      PanelLines(kept->back(), Summarize(*kept, LocalStampAt(std::chrono::system_clock::now()).date));
+  EXPECT_EQ(lines[3], "Most levels in a game: 2 (2026-12-30)");
+  EXPECT_EQ(lines[4], "Quickest solve: 75.50% of the clock left (2026-12-30)");
+  CommandStrip strip;
+  strip.Layout(1600, 960, PicturePlace(1600, 960, PixelFill::Sharp));
+  strip.OfferRecords(lines);
+  ASSERT_TRUE(strip.Beside());
+  const PixelRect panel = strip.RecordsPanel();
+  ASSERT_GE(panel.x, 1440) << "the panel covers the picture";
+  EXPECT_TRUE(LookUntil(
+      win, 10s, [&](const Shot& s) { return Shows(s, strip, strip.Area()); }, [] {}))
+      << "no records panel beside the closing screen";
+
+  // F9 puts it away: the strip is back, with Records in it.
+  Key(win, "F9");
+  strip.ToggleRecords();
+  EXPECT_TRUE(LookUntil(
+      win, 10s, [&](const Shot& s) { return Shows(s, strip, strip.Area()); }, [] {}))
+      << "F9 did not put the panel away";
+  // A click on Records brings it back, one on Close puts it away again.
+  ClickAt(win, strip.RecordsButton());
+  strip.ToggleRecords();
+  EXPECT_TRUE(LookUntil(
+      win, 10s, [&](const Shot& s) { return Shows(s, strip, strip.Area()); }, [] {}))
+      << "Records did not bring the panel back";
+  ClickAt(win, strip.RecordsClose());
+  strip.ToggleRecords();
+  EXPECT_TRUE(LookUntil(
+      win, 10s, [&](const Shot& s) { return Shows(s, strip, strip.Area()); }, [] {}))
+      << "Close did not put the panel away";
+  // None of it ended the closing screen; any other key does, as ever.
+  ASSERT_TRUE(game_->Running());
+  Key(win, "space");
+  EXPECT_TRUE(ExitedWithZero(game_->Wait(10s)));
+  EXPECT_EQ(GameStderr(), "");
 }
 
 }  // namespace

@@ -45,6 +45,29 @@ TEST(RecordsPath, XdgDataHomeWhenAbsoluteElseTheHomesShare) {
   EXPECT_EQ(RecordsPath("", ""), "");
 }
 
+TEST(RecordsPath, OnWindowsTheUsersLocalApplicationData) {
+  const struct {
+    const char* local;
+    std::string path;
+  } table[] = {
+      {"C:\\Users\\p\\AppData\\Local", "C:\\Users\\p\\AppData\\Local\\Pipelink\\records"},
+      {"C:\\Users\\p\\AppData\\Local\\", "C:\\Users\\p\\AppData\\Local\\Pipelink\\records"},
+      {"d:/profiles/p", "d:/profiles/p\\Pipelink\\records"},
+      {"C:\\", "C:\\Pipelink\\records"},
+      {"\\\\server\\home\\p", "\\\\server\\home\\p\\Pipelink\\records"},
+      {"C:\\Users\\J\xc3\xb6rg\\AppData\\Local", "C:\\Users\\J\xc3\xb6rg\\AppData\\Local\\Pipelink\\records"},
+      // Not a whole path: no records rather than records somewhere unknown.
+      {nullptr, ""},
+      {"", ""},
+      {"AppData\\Local", ""},
+      {"C:AppData", ""},
+      {"\\Users", ""},
+      {"\\\\\\x", ""},
+  };
+  for (const auto& t : table)
+    EXPECT_EQ(WindowsRecordsPath(t.local), t.path) << (t.local ? t.local : "(unset)");
+}
+
 TEST(RecordsFile, KeptAcrossRestartsInAFolderMadeForThem) {
   test::ScratchFolder scratch;
   const std::string path = scratch / "share/pipelink/records";
@@ -157,9 +180,11 @@ class RecordedGame : public ::testing::Test {
     EXPECT_EQ(PlayRecordedGame(sys, Intro::Skipped, file, *ParseIsoStamp("2026-12-31T10:00:00+01:00"),
                                CivilDate{2026, 12, 31}),
               kExitOk);
+    shown = sys.RecordsShown();
     return sys.Console();
   }
   test::ScratchFolder scratch;
+  std::vector<std::vector<std::string>> shown;  // the records panels handed to the machine
   const std::string path = scratch / "pipelink/records";
 };
 
@@ -193,6 +218,66 @@ TEST_F(RecordedGame, ADamagedFileIsSetAsideInOneLineAndTheGamePlays) {
   const auto kept = ParseRecords(Contents(path));
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->size(), 1u);
+}
+
+TEST_F(RecordedGame, TheClosingScreenIsHandedThePanelOfTheRecordsWithThisGame) {
+  fs::create_directories(scratch / "pipelink");
+  std::ofstream(path)
+      << "pipelink records 1\n"
+         "game 2026-12-29T21:00:00+01:00 day 2026-12-29 seed 20261229 reached 1 hints 0 levels L\n"
+         "game 2026-12-30T09:00:00+01:00 day 2026-12-30 seed 20261230 reached 6 hints 2 levels "
+         "S90.00 S10.00 S20.00 S30.00 S40.00 Q\n"
+         "end 2\n";
+  EXPECT_EQ(Play(3), std::vector<std::string>{});
+  const auto kept = ParseRecords(Contents(path));
+  ASSERT_TRUE(kept);
+  ASSERT_EQ(kept->size(), 3u);
+  const GameRecord& game = kept->back();
+  const std::string solved =
+      std::to_string(game.LevelsSolved()) + (game.LevelsSolved() == 1 ? " level" : " levels");
+  const std::string hints = std::to_string(game.hints) + (game.hints == 1 ? " hint" : " hints");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0],
+            (std::vector<std::string>{
+                "This game: " + solved + " solved of " + std::to_string(game.levels_reached) + ", " + hints,
+                "Today: " + solved + " solved, " + hints,
+                "Streak: 3 days (longest 3 days)",
+                "Most levels in a game: 5 (2026-12-30)",
+                "Quickest solve: 90.00% of the clock left (2026-12-30)",
+            }));
+}
+
+TEST_F(RecordedGame, AFileThatCannotBeWrittenStillGivesThePanelThisGame) {
+  // A file where the records' folder would be: there are no records to
+  // read and none can be written, and the panel tells of this game alone.
+  std::ofstream(scratch / "pipelink") << "not a folder";
+  const std::vector<std::string> console = Play(3);
+  ASSERT_EQ(console.size(), 1u);
+  EXPECT_TRUE(console[0].starts_with("pipelink: cannot write the records")) << console[0];
+  ASSERT_EQ(shown.size(), 1u);
+  ASSERT_EQ(shown[0].size(), 5u);
+  EXPECT_TRUE(shown[0][0].starts_with("This game: ")) << shown[0][0];
+  EXPECT_EQ(shown[0][2], "Streak: 1 day (longest 1 day)");
+}
+
+TEST(RecordedGameAtOnce, AGameEndedAtOnceIsKeptButHasNoPanel) {
+  test::ScratchFolder scratch;
+  const std::string path = scratch / "pipelink/records";
+  HeadlessPlatform sys(3);
+  sys.SetInstantDrawing(true);
+  sys.AddPlainKey(3000, 'a');
+  // The window closed during the level.
+  sys.At(8000, [] { throw ProgramExit{0}; });
+  sys.SetUntil(30000);
+  sys.SetEndWhenScriptUsedUp(false);
+  RecordsFile file(path);
+  EXPECT_EQ(
+      PlayRecordedGame(sys, Intro::Skipped, file, *ParseIsoStamp("2026-12-31T10:00:00+01:00"), std::nullopt),
+      0);
+  const auto kept = ParseRecords(Contents(path));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->size(), 1u);
+  EXPECT_TRUE(sys.RecordsShown().empty());
 }
 
 }  // namespace

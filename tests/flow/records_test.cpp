@@ -170,6 +170,27 @@ TEST(Records, MergingKeepsEveryGameOnceInTheOrderTheyBegan) {
   EXPECT_EQ(RecordsText({merged[3]}), RecordsText({phone[1]}));
 }
 
+TEST(Records, ThePanelTellsThisGameBeforeTodayTheStreakAndTheBests) {
+  test::TimeZone zone("Europe/Berlin");
+  const struct {
+    GameRecord game;
+    std::string first;
+  } table[] = {
+      {DayGame(At(2026, 12, 31, 10, 0), {kEarly, kGaveUp}, 1), "This game: 1 level solved of 3, 1 hint"},
+      {DayGame(At(2026, 12, 31, 10, 0), {kEarly, kLate, kQuit}, 0),
+       "This game: 2 levels solved of 4, 0 hints"},
+      {DayGame(At(2026, 12, 31, 10, 0), {}, 2), "This game: 0 levels solved of 1, 2 hints"},
+  };
+  for (const auto& t : table) {
+    const RecordsSummary s = Summarize({DayGame(At(2026, 12, 30, 9, 0), {kLate}), t.game}, {2026, 12, 31});
+    const std::vector<std::string> lines = PanelLines(t.game, s);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], t.first);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), SummaryLines(s));
+    EXPECT_EQ(lines[2], "Streak: 2 days (longest 2 days)");
+  }
+}
+
 TEST(Records, TheResultLineTellsEachLevelsEndAndNothingOfTheBoard) {
   test::TimeZone zone("UTC");
   GameRecord r =

@@ -126,9 +126,9 @@ TEST(CommandStrip, WithoutRoomAHandleOrTheKeyOpensItOverThePicture) {
   EXPECT_TRUE(strip.PressAt(handle.x, handle.y, 100001).closed);
   EXPECT_FALSE(strip.Shown());
   // The key does the same.
-  EXPECT_TRUE(strip.Toggle());
+  EXPECT_EQ(strip.Toggle(), CommandStrip::Change::Repaint);
   EXPECT_TRUE(strip.Shown());
-  EXPECT_TRUE(strip.Toggle());
+  EXPECT_EQ(strip.Toggle(), CommandStrip::Change::Redraw);
   EXPECT_FALSE(strip.Shown());
   // Closed, the handle goes once the mouse has been still.
   strip.Moved(200000);
@@ -136,7 +136,7 @@ TEST(CommandStrip, WithoutRoomAHandleOrTheKeyOpensItOverThePicture) {
   EXPECT_FALSE(strip.HandleShown());
   // Beside the picture there is no handle and the key does nothing.
   strip.Layout(1600, 960, PicturePlace(1600, 960, PixelFill::Sharp));
-  EXPECT_FALSE(strip.Toggle());
+  EXPECT_EQ(strip.Toggle(), CommandStrip::Change::None);
   EXPECT_EQ(strip.Moved(0), CommandStrip::Change::None);
   EXPECT_TRUE(strip.Handle().Empty());
 }
@@ -183,6 +183,174 @@ TEST(CommandStrip, SkipIsThereOnlyWhileOffered) {
               strip.Beside() ? CommandStrip::Change::Repaint : CommandStrip::Change::Redraw);
     EXPECT_FALSE(strip.PressAt(m.x, m.y, 0).skip);
   }
+}
+
+}  // namespace
+}  // namespace pipelink
+
+namespace pipelink {
+namespace {
+
+const std::vector<std::string> kRecords{
+    "This game: 2 levels solved of 3, 1 hint",
+    "Today: 2 levels solved, 1 hint",
+    "Streak: 3 days (longest 5 days)",
+    "Most levels in a game: 7 (2026-11-02)",
+    "Quickest solve: 87.25% of the clock left (2026-12-30)",
+};
+
+TEST(RecordsPanel, StandsInTheLetterboxWhereItHasRoomAndOverThePicturesEdgeWhereNot) {
+  struct Case {
+    int w, h;
+    bool over;
+  };
+  const Case cases[] = {
+      {1366, 768, false}, {1600, 960, false}, {1920, 1080, false}, {1280, 1200, false},  // under it
+      {1280, 960, true},  {640, 480, true},   {1500, 1100, true},  {700, 500, true},
+      {1000, 840, true},  // the strip under the picture, in a bar too low for the panel
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    const PixelRect place = PicturePlace(c.w, c.h, PixelFill::Sharp);
+    const PixelRect window{0, 0, c.w, c.h};
+    CommandStrip strip;
+    strip.Layout(c.w, c.h, place);
+    EXPECT_EQ(strip.ToggleRecords(), CommandStrip::Change::None) << "before the game is over";
+    EXPECT_EQ(strip.OfferRecords(kRecords),
+              c.over ? CommandStrip::Change::Redraw : CommandStrip::Change::Repaint);
+    ASSERT_TRUE(strip.RecordsShown());
+    EXPECT_EQ(strip.RecordsOverPicture(), c.over);
+    // Over the picture it is drawn again over the picture's changes.
+    EXPECT_EQ(strip.OverPicture(), c.over || !strip.Beside());
+    const PixelRect panel = strip.RecordsPanel();
+    EXPECT_TRUE(Intersection(panel, window) == panel) << "it leaves the window";
+    EXPECT_TRUE(Intersection(strip.RecordsClose(), panel) == strip.RecordsClose());
+    EXPECT_FALSE(strip.RecordsClose().Empty());
+    if (c.over) {
+      // Where the strip opens: the right edge, under the handle.
+      EXPECT_EQ(panel.x + panel.w, c.w - 4);
+      EXPECT_GE(panel.y, 4 + 24);
+    } else {
+      EXPECT_TRUE(Intersection(panel, place).Empty()) << "it is on the picture";
+    }
+    // Every line is there, each row within the panel's width.
+    std::string words;
+    for (const std::string& row : strip.RecordsRows()) {
+      EXPECT_LE(static_cast<int>(row.size()) * 8, panel.w - 12) << row;
+      words += (words.empty() ? "" : " ") + row.substr(row.find_first_not_of(' '));
+    }
+    std::string all;
+    for (const std::string& line : kRecords) all += (all.empty() ? "" : " ") + line;
+    EXPECT_EQ(words, all);
+    // The strip's area, which a window repaints, holds the panel.
+    EXPECT_TRUE(Intersection(strip.Area(), panel) == panel);
+  }
+}
+
+TEST(RecordsPanel, CloseF9AndTheRecordsButtonPutItAwayAndBringItBack) {
+  for (const auto& [w, h] : {std::pair{1600, 960}, {1280, 1200}, {1280, 960}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    CommandStrip strip;
+    strip.Layout(w, h, PicturePlace(w, h, PixelFill::Sharp));
+    strip.OfferRecords(kRecords);
+    const CommandStrip::Change change =
+        strip.RecordsOverPicture() ? CommandStrip::Change::Redraw : CommandStrip::Change::Repaint;
+    // A press on the panel is its own, and gives the game nothing.
+    const PixelRect panel = strip.RecordsPanel();
+    const CommandStrip::Press on_panel = strip.PressAt(panel.x + 3, panel.y + 3, 0);
+    EXPECT_TRUE(on_panel.taken);
+    EXPECT_FALSE(on_panel.command);
+    EXPECT_TRUE(strip.RecordsShown());
+    // Close.
+    const PixelRect close = Middle(strip.RecordsClose());
+    const CommandStrip::Press closed = strip.PressAt(close.x, close.y, 0);
+    EXPECT_TRUE(closed.taken);
+    EXPECT_FALSE(closed.command);
+    EXPECT_EQ(closed.closed, change == CommandStrip::Change::Redraw);
+    EXPECT_EQ(closed.changed, change == CommandStrip::Change::Repaint);
+    EXPECT_FALSE(strip.RecordsShown());
+    EXPECT_TRUE(strip.RecordsPanel().Empty());
+    // F9 brings it back, and puts it away.
+    EXPECT_EQ(strip.ToggleRecords(), change);
+    EXPECT_TRUE(strip.RecordsShown());
+    EXPECT_EQ(strip.ToggleRecords(), change);
+    EXPECT_FALSE(strip.RecordsShown());
+    // Skip's place holds Records now, in the strip.
+    if (!strip.Beside()) {
+      EXPECT_EQ(strip.Toggle(), CommandStrip::Change::Repaint);
+    }
+    const PixelRect button = Middle(strip.RecordsButton());
+    const CommandStrip::Press again = strip.PressAt(button.x, button.y, 0);
+    EXPECT_TRUE(again.taken);
+    EXPECT_FALSE(again.command);
+    EXPECT_FALSE(again.skip);
+    EXPECT_TRUE(strip.RecordsShown());
+    if (strip.Beside()) {
+      // In the bar it takes the strip's place: its buttons give nothing meanwhile.
+      const PixelRect hint = Middle(strip.Button(IndexOf("Hint")));
+      if (!Intersection(hint, strip.RecordsPanel()).Empty()) {
+        EXPECT_FALSE(strip.PressAt(hint.x, hint.y, 0).command);
+      }
+    } else {
+      // Over the picture it took the open strip's place; the handle or F10
+      // open the strip again in its stead.
+      EXPECT_FALSE(strip.Shown());
+      EXPECT_EQ(strip.Toggle(), CommandStrip::Change::Redraw);
+      EXPECT_TRUE(strip.Shown());
+      EXPECT_FALSE(strip.RecordsShown());
+    }
+  }
+}
+
+// Draws the strip over a picture of 0x123456 and counts what it drew.
+struct Drawn {
+  int w, h;
+  std::vector<std::uint32_t> px;
+  Drawn(const CommandStrip& strip, int w_, int h_)
+      : w(w_), h(h_), px(static_cast<std::size_t>(w_) * h_, 0xff123456u) {
+    strip.Draw({0, 0, w, h}, px.data(), w);
+  }
+  std::uint32_t At(int x, int y) const { return px[static_cast<std::size_t>(y) * w + x]; }
+  int Lit(const PixelRect& r) const {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+      for (int x = r.x; x < r.x + r.w; ++x) n += At(x, y) == 0xffeeeeeeu;
+    return n;
+  }
+};
+
+TEST(RecordsPanel, DrawsItsLinesInTheBarAndTheBarsBlackWhenPutAway) {
+  const int w = 1600, h = 960;
+  const PixelRect place = PicturePlace(w, h, PixelFill::Sharp);
+  CommandStrip strip;
+  strip.Layout(w, h, place);
+  strip.OfferRecords(kRecords);
+  const PixelRect panel = strip.RecordsPanel();
+  {
+    const Drawn shown(strip, w, h);
+    for (int y = 0; y < h; y += 5)
+      for (int x = place.x; x < place.x + place.w; x += 5)
+        ASSERT_EQ(shown.At(x, y), 0xff123456u) << x << "," << y;
+    EXPECT_EQ(shown.At(panel.x, panel.y), 0xff666666u);  // its edge
+    // Text on every row's line, and on Close.
+    const int s = (panel.w - 12) / 16 >= 14 ? 2 : 1;
+    int y = panel.y + 6 + 8 * s + 6;
+    for (std::size_t i = 0; i < strip.RecordsRows().size(); ++i, y += 10 * s)
+      EXPECT_GT(shown.Lit({panel.x, y, panel.w, 8 * s}), 0) << strip.RecordsRows()[i];
+    EXPECT_GT(shown.Lit(strip.RecordsClose()), 20);
+    // No button shows through it.
+    EXPECT_EQ(shown.Lit(Intersection(strip.Button(0), {0, 0, w, panel.y})), 0);
+  }
+  strip.ToggleRecords();
+  const Drawn away(strip, w, h);
+  // The panel's place is the bar's black, but for the strip's buttons, back
+  // with Records where Skip was.
+  int black = 0;
+  for (int y = panel.y; y < panel.y + panel.h; ++y)
+    for (int x = panel.x; x < panel.x + panel.w; ++x) black += away.At(x, y) == 0xff000000u;
+  EXPECT_GT(black, panel.w * panel.h / 10);
+  EXPECT_GT(away.Lit(strip.RecordsButton()), 20);
+  EXPECT_GT(away.Lit(strip.Button(0)), 20);
 }
 
 }  // namespace

@@ -102,7 +102,8 @@ test('a day\'s game with a level solved, then ended: the page keeps that day and
   await page.goto(web.pageUrl + `?daily=${kDay}`);
   await web.waitForFrameIn(page, 'title');
   const again = await panel(page);
-  assert.deepEqual(again, after, 'the day and its result, kept');
+  assert.match(after.lines[0], /^This game: 1 level solved of 2, \d+ hints?$/);
+  assert.deepEqual(again, { ...after, lines: after.lines.slice(1) }, 'the day and its result, kept');
   assert.ok(await apart(page), 'the panel beside the picture, not on it');
   assert.equal(await records(page), kept);
 

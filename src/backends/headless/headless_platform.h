@@ -126,6 +126,8 @@ class HeadlessPlatform : public RealTimeMachine {
   TimeOfDay GetTime() override;
   void Sound(int hz) override;
   void NoSound() override;
+  // Kept for the tests; nothing is shown.
+  void ShowRecords(const std::vector<std::string>& lines) override { records_shown_.push_back(lines); }
 
   // --- Script and hooks ---
   // Keys arrive at their time (in the order added; times must not go back).
@@ -164,6 +166,8 @@ class HeadlessPlatform : public RealTimeMachine {
   std::int64_t NowUs() const { return backend_.NowUs(); }
   const std::vector<Tone>& Tones() const { return tones_; }
   const std::vector<std::string>& Console() const { return backend_.Console(); }
+  // The records panel's lines the game handed over, each time.
+  const std::vector<std::vector<std::string>>& RecordsShown() const { return records_shown_; }
   bool GraphicsOpen() const { return backend_.GraphicsOpen(); }
   std::int64_t KeysDropped() const { return Tally().dropped; }  // gestures included
   std::int64_t DelayCalls() const { return Tally().waits; }
@@ -185,6 +189,7 @@ class HeadlessPlatform : public RealTimeMachine {
   std::int64_t time_seen_us_ = 0;
   std::int64_t next_finger_ = std::int64_t{1} << 40;  // the fingers of taps, apart from a script's own
   std::vector<Tone> tones_;
+  std::vector<std::vector<std::string>> records_shown_;
 };
 
 }  // namespace pipelink

@@ -171,6 +171,12 @@ class SdlBackend : public MachineBackend {
             if (ev.key.repeat == 0) ToggleStrip();
             break;
           }
+          // Once the game is over F9 is the records panel's; before, the game's.
+          if (ev.key.keysym.scancode == SDL_SCANCODE_F9 && strip_.RecordsOffered() &&
+              (ev.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT)) == 0) {
+            if (ev.key.repeat == 0) StripChanged(strip_.ToggleRecords());
+            break;
+          }
           Deliver(translator_.KeyDown(
                       {ev.key.keysym.scancode, ev.key.keysym.sym, ev.key.keysym.mod, ev.key.repeat != 0}),
                   EventTime(ev.key.timestamp));
@@ -277,11 +283,12 @@ class SdlBackend : public MachineBackend {
     StripChanged(strip_.OfferSkip(showing && !options_.log && options_.playback.empty()));
   }
 
-  // F10: the strip over the picture, or away again.
-  void ToggleStrip() {
-    if (!strip_.Toggle()) return;
-    StripChanged(strip_.Shown() ? CommandStrip::Change::Repaint : CommandStrip::Change::Redraw);
+  void ShowRecords(const std::vector<std::string>& lines) override {
+    StripChanged(strip_.OfferRecords(lines));
   }
+
+  // F10: the strip over the picture, or away again.
+  void ToggleStrip() { StripChanged(strip_.Toggle()); }
 
   // The strip drawn again where it is, at once.
   void RepaintStrip() {
@@ -624,7 +631,7 @@ void SdlBackend::Show(const Graphics& gfx, const PixelRect& rect) {
   if (!out.Empty()) Draw(gfx, gfx.EntryColours(), out);
   // The strip over what was just drawn (beside the picture, only after the
   // bars were filled).
-  if (whole || !strip_.Beside()) {
+  if (whole || strip_.OverPicture()) {
     const PixelRect strip = Clipped(strip_.Area());
     const PixelRect both = whole ? strip : Intersection(strip, out);
     if (!both.Empty()) PaintStrip(both);

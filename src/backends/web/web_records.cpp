@@ -65,13 +65,15 @@ int DayNumber(std::optional<CivilDate> day) {
   return day ? day->year * 10000 + day->month * 100 + day->day : 0;
 }
 
-// own, when given, is the game this page just ended, whose result the panel
-// offers; else the last game of day's boards (today's when none) kept.
+// own, when given, is the game this page just ended, which the panel tells
+// first and whose result it offers when it is a day's game; else the last
+// game of day's boards (today's when none) kept.
 void ShowRecordsInPanel(const std::vector<GameRecord>& records, std::optional<CivilDate> day,
                         const GameRecord* own) {
   const CivilDate today = LocalStampAt(WallClock()).date;
+  const RecordsSummary summary = Summarize(records, today);
   std::string lines;
-  for (const std::string& line : SummaryLines(Summarize(records, today))) {
+  for (const std::string& line : own ? PanelLines(*own, summary) : SummaryLines(summary)) {
     lines += line;
     lines += '\n';
   }

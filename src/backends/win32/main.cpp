@@ -6,12 +6,14 @@
 // clang-format on
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "backends/win32/win32_platform.h"
 #include "flow/program.h"
+#include "flow/records_file.h"
 
 namespace {
 
@@ -33,32 +35,41 @@ void UseTheParentsConsole() {
                                                nullptr, OPEN_EXISTING, 0, nullptr));
 }
 
+std::string Utf8(const wchar_t* w) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
+  std::string a(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
+  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, w, -1, a.data(), n, nullptr, nullptr);
+  a.resize(a.size() - 1);  // the terminating zero
+  return a;
+}
+
 // The arguments as Windows has them, in UTF-8 as the options read them.
 std::vector<std::string> Arguments() {
   std::vector<std::string> args;
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (!argv) return args;
-  for (int i = 1; i < argc; ++i) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string a(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
-    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, a.data(), n, nullptr, nullptr);
-    a.resize(a.size() - 1);  // the terminating zero
-    args.push_back(std::move(a));
-  }
+  for (int i = 1; i < argc; ++i) args.push_back(Utf8(argv[i]));
   LocalFree(argv);
   return args;
+}
+
+// Where the player's records are kept: the user's own local application
+// data, in UTF-8 as the records' names are.
+std::string RecordsPlace() {
+  const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+  if (!local) return {};
+  const std::string utf8 = Utf8(local);
+  return pipelink::WindowsRecordsPath(utf8.c_str());
 }
 
 }  // namespace
 
 int main() {
   UseTheParentsConsole();
-  // No records file here: --records finds none, and no game is added to one.
-  return pipelink::RunProgram(
-      Arguments(),
-      [](const pipelink::WindowOptions& options) {
-        return std::make_unique<pipelink::Win32Platform>(options);
-      },
-      pipelink::AnswerOnConsole);
+  return pipelink::RunProgram(Arguments(),
+                              [](const pipelink::WindowOptions& options) {
+                                return std::make_unique<pipelink::Win32Platform>(options);
+                              },
+                              pipelink::AnswerOnConsole, {RecordsPlace()});
 }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -391,6 +392,12 @@ class Win32Backend : public MachineBackend {
       if ((lp & (1u << 30)) == 0) ToggleStrip();
       return true;
     }
+    // Once the game is over F9 is the records panel's; before, the game's.
+    if (msg.wParam == VK_F9 && strip_.RecordsOffered() && !Held(VK_MENU) && !Held(VK_CONTROL) &&
+        !Held(VK_SHIFT)) {
+      if ((lp & (1u << 30)) == 0) StripChanged(strip_.ToggleRecords());
+      return true;
+    }
     const WinKeyDown e{static_cast<std::uint16_t>(msg.wParam),
                        static_cast<std::uint8_t>((lp >> 16) & 0xff),
                        (lp & (1u << 24)) != 0,
@@ -428,9 +435,10 @@ class Win32Backend : public MachineBackend {
   }
 
   // F10: the strip over the picture, or away again.
-  void ToggleStrip() {
-    if (!strip_.Toggle()) return;
-    StripChanged(strip_.Shown() ? CommandStrip::Change::Repaint : CommandStrip::Change::Redraw);
+  void ToggleStrip() { StripChanged(strip_.Toggle()); }
+
+  void ShowRecords(const std::vector<std::string>& lines) override {
+    StripChanged(strip_.OfferRecords(lines));
   }
 
   // Skip is offered while the title and the letter play, unless the game is
@@ -631,7 +639,7 @@ void Win32Backend::Show(const Graphics& gfx, const PixelRect& rect) {
   }
   // The strip over what was just drawn (beside the picture, only after the
   // bars were filled).
-  if (whole || !strip_.Beside()) {
+  if (whole || strip_.OverPicture()) {
     const PixelRect changed = whole ? PixelRect{0, 0, client_w_, client_h_} : WindowRectOf(rect, place_);
     for (const PixelRect& r : strip_.Pieces())
       if (!Intersection(r, changed).Empty()) {
@@ -644,9 +652,37 @@ void Win32Backend::Show(const Graphics& gfx, const PixelRect& rect) {
   whole_due_ = false;
 }
 
+// PIPELINK_WAIT_LOG names a file that takes a line as each of the game's
+// waits begins, for measuring the program from outside: the waits begun
+// before it, the milliseconds all of them asked for, the game's time, when
+// that time was on the clock, the clock now (microseconds of the performance
+// counter), and the machine's sleeps and frames so far. A recording's own
+// hook on the waits takes the place of this one.
+void LogWaits(RealTimeMachine& machine) {
+  const char* name = std::getenv("PIPELINK_WAIT_LOG");
+  if (!name || !*name) return;
+  std::FILE* opened = std::fopen(name, "w");
+  if (!opened) return;
+  std::setvbuf(opened, nullptr, _IOFBF, 1 << 16);
+  const std::shared_ptr<std::FILE> file(opened, &std::fclose);
+  machine.OnWait([&machine, file](std::int64_t waits) {
+    auto us = [](MachineTime t) {
+      return static_cast<long long>(
+          std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count());
+    };
+    const RealTimeMachine::Counts& c = machine.Tally();
+    std::fprintf(file.get(), "%lld %.0f %lld %lld %lld %lld %lld\n", static_cast<long long>(waits),
+                 machine.WaitedMs(), us(machine.PassTime()), us(machine.PassTimeReal()),
+                 us(PerformanceCounterNow()), static_cast<long long>(c.sleeps),
+                 static_cast<long long>(c.frames));
+  });
+}
+
 }  // namespace
 
 Win32Platform::Win32Platform(const WindowOptions& options)
-    : RealTimeMachine(std::make_unique<Win32Backend>(options), options) {}
+    : RealTimeMachine(std::make_unique<Win32Backend>(options), options) {
+  LogWaits(*this);
+}
 
 }  // namespace pipelink

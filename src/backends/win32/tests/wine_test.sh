@@ -8,7 +8,8 @@
 # what the arrows and F show there, with sound on a turn clicks for 4 ms to
 # the sample, and Esc then a key end it with exit code 0; started again, the
 # mouse alone ends it (the strip's End behind its handle, twice, then a
-# click); a game played with --record is one the headless machine verifies,
+# click), the records panel over the picture's edge meanwhile, put away and
+# back by F9, and --records counts the two games kept; a game played with --record is one the headless machine verifies,
 # and --watch plays it to its end with exit code 0.
 #   wine_test.sh PIPELINK_EXE PIPELINK_REPLAY
 set -euo pipefail
@@ -324,6 +325,28 @@ click_at 1201 720
 sleep 0.5
 kill -0 "$game" 2>/dev/null || fail "one click on End ended the game"
 click_at 1201 720
+# The game is over: the records panel lies over the picture's right edge,
+# where the strip opened (at 1126,34, 150 wide), its top edge and its title in
+# the strip's grey and white, which the game's 6-bit colours never are; F9
+# puts it away and brings it back, and the closing screen stays meanwhile.
+panel_top=150x26+1126+34
+panel_shows() {
+  look && [ "$(convert "xwd:$work/window.xwd" -crop "$panel_top" +repage -unique-colors txt:- |
+    grep -c -i -e '#666666' -e '#EEEEEE')" = 2 ]
+}
+panel_is() {
+  for _ in $(seq 40); do
+    if panel_shows; then [ "$1" = shown ] && return 0; else [ "$1" = away ] && return 0; fi
+    sleep 0.25
+  done
+  return 1
+}
+panel_is shown || fail "no records panel after the game"
+key F9
+panel_is away || fail "F9 did not put the records panel away"
+key F9
+panel_is shown || fail "F9 did not bring the records panel back"
+kill -0 "$game" 2>/dev/null || fail "F9 ended the closing screen"
 # The closing screen takes a click for a key once it is drawn.
 for _ in $(seq 30); do
   sleep 2
@@ -337,6 +360,9 @@ code=$?
 set -e
 game=
 [ "$code" = 0 ] || fail "the game ended by the mouse with exit code $code"
+# Both games so far are kept in the user's local application data.
+kept=$(timeout 60 wine "$exe" --records | tr -d '\r') || fail "--records exits $?"
+grep -q '^2 games:$' <<<"$kept" || fail "--records says: $kept"
 step "--record: the headless machine plays the recording to where it ends; --watch plays it too"
 # Keys the level's reveal drops are recorded as dropped: any keys will do, as
 # long as some land once the board holds still.
