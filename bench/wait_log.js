@@ -85,7 +85,7 @@ add('dissolve (2925 x 1 ms)', dissolve, dissolve + 2924);
 const reveal2 = dissolve < 0 ? -1 : runOf(b2.n, b2.pace, dissolve + 2925);
 add(`paced reveal, level 2 (${b2.name}: ${b2.n} x ${b2.pace} ms)`, reveal2, reveal2 + b2.n - 1);
 
-console.log('| Animation | Nominal | Game time | Real, start to last step (real against game) | Clock less the game's time at its first / last wait | Sleeps / frames |');
+console.log("| Animation | Nominal | Game time | Real, start to last step (real against game) | Clock less the game's time at its first / last wait | Sleeps / frames |");
 console.log('|---|---|---|---|---|---|');
 for (const f of found) {
   if (f.missing) {
