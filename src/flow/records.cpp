@@ -112,6 +112,17 @@ std::vector<std::int64_t> PlayedDays(const std::vector<GameRecord>& records) {
   return days;
 }
 
+// The moment a game began, in seconds: stamps of two zones compare by it.
+std::int64_t StartedAt(const LocalStamp& s) {
+  return DaysFromCivil(s.date) * 86400 + s.hour * 3600 + s.minute * 60 + s.second - s.utc_offset_minutes * 60;
+}
+
+bool SameGame(const GameRecord& a, const GameRecord& b) {
+  return StartedAt(a.started) == StartedAt(b.started) &&
+         a.started.utc_offset_minutes == b.started.utc_offset_minutes && a.day == b.day && a.seed == b.seed &&
+         a.levels_reached == b.levels_reached && a.hints == b.hints && a.levels == b.levels;
+}
+
 std::string Plural(int n, std::string_view one, std::string_view many) {
   std::string s = std::to_string(n);
   s += ' ';
@@ -205,6 +216,16 @@ std::optional<std::vector<GameRecord>> ParseRecords(std::string_view text) {
   }
   if (!ended) return std::nullopt;
   return records;
+}
+
+std::vector<GameRecord> MergeRecords(std::vector<GameRecord> kept, const std::vector<GameRecord>& more) {
+  for (const GameRecord& r : more)
+    if (std::none_of(kept.begin(), kept.end(), [&](const GameRecord& k) { return SameGame(k, r); }))
+      kept.push_back(r);
+  std::stable_sort(kept.begin(), kept.end(), [](const GameRecord& a, const GameRecord& b) {
+    return StartedAt(a.started) < StartedAt(b.started);
+  });
+  return kept;
 }
 
 RecordsSummary Summarize(const std::vector<GameRecord>& records, CivilDate today) {

@@ -1,6 +1,7 @@
 // The player's records: one line for each finished game, and what follows
 // from them (the bests, the streak of the day's boards, a day's result). Pure:
-// the window keeps the text in a file (records_file.h).
+// the window keeps the text in a file (records_file.h), the page in its local
+// storage.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,11 @@ std::string RecordsText(const std::vector<GameRecord>& records);
 // nullopt for text that is not whole records of this kind (damaged or
 // someone else's).
 std::optional<std::vector<GameRecord>> ParseRecords(std::string_view text);
+
+// kept and the games of more that it lacks, in the order they began: records
+// carried over from another browser or app. A game is kept once however often
+// it comes, so taking the same records twice changes nothing.
+std::vector<GameRecord> MergeRecords(std::vector<GameRecord> kept, const std::vector<GameRecord>& more);
 
 struct RecordsSummary {
   int games = 0;

@@ -140,6 +140,36 @@ TEST(Records, BestsAndTodaysFirstResult) {
                                       "Most levels in a game: 0", "Quickest solve: none yet"}));
 }
 
+// Records carried from a phone's app to its browser and back: the games of
+// both, in the order they began, each once.
+TEST(Records, MergingKeepsEveryGameOnceInTheOrderTheyBegan) {
+  test::TimeZone zone("Europe/Berlin");
+  const std::vector<GameRecord> phone = {DayGame(At(2026, 12, 30, 9, 0), {kEarly}, 1),
+                                         DayGame(At(2026, 12, 31, 9, 0), {kLate, kQuit}, 0)};
+  std::vector<GameRecord> browser = {DayGame(At(2026, 12, 30, 21, 0), {kLost}), phone[1]};
+
+  EXPECT_EQ(RecordsText(MergeRecords({}, phone)), RecordsText(phone));
+  EXPECT_EQ(RecordsText(MergeRecords(phone, phone)), RecordsText(phone));
+  const std::vector<GameRecord> both = MergeRecords(browser, phone);
+  EXPECT_EQ(RecordsText(both), RecordsText({phone[0], browser[0], phone[1]}));
+  EXPECT_EQ(RecordsText(MergeRecords(both, browser)), RecordsText(both));
+
+  // One field apart is another game; a game begun abroad takes its place by
+  // the moment it began, not by its clock's reading.
+  GameRecord other = phone[0];
+  other.hints = 2;
+  GameRecord abroad = phone[0];
+  abroad.started.hour = 8;  // 08:30 in London is 09:30 here
+  abroad.started.minute = 30;
+  abroad.started.utc_offset_minutes = 0;
+  const std::vector<GameRecord> merged = MergeRecords(phone, {abroad, other});
+  ASSERT_EQ(merged.size(), 4u);
+  EXPECT_EQ(merged[0].hints, 1);
+  EXPECT_EQ(merged[1].hints, 2);
+  EXPECT_EQ(merged[2].started.utc_offset_minutes, 0);
+  EXPECT_EQ(RecordsText({merged[3]}), RecordsText({phone[1]}));
+}
+
 TEST(Records, ThePanelTellsThisGameBeforeTodayTheStreakAndTheBests) {
   test::TimeZone zone("Europe/Berlin");
   const struct {

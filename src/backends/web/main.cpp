@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "backends/web/web_address.h"
 #include "backends/web/web_day.h"
 #include "backends/web/web_platform.h"
+#include "backends/web/web_records.h"
 #include "display/layout.h"
 #include "display/panel.h"
 #include "flow/flow.h"
@@ -212,6 +214,7 @@ int main() {
   int code = 0;
   const char* why = "";
   {
+    const pipelink::LocalStamp started = pipelink::LocalStampAt(pipelink::WallClock());
     // The address asks for no help, version or records, and says what it
     // cannot take under the picture: there is only the game to play, on the
     // machine made from what it asked.
@@ -247,6 +250,11 @@ int main() {
         mo.seed = static_cast<std::uint64_t>(PageRandomHalf()) << 32 | PageRandomHalf();
       }
     }
+    // A day's game picked up again is still that day's; someone else's game
+    // watched is not the player's record.
+    const std::optional<pipelink::CivilDate> day =
+        asked.daily_date && mo.seed == asked.options.seed ? asked.daily_date : std::nullopt;
+    pipelink::ShowPageRecords(day);
     PageSeed(static_cast<unsigned>(mo.seed >> 32), static_cast<unsigned>(mo.seed));
 
     // Every game is recorded, a replayed one too: what is played on from it
@@ -286,7 +294,9 @@ int main() {
       }
     });
     try {
-      pipelink::RunGame(*game, intro);
+      pipelink::RunGame(*game, intro, [&] {
+        if (!watching) pipelink::AddPageRecord(*game, started, day);
+      });
       game_recorder.GameOver();
     } catch (const pipelink::ProgramExit& e) {
       code = e.code;
