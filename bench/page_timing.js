@@ -1,12 +1,14 @@
 // The page's animations timed in headless Chromium, from outside the game:
 // every state the page publishes (once a sleep, with the real moment it was
 // told, atMs, and all the waits asked for so far, waitedMs) is kept as it
-// comes, while ?seed=1&skip-intro plays its first level, a hint every 400 ms
-// solves it and the second level starts. Each stretch is timed between its
-// first and its last state: the first level's paced reveal, the solved board
-// shown, the solved animation, the dissolve and the second level's reveal,
-// real time against the waits asked for meanwhile. Run: node bench/page_timing.js (after
-// scripts/build-web.sh and the native build). Prints Markdown.
+// comes, while ?seed=1 plays its title, its letter and its first level, a
+// hint every 400 ms solves it and the second level starts. Each stretch is
+// timed between its first and its last state: the title's and the letter's
+// dissolves, the first level's paced reveal, the solved board shown, the
+// solved animation, the dissolve and the second level's reveal, real time
+// against the waits asked for meanwhile. Run: node bench/page_timing.js (after
+// scripts/build-web.sh and the native build). Prints Markdown; DUMP=FILE also
+// writes the states kept there, as JSON.
 'use strict';
 
 const web = require('../tests/web/browser');
@@ -47,6 +49,16 @@ function stretches(states) {
     dissolve: [],
     'paced reveal, level 2': [],
   };
+  // The intro's two dissolves, 2925 waits of 1 ms each, timed between the
+  // states told during them: the title's ends its phase, the letter's comes
+  // before the letter's last 100 ms.
+  const ofPhase = (phase) => states.filter((s) => s.phase === phase);
+  const dissolveBefore = (list, end) => list.filter((s) => s.waitedMs > end - 2925 && s.waitedMs <= end);
+  const title = ofPhase('title'), notice = ofPhase('notice');
+  if (title.length && notice.length) {
+    out["title's dissolve"] = dissolveBefore(title, title[title.length - 1].waitedMs);
+    out["letter's dissolve"] = dissolveBefore(notice, notice[notice.length - 1].waitedMs - 100);
+  }
   const inLevel = states.filter((s) => s.phase === 'level');
   let played = false, played2 = false, dissolveFrom = null, lastPlayed = null;
   for (const s of inLevel) {
@@ -85,7 +97,16 @@ async function main() {
   try {
     const page = await web.openPage(browser);
     await page.evaluateOnNewDocument(keepStates);
-    await page.goto(web.pageUrl + '?seed=1&skip-intro');
+    await page.goto(web.pageUrl + '?seed=1');
+    // The title's last loop, then the letter once it is written and its
+    // wait for a key has run half a second.
+    await web.waitForPhase(page, 'title');
+    await new Promise((r) => setTimeout(r, 12000));
+    await page.keyboard.press('Space');
+    await web.waitForPhase(page, 'notice');
+    const written = await page.evaluate(() => window.pipelink.status.waitedMs);
+    await web.waitUntil(page, 'the letter written', (w) => window.pipelink.status.waitedMs > w + 500, written);
+    await page.keyboard.press('Space');
     await web.waitUntil(page, 'the first level in play', () =>
       window.pipelink.status.phase === 'level' && window.pipelink.status.takesKeys);
     for (let i = 0; i < 150; ++i) {

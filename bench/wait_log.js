@@ -6,9 +6,11 @@
 //   node bench/wait_log.js LOG IDLE_FROM_S IDLE_TO_S W1xH1:AREA1 W2xH2:AREA2
 // the machine's sleeps and frames a second in the level left alone (seconds
 // of the log's own clock after its first line), and every animation of a
-// level solved and the next one's start: the first level's paced reveal, the
-// solved board shown, the solved animation, the dissolve and the second
-// level's paced reveal, each found by the waits it asks for.
+// level solved and the next one's start: the title's and the letter's
+// dissolves (a game from its title), the first
+// level's paced reveal, the solved board shown, the solved animation, the
+// dissolve and the second level's paced reveal, each found by the waits it
+// asks for.
 'use strict';
 
 const fs = require('node:fs');
@@ -67,10 +69,19 @@ function add(name, first, last) {
     sleeps: b.sleeps - a.sleeps, frames: b.frames - a.frames });
 }
 
+// From the title on, the title's dissolve and the letter's come first.
+let from = 0;
+const titleDissolve = runOf(2925, 1, 0);
+const letterDissolve = titleDissolve < 0 ? -1 : runOf(2925, 1, titleDissolve + 2925);
+if (letterDissolve >= 0 && runOf(2925, 1, letterDissolve + 2925) >= 0) {
+  add("title's dissolve (2925 x 1 ms)", titleDissolve, titleDissolve + 2924);
+  add("letter's dissolve (2925 x 1 ms)", letterDissolve, letterDissolve + 2924);
+  from = letterDissolve + 2925;
+}
 const b1 = board(size1), b2 = board(size2);
-const reveal1 = runOf(b1.n, b1.pace, 0);
+const reveal1 = runOf(b1.n, b1.pace, from);
 add(`paced reveal, level 1 (${b1.name}: ${b1.n} x ${b1.pace} ms)`, reveal1, reveal1 + b1.n - 1);
-const dissolve = runOf(2925, 1, Math.max(reveal1, 0));
+const dissolve = runOf(2925, 1, Math.max(reveal1, from));
 // The solved animation: from the 100 ms before the face to the end of the
 // face shown for 2400 ms, the wait before the dissolve.
 let face = -1;

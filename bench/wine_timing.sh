@@ -3,12 +3,14 @@
 # Wine prefix of its own:
 #   bench/wine_timing.sh [PIPELINK_EXE [PIPELINK_REPLAY]]
 # (build-windows/pipelink.exe and build/pipelink-replay unless given). It plays
-# --seed 1 --skip-intro: the level is left alone from 15 s after the window
-# came for 20 s, and its wake-ups are the voluntary context switches of the
+# --seed 1 from its title: Space ends the title's last loop at 12 s after the
+# window came and the letter at 32 s; the level is left alone from 45 s for
+# 20 s, and its wake-ups are the voluntary context switches of the
 # program's threads (/proc/PID/task/*/status, as build/sdl_timing counts the
 # window's), beside the machine's own sleeps and frames from its wait log
 # (PIPELINK_WAIT_LOG); then a hint every 400 ms for 20 s solves the level,
-# and the first level's reveal, the solved animation, the dissolve and the
+# and the title's and the letter's dissolves, the letter's drawing, the
+# first level's reveal, the solved board and animation, the dissolve and the
 # second level's reveal are timed from the same log (bench/wait_log.js).
 # KEEP_LOG=FILE keeps the log there.
 set -euo pipefail
@@ -59,7 +61,7 @@ load() {
   echo "$v $n $c"
 }
 
-PIPELINK_WAIT_LOG=$work/waits.log wine "$exe" --seed 1 --skip-intro >"$work/game.out" 2>&1 &
+PIPELINK_WAIT_LOG=$work/waits.log wine "$exe" --seed 1 >"$work/game.out" 2>&1 &
 game=$!
 win=
 for _ in $(seq 600); do
@@ -71,16 +73,21 @@ done
   exit 1
 }
 came=$(date +%s.%N)
-sleep 15
+key() {
+  xdotool windowfocus --sync "$win" >/dev/null 2>&1 || true
+  xdotool key --delay 0 "$1"
+}
+at() { sleep "$(awk -v c="$came" -v t="$1" -v now="$(date +%s.%N)" 'BEGIN { d = c + t - now; print (d > 0 ? d : 0) }')"; }
+at 12
+key space
+at 32
+key space
+at 45
 read -r v0 n0 c0 < <(load "$game")
 from=$(date +%s.%N)
 sleep 20
 read -r v1 n1 c1 < <(load "$game")
 to=$(date +%s.%N)
-key() {
-  xdotool windowfocus --sync "$win" >/dev/null 2>&1 || true
-  xdotool key --delay 0 "$1"
-}
 for _ in $(seq 50); do
   key a
   sleep 0.4
