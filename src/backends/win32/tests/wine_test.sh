@@ -304,6 +304,9 @@ for _ in $(seq 600); do
 done
 [ -n "$win" ] || fail "no window named Pipelink"
 wait_for "the level's key legend" 240 legend
+# The legend shows while the board is still being drawn; until it is whole
+# (about 4 s of game time) the game lets keys, End too, go by unread.
+sleep 5
 # A 1280x960 window has no room beside the picture: the strip is behind the
 # handle in its top right corner, which shows when the mouse moves. Where
 # CommandStrip lays them out in 1280x960: the handle at 1252,4 (24 square),
