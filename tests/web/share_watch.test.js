@@ -243,6 +243,27 @@ test('a reload in the middle of a level offers the game again, and it resumes wh
   });
 });
 
+test('a day\'s game left in the middle is picked up again as that day\'s, from a page opened without the day', { timeout: 240000 }, async (t) => {
+  const { browser } = await web.browserAndFolder(t, 'pipelink-web-resume-day-');
+  const page = await web.openPage(browser);
+  await page.goto(web.pageUrl + '?daily=2026-12-31&skip-intro');
+  await playAFewMoves(page, ['ArrowRight', 'ArrowDown', 'KeyF']);
+  const before = await page.evaluate(() => window.pipelink.status);
+  // As an installed app starts: the page's own address, no day in it.
+  await page.goto(web.pageUrl);
+  await web.waitUntil(page, 'the offer to pick the game up again', () => !document.getElementById('resume').hidden);
+  await page.click('#resume-yes');
+  await web.waitUntil(page, 'the game picked up again', () => {
+    const s = window.pipelink.status;
+    return s.phase === 'level' && s.takesKeys && !s.playingBack;
+  });
+  const after = await page.evaluate(() => ({ status: window.pipelink.status, search: location.search, title: document.title }));
+  assert.deepEqual(where(after.status), where(before));
+  assert.equal(after.search, '?daily=2026-12-31');
+  assert.match(after.title, /^Board of 2026-12-31 /);
+  assert.deepEqual(page.problems, []);
+});
+
 // The window under a virtual X display: shell is run there with the game's
 // path in $GAME.
 function inWindow(shell) {

@@ -254,6 +254,7 @@ int main() {
     // watched is not the player's record.
     const std::optional<pipelink::CivilDate> day =
         asked.daily_date && mo.seed == asked.options.seed ? asked.daily_date : std::nullopt;
+    if (replaying && day) pipelink::ShowDay(*day, mo.seed);
     pipelink::ShowPageRecords(day);
     PageSeed(static_cast<unsigned>(mo.seed >> 32), static_cast<unsigned>(mo.seed));
 
