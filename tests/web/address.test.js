@@ -9,12 +9,7 @@ const web = require('./browser');
 
 // A phone across: three device pixels to a CSS pixel, a touch screen.
 async function phonePage(browser, query) {
-  const page = await web.openPage(browser, { width: 844, height: 390 });
-  await page.emulate({
-    viewport: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true },
-    userAgent: '',
-  });
-  await page.goto(web.pageUrl + query);
+  const page = await web.openPhonePage(browser, 844, 390, query);
   await web.waitForFrameIn(page, 'title');
   return page;
 }

@@ -15,13 +15,6 @@ const kErrorCss = 9;
 const kBoards = 8;
 const kTriesPerBoard = 12;
 
-function phone(width, height) {
-  return {
-    viewport: { width, height, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: width > height },
-    userAgent: '',
-  };
-}
-
 // A small seeded generator, so that a run can be repeated: xorshift32 and
 // Box-Muller for the normal error.
 function randomOf(seed) {
@@ -156,7 +149,7 @@ async function measure(w, h, seed) {
   const browser = await web.launch();
   try {
     const page = await web.openPage(browser, { width: w, height: h });
-    await page.emulate(phone(w, h));
+    await page.emulate(web.phone(w, h));
     await page.goto(web.pageUrl + `?skip-intro&seed=${seed}`);
     const rnd = randomOf(seed);
     const tally = { aimed: 0, aimHits: 0, loud: 0, tapped: 0, tapHits: 0, cells: [] };

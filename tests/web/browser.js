@@ -108,6 +108,43 @@ function readPng(page, file, r) {
   }, data, r);
 }
 
+// A phone: three device pixels to a CSS pixel, a touch screen, no mouse.
+function phone(width, height) {
+  return {
+    viewport: { width, height, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: width > height },
+    userAgent: '',
+  };
+}
+
+// The page, at its address plus query, on such a phone.
+async function openPhonePage(browser, width, height, query = '') {
+  const page = await openPage(browser, { width, height });
+  await page.emulate(phone(width, height));
+  await page.goto(pageUrl + query);
+  return page;
+}
+
+// Where the picture, the pad and the pad's keys are, in CSS pixels, and
+// whether each shows.
+async function controls(page) {
+  return page.evaluate(() => {
+    const box = (e) => {
+      const r = e.getBoundingClientRect();
+      const s = getComputedStyle(e);
+      return { x: r.x, y: r.y, w: r.width, h: r.height, right: r.right, bottom: r.bottom,
+        shown: s.visibility === 'visible' && s.display !== 'none' && r.width > 0 };
+    };
+    const pad = document.getElementById('pad');
+    return {
+      canvas: box(document.getElementById('canvas')),
+      pad: pad.hidden ? null : { ...box(pad), arrangement: pad.className },
+      howto: document.getElementById('howto').textContent,
+      keys: [...pad.querySelectorAll('#keys button')].map((b) => ({ ...box(b), name: b.textContent.trim() })),
+      page: { w: document.documentElement.clientWidth, h: document.documentElement.clientHeight },
+    };
+  });
+}
+
 // Runs the headless machine: pipelink-replay with these arguments.
 function replay(args) {
   return execFileSync(replayPath, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
@@ -115,5 +152,5 @@ function replay(args) {
 
 module.exports = {
   root, pagePath, pageUrl, siteDir, linkedPagePath, replayPath, kWaitMs, launch, browserAndFolder, openPage,
-  waitUntil, waitForPhase, waitForFrameIn, readCanvas, readPng, replay,
+  waitUntil, waitForPhase, waitForFrameIn, readCanvas, readPng, replay, phone, openPhonePage, controls,
 };

@@ -7,25 +7,6 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const web = require('./browser');
 
-async function controls(page) {
-  return page.evaluate(() => {
-    const box = (e) => {
-      const r = e.getBoundingClientRect();
-      const s = getComputedStyle(e);
-      return { x: r.x, y: r.y, w: r.width, h: r.height, right: r.right, bottom: r.bottom,
-        shown: s.visibility === 'visible' && s.display !== 'none' && r.width > 0 };
-    };
-    const pad = document.getElementById('pad');
-    return {
-      canvas: box(document.getElementById('canvas')),
-      pad: pad.hidden ? null : { ...box(pad), arrangement: pad.className },
-      howto: document.getElementById('howto').textContent,
-      keys: [...pad.querySelectorAll('#keys button')].map((b) => ({ ...box(b), name: b.textContent.trim() })),
-      page: { w: document.documentElement.clientWidth, h: document.documentElement.clientHeight },
-    };
-  });
-}
-
 // Headless Chromium has no pointer of its own; a desktop's has a mouse.
 const kMouse = '--blink-settings=availablePointerTypes=4,primaryPointerType=4,availableHoverTypes=2,primaryHoverType=2';
 
@@ -36,7 +17,7 @@ test('on a 1280x800 desktop with a mouse the pad shows and its Hint gives a hint
   await page.goto(web.pageUrl + '?seed=5&skip-intro');
   await web.waitForFrameIn(page, 'level');
 
-  const l = await controls(page);
+  const l = await web.controls(page);
   assert.ok(l.pad, 'the pad shows');
   assert.equal(l.pad.arrangement, 'beside');
   assert.match(l.howto, /click/i, 'the pad speaks of the mouse');
@@ -61,7 +42,7 @@ test('on a 1280x800 desktop with a mouse the pad shows and its Hint gives a hint
   // End asks first, in the mouse's words; the second click ends the game.
   const end = l.keys.find((k) => k.name.startsWith('End'));
   await page.mouse.click(end.x + end.w / 2, end.y + end.h / 2);
-  const asked = (await controls(page)).keys.find((k) => k.name.startsWith('Click again'));
+  const asked = (await web.controls(page)).keys.find((k) => k.name.startsWith('Click again'));
   assert.ok(asked, 'End asks for a second click');
   await page.mouse.click(end.x + end.w / 2, end.y + end.h / 2);
   await web.waitForPhase(page, 'closing');

@@ -7,19 +7,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const web = require('./browser');
 
-function phone(width, height) {
-  return {
-    viewport: { width, height, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: width > height },
-    userAgent: '',
-  };
-}
-
-async function phonePage(browser, width, height, query = '') {
-  const page = await web.openPage(browser, { width, height });
-  await page.emulate(phone(width, height));
-  await page.goto(web.pageUrl + query);
-  return page;
-}
+const phonePage = web.openPhonePage;
 
 // Taps the centre of the element the selector finds.
 async function tapOn(page, selector) {

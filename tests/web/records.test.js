@@ -236,9 +236,7 @@ test('records kept here that do not read are set aside, said, and new records be
 
 test('on a phone held upright the panel waits for a tap on Records, where there is no room beside the picture', { timeout: 120000 }, async (t) => {
   const { browser } = await web.browserAndFolder(t, 'pipelink-web-records-phone-');
-  const page = await web.openPage(browser, { width: 390, height: 844 });
-  await page.emulate({ viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, userAgent: '' });
-  await page.goto(web.pageUrl);
+  const page = await web.openPhonePage(browser, 390, 844);
   await web.waitForFrameIn(page, 'title');
   assert.equal((await panel(page)).shown, false);
   await page.tap('#records-open');

@@ -13,38 +13,11 @@ const web = require('./browser');
 const kPlayArea = { x: 9, y: 27, w: 622, h: 417 };
 const kSeed = 5;
 
-// A phone: three device pixels to a CSS pixel, a touch screen, no mouse.
-function phone(width, height) {
-  return {
-    viewport: { width, height, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: width > height },
-    userAgent: '',
-  };
-}
-
+// The page on a phone, once its title shows.
 async function phonePage(browser, width, height, query = '') {
-  const page = await web.openPage(browser, { width, height });
-  await page.emulate(phone(width, height));
-  await page.goto(web.pageUrl + query);
+  const page = await web.openPhonePage(browser, width, height, query);
   await web.waitForFrameIn(page, 'title');
   return page;
-}
-
-// Where the picture and the pad's keys are, in CSS pixels.
-function layout(page) {
-  return page.evaluate(() => {
-    const box = (e) => {
-      const r = e.getBoundingClientRect();
-      return { x: r.x, y: r.y, w: r.width, h: r.height, right: r.right, bottom: r.bottom };
-    };
-    const pad = document.getElementById('pad');
-    return {
-      canvas: box(document.getElementById('canvas')),
-      pad: pad.hidden ? null : { ...box(pad), arrangement: pad.className },
-      howto: document.getElementById('howto').textContent,
-      keys: [...pad.querySelectorAll('#keys button')].map((b) => ({ ...box(b), name: b.textContent.trim() })),
-      page: { w: document.documentElement.clientWidth, h: document.documentElement.clientHeight },
-    };
-  });
 }
 
 function checkKeys(l) {
@@ -65,7 +38,7 @@ test('on a phone the picture fills the screen and the keys sit beside it or unde
 
   await t.test('across: the picture as high as the screen, the keys beside it', async () => {
     const page = await phonePage(browser, 844, 390);
-    const l = await layout(page);
+    const l = await web.controls(page);
     assert.ok(l.canvas.h >= 351, `the picture is ${l.canvas.h} CSS pixels high`);
     assert.equal(l.canvas.w / l.canvas.h, 4 / 3);
     assert.equal(l.pad.arrangement, 'beside');
@@ -78,7 +51,7 @@ test('on a phone the picture fills the screen and the keys sit beside it or unde
 
   await t.test('upright: the picture across the whole width, the keys under it', async () => {
     const page = await phonePage(browser, 390, 844);
-    const l = await layout(page);
+    const l = await web.controls(page);
     assert.equal(l.canvas.w, 390);
     assert.equal(l.canvas.x, 0);
     assert.equal(l.canvas.y, 0, 'the picture at the top');
@@ -113,7 +86,7 @@ test('the pad\'s keys are the keyboard\'s, by touch', { timeout: 180000 }, async
   t.after(() => browser.close());
   const page = await phonePage(browser, 844, 390);
   const tapKey = async (name) => {
-    const l = await layout(page);
+    const l = await web.controls(page);
     const k = l.keys.find((b) => b.name.startsWith(name));
     assert.ok(k, `a key "${name}"`);
     await page.touchscreen.tap(k.x + k.w / 2, k.y + k.h / 2);
@@ -303,7 +276,7 @@ test('a whole level by touch alone, sound and hints included', { timeout: 300000
     await page.touchscreen.tap(p.x, p.y);
   };
   const tapKey = async (name) => {
-    const l = await layout(page);
+    const l = await web.controls(page);
     const k = l.keys.find((b) => b.name.startsWith(name));
     await page.touchscreen.tap(k.x + k.w / 2, k.y + k.h / 2);
   };
