@@ -29,6 +29,17 @@ class SdlMachine : public testing::Test {
     setenv("SDL_DISKAUDIOFILE", audio_file_.c_str(), 1);
   }
 
+  // Where the first sound in the samples starts, and where it ends.
+  struct Heard {
+    std::size_t first = 0, end = 0;
+  };
+  static Heard FirstSound(const std::vector<std::int16_t>& s) {
+    Heard h;
+    while (h.first < s.size() && s[h.first] == 0) ++h.first;
+    h.end = h.first;
+    while (h.end < s.size() && s[h.end] != 0) ++h.end;
+    return h;
+  }
   std::vector<std::int16_t> Played() const {
     std::ifstream in(audio_file_, std::ios::binary);
     std::vector<std::int16_t> samples;
@@ -54,12 +65,9 @@ TEST_F(SdlMachine, ClickReachesTheDeviceAt176Samples) {
   }
   const auto s = Played();
   ASSERT_GT(s.size(), 44100u / 10);
-  std::size_t first = 0;
-  while (first < s.size() && s[first] == 0) ++first;
+  const auto [first, end] = FirstSound(s);
   ASSERT_LT(first, s.size()) << "no sound reached the device";
   EXPECT_GT(s[first], 0);  // the wave starts high
-  std::size_t end = first;
-  while (end < s.size() && s[end] != 0) ++end;
   EXPECT_NEAR(static_cast<double>(end - first), 176, 1);
   for (std::size_t i = end; i < s.size(); ++i) ASSERT_EQ(s[i], 0) << i;
 }
@@ -138,10 +146,7 @@ TEST_F(SdlMachine, TheSoundDeviceIsOpenOnlyWhileSoundIsOn) {
   EXPECT_EQ(std::filesystem::file_size(audio_file_), closed) << "still playing after sound went off";
   // The click was heard to its end before the device closed.
   const auto s = Played();
-  std::size_t first = 0;
-  while (first < s.size() && s[first] == 0) ++first;
-  std::size_t end = first;
-  while (end < s.size() && s[end] != 0) ++end;
+  const auto [first, end] = FirstSound(s);
   EXPECT_NEAR(static_cast<double>(end - first), 176, 1);
 }
 
@@ -163,10 +168,7 @@ TEST_F(SdlMachine, WithSoundOnTheDeviceRestsUntilTheNextTone) {
   p.NoSound();
   p.Delay(300);
   const auto s = Played();
-  std::size_t first = 0;
-  while (first < s.size() && s[first] == 0) ++first;
-  std::size_t end = first;
-  while (end < s.size() && s[end] != 0) ++end;
+  const auto [first, end] = FirstSound(s);
   EXPECT_NEAR(static_cast<double>(end - first), 176, 1);
   // 50 ms of latency, less whatever the device took to ask for its first
   // samples: placed where its stamp says, not wherever the device stood.
