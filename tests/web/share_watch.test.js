@@ -150,6 +150,43 @@ test('a game shared from the page is verified by the tool and watched on a fresh
   assert.deepEqual(page.problems, []);
 });
 
+test('Copy puts each link on the clipboard, through its API or, where that is missing or refused, the old way', { timeout: 120000 }, async (t) => {
+  const { browser } = await web.browserAndFolder(t, 'pipelink-web-copy-');
+  const page = await web.openPage(browser);
+  await page.goto(web.pageUrl + '?seed=7&skip-intro');
+  await playAFewMoves(page, ['ArrowRight', 'KeyF']);
+  const shared = await share(page);
+  // What reached the clipboard, by either way.
+  await page.evaluate(() => {
+    window.copiedTexts = [];
+    document.execCommand = (what) => {
+      const e = document.activeElement;
+      window.copiedTexts.push(what + ':' + e.value.slice(e.selectionStart, e.selectionEnd));
+      return true;
+    };
+  });
+  const ways = [
+    ['api', () => { navigator.clipboard.writeText = (text) => { window.copiedTexts.push('api:' + text); return Promise.resolve(); }; }],
+    ['copy', () => { navigator.clipboard.writeText = () => Promise.reject(new Error('refused')); }],
+    ['copy', () => { Object.defineProperty(navigator, 'clipboard', { value: undefined }); }],
+  ];
+  for (const [way, arrange] of ways) {
+    await page.evaluate(arrange);
+    // The watch link is the game so far: the field's, as the dialog opens.
+    for (const [button, field] of [['#race-copy', '#race-link'], ['#watch-copy', '#watch-link']]) {
+      await page.evaluate(() => { window.copiedTexts = []; });
+      await page.click('#share');
+      const link = await page.$eval(field, (f) => f.value);
+      assert.ok(link.startsWith(field === '#race-link' ? shared.race : web.pageUrl + '#'), link);
+      await page.click(button);
+      await web.waitUntil(page, `a copy by ${button}`, () => window.copiedTexts.length > 0);
+      assert.deepEqual(await page.evaluate(() => window.copiedTexts), [way + ':' + link], `${button}, ${way}`);
+      await page.click('#share-close');
+    }
+  }
+  assert.deepEqual(page.problems, []);
+});
+
 test('a damaged watch link is refused by the tool and on the page, which then plays as usual', { timeout: 240000 }, async (t) => {
   const { browser } = await web.browserAndFolder(t, 'pipelink-web-damaged-');
   const page = await web.openPage(browser);
