@@ -43,6 +43,41 @@ fail() {
 }
 step() { echo "== $*"; }
 
+# The started game's window, in $win, within a minute.
+window_of_game() {
+  win=
+  for _ in $(seq 600); do
+    win=$(xdotool search --name '^Pipelink$' 2>/dev/null | head -n 1) && [ -n "$win" ] && break
+    kill -0 "$game" 2>/dev/null || fail "the $1 ended before its window came"
+    sleep 0.1
+  done
+  [ -n "$win" ] || fail "no window named Pipelink for the $1"
+}
+
+# The game has gone, or goes now, with exit code 0.
+ended_well() {
+  local code
+  set +e
+  wait "$game"
+  code=$?
+  set -e
+  game=
+  [ "$code" = 0 ] || fail "the $1 ended with exit code $code"
+}
+
+# Keys pressed while a screen is still being drawn (the level's reveal, the
+# closing screen) are dropped, so Esc is pressed until the game is gone: the
+# first that lands ends the level, the next ends the closing screen.
+escape_until_gone() {
+  for _ in $(seq 30); do
+    kill -0 "$game" 2>/dev/null || break
+    key Escape
+    sleep 2
+  done
+  kill -0 "$game" 2>/dev/null && fail "Esc did not end the $1"
+  ended_well "$1"
+}
+
 export WINEPREFIX=$work/prefix WINEDEBUG=-all
 # No offer to install .NET or a web browser into the new prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -106,13 +141,7 @@ pcm.silent {
 EOF
 ALSA_CONFIG_PATH=$work/asound.conf wine "$exe" --seed "$seed" >"$work/game.out" 2>"$work/game.err" &
 game=$!
-win=
-for _ in $(seq 600); do
-  win=$(xdotool search --name '^Pipelink$' 2>/dev/null | head -n 1) && [ -n "$win" ] && break
-  kill -0 "$game" 2>/dev/null || fail "the game ended before its window came"
-  sleep 0.1
-done
-[ -n "$win" ] || fail "no window named Pipelink"
+window_of_game "game"
 
 look() { xwd -silent -id "$win" >"$work/window.xwd" 2>/dev/null; }
 # The window's picture of a 640x480 crop, with each 2x2 square of the window
@@ -275,34 +304,14 @@ done
 echo "the click is $click samples"
 
 step "Esc, then a key"
-# Keys pressed while a screen is still being drawn (the level's reveal, the
-# closing screen) are dropped, so Esc is pressed until the game is gone: the
-# first that lands ends the level, the next ends the closing screen.
-for _ in $(seq 30); do
-  kill -0 "$game" 2>/dev/null || break
-  key Escape
-  sleep 2
-done
-kill -0 "$game" 2>/dev/null && fail "Esc did not end the game"
-set +e
-wait "$game"
-code=$?
-set -e
-game=
-[ "$code" = 0 ] || fail "the game ended with exit code $code"
+escape_until_gone game
 [ -z "$(xdotool search --name '^Pipelink$' 2>/dev/null)" ] || fail "a window is left"
 [ ! -s "$work/game.out" ] || fail "the game wrote on stdout: $(cat "$work/game.out")"
 
 step "by the mouse alone: the strip's End, twice, then a click ends the game"
 wine "$exe" --seed "$seed" --skip-intro >"$work/game.out" 2>"$work/game.err" &
 game=$!
-win=
-for _ in $(seq 600); do
-  win=$(xdotool search --name '^Pipelink$' 2>/dev/null | head -n 1) && [ -n "$win" ] && break
-  kill -0 "$game" 2>/dev/null || fail "the game ended before its window came"
-  sleep 0.1
-done
-[ -n "$win" ] || fail "no window named Pipelink"
+window_of_game "game"
 wait_for "the level's key legend" 240 legend
 # The legend shows while the board is still being drawn; until it is whole
 # (about 4 s of game time) the game lets keys, End too, go by unread.
@@ -357,12 +366,7 @@ for _ in $(seq 30); do
   click_at 640 480
 done
 kill -0 "$game" 2>/dev/null && fail "the mouse did not end the game"
-set +e
-wait "$game"
-code=$?
-set -e
-game=
-[ "$code" = 0 ] || fail "the game ended by the mouse with exit code $code"
+ended_well "game by the mouse"
 # Both games so far are kept in the user's local application data.
 kept=$(timeout 60 wine "$exe" --records | tr -d '\r') || fail "--records exits $?"
 grep -q '^2 games:$' <<<"$kept" || fail "--records says: $kept"
@@ -372,30 +376,13 @@ step "--record: the headless machine plays the recording to where it ends; --wat
 recording=$work/game.pipelink
 wine "$exe" --seed 9 --skip-intro --record "$recording" >"$work/game.out" 2>"$work/game.err" &
 game=$!
-win=
-for _ in $(seq 600); do
-  win=$(xdotool search --name '^Pipelink$' 2>/dev/null | head -n 1) && [ -n "$win" ] && break
-  kill -0 "$game" 2>/dev/null || fail "the recorded game ended before its window came"
-  sleep 0.1
-done
-[ -n "$win" ] || fail "no window named Pipelink for the recorded game"
+window_of_game "recorded game"
 sleep 6
 for k in Right Right Down f d Left s; do
   key "$k"
   sleep 0.3
 done
-for _ in $(seq 30); do
-  kill -0 "$game" 2>/dev/null || break
-  key Escape
-  sleep 2
-done
-kill -0 "$game" 2>/dev/null && fail "Esc did not end the recorded game"
-set +e
-wait "$game"
-code=$?
-set -e
-game=
-[ "$code" = 0 ] || fail "the recorded game ended with exit code $code"
+escape_until_gone "recorded game"
 [ -s "$recording" ] || fail "--record left no recording"
 verified=$("$replay" --watch "$recording") || fail "the headless machine does not verify the recording: $verified"
 grep -q '^verified: seed 9, ' <<<"$verified" || fail "the headless machine says of the recording: $verified"
