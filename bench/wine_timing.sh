@@ -50,10 +50,12 @@ for t in $(seq 3000 400 40000); do echo "$t a"; done >"$work/hints"
 "$replay" --seed 1 --skip-intro --keys "$work/hints" --until 60000 --dump "60000:$work/second.json" >/dev/null
 boards=("$(board_of "$work/first.json")" "$(board_of "$work/second.json")")
 
-# What a process's threads have done: voluntary and involuntary switches, CPU ticks.
+# What a process's threads have done: voluntary and involuntary switches, CPU ticks;
+# each thread's voluntary switches go to the file $2.
 load() {
   local v=0 n=0 c=0 t
   for t in /proc/"$1"/task/*; do
+    echo "${t##*/} $(awk '/^voluntary_ctxt_switches/{print $2}' "$t/status")" >>"$2"
     v=$((v + $(awk '/^voluntary_ctxt_switches/{print $2}' "$t/status")))
     n=$((n + $(awk '/^nonvoluntary_ctxt_switches/{print $2}' "$t/status")))
     c=$((c + $(sed 's/.*) //' "$t/stat" | awk '{print $12 + $13}')))
@@ -83,10 +85,10 @@ key space
 at 32
 key space
 at 45
-read -r v0 n0 c0 < <(load "$game")
+read -r v0 n0 c0 < <(load "$game" "$work/threads0")
 from=$(date +%s.%N)
 sleep 20
-read -r v1 n1 c1 < <(load "$game")
+read -r v1 n1 c1 < <(load "$game" "$work/threads1")
 to=$(date +%s.%N)
 for _ in $(seq 50); do
   key a
@@ -103,6 +105,10 @@ game=
 
 awk -v v="$((v1 - v0))" -v n="$((n1 - n0))" -v c="$((c1 - c0))" -v a="$from" -v b="$to" -v hz="$(getconf CLK_TCK)" \
   'BEGIN { s = b - a; printf "pipelink.exe in the level left alone, %.1f s: %.2f wake-ups a second, %.2f preemptions a second, %.2f%% of one core\n", s, v / s, n / s, 100 * c / hz / s }'
+# The threads that woke, most first (the game's, then its window's).
+echo "  by thread, a second: $(awk -v a="$from" -v b="$to" 'NR == FNR { was[$1] = $2; next }
+  $2 > was[$1] { printf "%.2f\n", ($2 - was[$1]) / (b - a) }' "$work/threads0" "$work/threads1" |
+  sort -rn | tr '\n' ' ')"
 # The log starts with the game, a little before its window came.
 
 offset=$(awk -v c="$came" -v a="$from" 'BEGIN { print a - c }')
