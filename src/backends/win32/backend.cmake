@@ -22,7 +22,7 @@ if(WIN32)
   set_source_files_properties(${CMAKE_BINARY_DIR}/pipelink.rc PROPERTIES
                               OBJECT_DEPENDS "${PIPELINK_ICO};${PIPELINK_MANIFEST}")
   add_executable(pipelink WIN32 ${WIN32_SOURCES} ${CMAKE_BINARY_DIR}/pipelink.rc)
-  target_link_libraries(pipelink PRIVATE pipelink_flow user32 gdi32 winmm shell32)
+  target_link_libraries(pipelink PRIVATE pipelink_flow user32 gdi32 winmm shell32 synchronization)
   # The C++ runtime inside the program: nothing to ship beside it.
   target_link_options(pipelink PRIVATE -static $<$<CONFIG:Release>:-s>)
   set_target_properties(pipelink PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

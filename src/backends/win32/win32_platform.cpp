@@ -11,11 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "backends/win32/surface_flushes.h"
 #include "backends/win32/wave_out.h"
 #include "backends/win32/win32_keys.h"
 #include "platform/command_strip.h"
@@ -53,24 +56,64 @@ MachineTime PerformanceCounterNow() {
   return MachineTime(std::chrono::duration_cast<MachineClock::duration>(since));
 }
 
+// The word the game's thread sleeps on: whatever it is to see (a message
+// taken in by the window's thread, Ctrl+C) moves it on and wakes the sleep.
+void Nudge(volatile LONG* word) {
+  InterlockedIncrement(word);
+  WakeByAddressSingle(const_cast<LONG*>(word));
+}
+
 // Ctrl+C or Ctrl+Break in the console the program was started from: the
 // handler runs on a thread of its own and only leaves word for the game's.
 std::atomic<bool> g_interrupted{false};
-std::atomic<DWORD> g_game_thread{0};
+std::atomic<volatile LONG*> g_wake_word{nullptr};
 
 BOOL WINAPI OnConsoleControl(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
   g_interrupted = true;
-  if (const DWORD thread = g_game_thread.load()) PostThreadMessageW(thread, WM_NULL, 0, 0);
+  if (volatile LONG* word = g_wake_word.load()) Nudge(word);
   return TRUE;
 }
 
-// The 8-bit picture as GDI takes it: top row first, the 16 entries' colours
-// as its colour table.
-struct PictureInfo {
-  BITMAPINFOHEADER header;
-  RGBQUAD colours[256];
+// A lock the window's thread may take again while it holds it: Windows calls
+// the window's procedure from inside the calls the procedure makes.
+class Lock {
+ public:
+  Lock() { InitializeCriticalSection(&section_); }
+  ~Lock() { DeleteCriticalSection(&section_); }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+  void Take() { EnterCriticalSection(&section_); }
+  void Give() { LeaveCriticalSection(&section_); }
+
+ private:
+  CRITICAL_SECTION section_;
 };
+
+class Held {
+ public:
+  explicit Held(Lock& lock) : lock_(lock) { lock_.Take(); }
+  ~Held() { lock_.Give(); }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+
+ private:
+  Lock& lock_;
+};
+
+// The window's thread asks itself to close the window and stop.
+constexpr UINT kCloseWindow = WM_APP + 1;
+// The game's thread wakes the window's, whose next wait flushes what was drawn.
+constexpr UINT kFlushDrawing = WM_APP + 2;
+
+bool UnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+std::int64_t Us(MachineTime t) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+}
 
 std::wstring Wide(std::string_view text) {
   const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
@@ -95,21 +138,15 @@ WINDOWPLACEMENT Sized<WINDOWPLACEMENT>() {
   return r;
 }
 
-bool Held(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+bool KeyHeld(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 class Win32Backend : public MachineBackend {
  public:
   explicit Win32Backend(const WindowOptions& options) : options_(options) {
-    info_.header.biSize = sizeof(BITMAPINFOHEADER);
-    info_.header.biWidth = kScreenW;
-    info_.header.biPlanes = 1;
-    info_.header.biBitCount = 8;
-    info_.header.biCompression = BI_RGB;
-    info_.header.biClrUsed = 16;
     // Sleeps end to the millisecond, not on the system's default tick of
     // 15.6 ms.
     timeBeginPeriod(1);
-    g_game_thread = GetCurrentThreadId();
+    g_wake_word = &wake_word_;
     SetConsoleCtrlHandler(&OnConsoleControl, TRUE);
   }
   ~Win32Backend() override {
@@ -117,7 +154,7 @@ class Win32Backend : public MachineBackend {
     CloseWindow();
     if (class_registered_) UnregisterClassW(kClassName, instance_);
     SetConsoleCtrlHandler(&OnConsoleControl, FALSE);
-    g_game_thread = 0;
+    g_wake_word = nullptr;
     timeEndPeriod(1);
   }
   Win32Backend(const Win32Backend&) = delete;
@@ -126,9 +163,19 @@ class Win32Backend : public MachineBackend {
   MachineTime Now() override { return PerformanceCounterNow(); }
   std::chrono::system_clock::time_point WallClock() override { return std::chrono::system_clock::now(); }
 
-  // Any message for the game's thread (a key, the window's, Ctrl+C's word)
-  // wakes it at once.
+  // The window lives on a thread of its own, which takes in its messages as
+  // they come; the game's thread sleeps on a word that thread moves on, so
+  // that a message wakes it at once and a sleep is one wait of the whole
+  // timeout (one wake-up: under Wine, a wait on a message queue goes through
+  // wineserver, its request's answer a wake-up of its own).
   void SleepUntil(MachineTime deadline) override {
+    if (wine_) {
+      // A look again, for the touch that lets the next frame flush itself,
+      // is worth a wake-up only before a sleep longer than the flush's 50
+      // ms: a shorter one ends in a look anyway.
+      const MachineTime again = KeepDrawingOut();
+      if (deadline - Now() > std::chrono::milliseconds(60)) deadline = std::min(deadline, again);
+    }
     DWORD ms = INFINITE;
     if (deadline != MachineTime::max()) {
       const MachineTime now = Now();
@@ -136,58 +183,42 @@ class Win32Backend : public MachineBackend {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
       ms = static_cast<DWORD>(std::min<std::int64_t>(left, 24 * 3600 * 1000));
     }
-    // A wait that ran its whole time found the queue empty: the look at it
-    // that follows can be left out (one trip to the system fewer; under Wine
-    // each is a wake-up of its own). A message that comes after the wait
-    // ended makes the next one return at once.
-    queue_quiet_ =
-        MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_TIMEOUT;
+    LONG seen = seen_word_;
+    WaitOnAddress(&wake_word_, &seen, sizeof seen, ms);
   }
 
-  // Takes in every message waiting; a close or Ctrl+C ends the program.
+  // Takes in what the window's thread has gathered; a close or Ctrl+C ends
+  // the program.
   void TakeInput(std::vector<InputEvent>& events) override {
-    out_ = &events;
-    const bool look = !std::exchange(queue_quiet_, false) || !state_known_;
-    MSG msg;
-    while (look && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        quit_ = true;
-        continue;
+    seen_word_ = InterlockedCompareExchange(&wake_word_, 0, 0);
+    bool quit = false, skip = false;
+    {
+      const Held held(lock_);
+      events.insert(events.end(), taken_.begin(), taken_.end());
+      taken_.clear();
+      if (window_ && hidden_ != hidden_told_) {
+        hidden_told_ = hidden_;
+        events.push_back({hidden_ ? InputEvent::Kind::Hidden : InputEvent::Kind::Shown, Now(), {}});
       }
-      if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && OnKeyDown(msg)) continue;
-      if (msg.message == WM_CHAR) {
-        if (const auto k = MapWinChar(static_cast<std::uint32_t>(msg.wParam))) PushKey(*k, msg);
-        continue;
+      StripChanged(strip_.Tick(StripMs(Now())));
+      if (std::exchange(strip_due_, false)) PaintStrip();
+      if (redraw_due_) {
+        redraw_due_ = false;
+        events.push_back({InputEvent::Kind::Redraw, Now(), {}});
       }
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
+      quit = quit_;
+      skip = std::exchange(skip_asked_, false) && strip_.SkipOffered();
+      wake_asked_ = false;  // all taken in here
     }
-    // A window that starts minimised says so only in its state.
-    if (window_ && look) {
-      state_known_ = true;
-      const bool hidden = IsIconic(window_) != 0;
-      if (hidden != hidden_) {
-        hidden_ = hidden;
-        Push(hidden ? InputEvent::Kind::Hidden : InputEvent::Kind::Shown);
-      }
-    }
-    StripChanged(strip_.Tick(StripMs(Now())));
-    if (redraw_due_) {
-      redraw_due_ = false;
-      Push(InputEvent::Kind::Redraw);
-    }
-    out_ = nullptr;
-    if (quit_ || g_interrupted) throw ProgramExit{0};
-    if (skip_asked_) {
-      skip_asked_ = false;
-      if (strip_.SkipOffered()) {
-        IntroShowing(false);
-        throw IntroSkipped{};
-      }
+    if (quit || g_interrupted) throw ProgramExit{0};
+    if (skip) {
+      IntroShowing(false);
+      throw IntroSkipped{};
     }
   }
 
   int StartGraphics() override;
+  int MakeWindow();
   std::string GraphicsError(int) override {
     if (!error_.empty()) return error_;
     return "graphics could not start";
@@ -227,9 +258,68 @@ class Win32Backend : public MachineBackend {
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
     auto* b = reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!b) return DefWindowProcW(hwnd, msg, wp, lp);
     LRESULT result = 0;
-    if (b && b->OnMessage(hwnd, msg, wp, lp, result)) return result;
-    return DefWindowProcW(hwnd, msg, wp, lp);
+    bool answered = false;
+    {
+      const Held held(b->lock_);
+      answered = b->OnMessage(hwnd, msg, wp, lp, result);
+    }
+    b->WakeIfAsked();
+    return answered ? result : DefWindowProcW(hwnd, msg, wp, lp);
+  }
+
+  // What the window's thread gathered is there for the game's to see.
+  void WakeIfAsked() {
+    bool asked = false;
+    {
+      const Held held(lock_);
+      asked = std::exchange(wake_asked_, false);
+    }
+    if (asked) Nudge(&wake_word_);
+  }
+
+  // The window's thread: makes the window, then takes in its messages until
+  // asked to close it.
+  void RunWindow(std::promise<int>& made) {
+    int result = kNoError;
+    {
+      const Held held(lock_);
+      result = MakeWindow();
+    }
+    made.set_value(result);
+    if (result != kNoError) return;
+    MSG msg;
+    for (;;) {
+      window_asleep_us_ = Us(Now());
+      ++window_waits_;
+      const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+      window_asleep_us_ = -1;
+      if (got <= 0) break;
+      bool done = false;
+      {
+        const Held held(lock_);
+        if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) done = OnKeyDown(msg);
+        if (!done && msg.message == WM_CHAR) {
+          if (const auto k = MapWinChar(static_cast<std::uint32_t>(msg.wParam))) PushKey(*k, msg);
+          done = true;
+        }
+      }
+      if (!done) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      {
+        // A window that starts minimised says so only in its state.
+        const Held held(lock_);
+        const bool hidden = window_ && IsIconic(window_) != 0;
+        if (hidden != hidden_) {
+          hidden_ = hidden;
+          wake_asked_ = true;
+        }
+      }
+      WakeIfAsked();
+    }
   }
 
   // The window's own messages; true when answered.
@@ -237,22 +327,27 @@ class Win32Backend : public MachineBackend {
     switch (msg) {
       case WM_CLOSE:
         quit_ = true;
+        wake_asked_ = true;
         return true;
+      case kCloseWindow:
+        DestroyWindow(hwnd);
+        PostQuitMessage(0);
+        return true;
+      case kFlushDrawing:
+        return true;  // the wait that follows is the point
       case WM_ERASEBKGND:
         result = 1;  // the picture and its bars cover it all
         return true;
       case WM_PAINT: {
+        // The game's thread paints it all again, at once: it goes on while
+        // Windows keeps this one in a loop of its own as the window is
+        // dragged or resized.
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);
-        // Painted here and now: while the window is dragged or resized,
-        // Windows keeps the game's thread in a loop of its own.
-        if (shown_ && !IsIconic(hwnd)) {
-          whole_due_ = true;
-          Show(*shown_, kWholeScreen);
-        } else {
-          redraw_due_ = true;
-        }
         EndPaint(hwnd, &ps);
+        whole_due_ = true;
+        redraw_due_ = true;
+        wake_asked_ = true;
         return true;
       }
       case WM_SIZE:
@@ -262,6 +357,7 @@ class Win32Backend : public MachineBackend {
         strip_.Layout(client_w_, client_h_, place_);
         whole_due_ = true;
         redraw_due_ = true;
+        wake_asked_ = true;
         return true;
       case WM_GETMINMAXINFO: {
         if (fullscreen_) return false;
@@ -301,14 +397,15 @@ class Win32Backend : public MachineBackend {
     }
   }
 
+  // On the window's thread, with the lock held: an input for the game's.
   void Push(InputEvent::Kind kind, const RawPointer& pointer = {}) {
-    if (!out_) return;
     InputEvent e{kind, Now(), {}};
     if (kind == InputEvent::Kind::Pointer) {
       e.at = MessageTime(static_cast<DWORD>(GetMessageTime()));
       e.pointer = pointer;
     }
-    out_->push_back(e);
+    taken_.push_back(e);
+    wake_asked_ = true;
   }
 
   // Windows stamps messages in milliseconds of its tick count.
@@ -347,9 +444,11 @@ class Win32Backend : public MachineBackend {
       if (press.taken) {
         strip_held_ |= bit;
         skip_asked_ = skip_asked_ || press.skip;
-        if (press.command && out_)
-          out_->push_back(
+        if (press.command) {
+          taken_.push_back(
               {InputEvent::Kind::Key, MessageTime(static_cast<DWORD>(GetMessageTime())), *press.command});
+        }
+        wake_asked_ = wake_asked_ || press.command || press.skip;
         StripChanged(press.closed    ? CommandStrip::Change::Redraw
                      : press.changed ? CommandStrip::Change::Repaint
                                      : CommandStrip::Change::None);
@@ -380,7 +479,8 @@ class Win32Backend : public MachineBackend {
   }
 
   void PushKey(Keystroke k, const MSG& msg) {
-    if (out_) out_->push_back({InputEvent::Kind::Key, MessageTime(msg.time), k});
+    taken_.push_back({InputEvent::Kind::Key, MessageTime(msg.time), k});
+    wake_asked_ = true;
   }
 
   // A key-down message; true when it is done with, false when it goes on to
@@ -388,13 +488,13 @@ class Win32Backend : public MachineBackend {
   // system's own keys).
   bool OnKeyDown(const MSG& msg) {
     const auto lp = static_cast<std::uint32_t>(msg.lParam);
-    if (msg.wParam == VK_F10 && !Held(VK_MENU) && !Held(VK_CONTROL) && !Held(VK_SHIFT)) {
+    if (msg.wParam == VK_F10 && !KeyHeld(VK_MENU) && !KeyHeld(VK_CONTROL) && !KeyHeld(VK_SHIFT)) {
       if ((lp & (1u << 30)) == 0) ToggleStrip();
       return true;
     }
     // Once the game is over F9 is the records panel's; before, the game's.
-    if (msg.wParam == VK_F9 && strip_.RecordsOffered() && !Held(VK_MENU) && !Held(VK_CONTROL) &&
-        !Held(VK_SHIFT)) {
+    if (msg.wParam == VK_F9 && strip_.RecordsOffered() && !KeyHeld(VK_MENU) && !KeyHeld(VK_CONTROL) &&
+        !KeyHeld(VK_SHIFT)) {
       if ((lp & (1u << 30)) == 0) StripChanged(strip_.ToggleRecords());
       return true;
     }
@@ -402,8 +502,8 @@ class Win32Backend : public MachineBackend {
                        static_cast<std::uint8_t>((lp >> 16) & 0xff),
                        (lp & (1u << 24)) != 0,
                        (lp & (1u << 30)) != 0,
-                       Held(VK_MENU),
-                       Held(VK_CONTROL),
+                       KeyHeld(VK_MENU),
+                       KeyHeld(VK_CONTROL),
                        (GetKeyState(VK_NUMLOCK) & 1) != 0};
     const WinKeyResult r = MapWinKeyDown(e);
     switch (r.action) {
@@ -426,11 +526,17 @@ class Win32Backend : public MachineBackend {
     return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
   }
 
+  // Only the game's thread draws into the window; the strip's change is
+  // painted when it next takes input.
   void StripChanged(CommandStrip::Change c) {
-    if (c == CommandStrip::Change::Repaint) PaintStrip();
+    if (c == CommandStrip::Change::Repaint) {
+      strip_due_ = true;
+      wake_asked_ = true;
+    }
     if (c == CommandStrip::Change::Redraw) {
       whole_due_ = true;
       redraw_due_ = true;
+      wake_asked_ = true;
     }
   }
 
@@ -438,13 +544,21 @@ class Win32Backend : public MachineBackend {
   void ToggleStrip() { StripChanged(strip_.Toggle()); }
 
   void ShowRecords(const std::vector<std::string>& lines) override {
-    StripChanged(strip_.OfferRecords(lines));
+    {
+      const Held held(lock_);
+      StripChanged(strip_.OfferRecords(lines));
+    }
+    WakeIfAsked();
   }
 
   // Skip is offered while the title and the letter play, unless the game is
   // recorded or played back: a recording holds keys, not this.
   void IntroShowing(bool showing) override {
-    StripChanged(strip_.OfferSkip(showing && !options_.log && options_.playback.empty()));
+    {
+      const Held held(lock_);
+      StripChanged(strip_.OfferSkip(showing && !options_.log && options_.playback.empty()));
+    }
+    WakeIfAsked();
   }
 
   // The strip's pieces, each drawn whole on black and sent as it is.
@@ -457,8 +571,17 @@ class Win32Backend : public MachineBackend {
     }
   }
 
-  // pixels_ (0xAARRGGBB, rect's size) to the window at rect.
+  // pixels_ (0xAARRGGBB, rect's size) to the window at rect: in the
+  // window's own format, as it is, so that Wine draws it in one go (a
+  // picture it has to convert or scale first may flush the window before
+  // it is drawn).
   void SendPixels(const PixelRect& r) {
+    if (r.Empty()) return;
+    Drawing([&] { SendPixels(r, pixels_.data()); });
+    touch_ = {r.x, r.y, pixels_[0]};
+  }
+
+  void SendPixels(const PixelRect& r, const std::uint32_t* pixels) {
     BITMAPINFOHEADER h{};
     h.biSize = sizeof h;
     h.biWidth = r.w;
@@ -467,17 +590,65 @@ class Win32Backend : public MachineBackend {
     h.biBitCount = 32;
     h.biCompression = BI_RGB;
     SetDIBitsToDevice(dc_, r.x, r.y, static_cast<DWORD>(r.w), static_cast<DWORD>(r.h), 0, 0, 0,
-                      static_cast<UINT>(r.h), pixels_.data(), reinterpret_cast<const BITMAPINFO*>(&h),
+                      static_cast<UINT>(r.h), pixels, reinterpret_cast<const BITMAPINFO*>(&h),
                       DIB_RGB_COLORS);
   }
 
+  // One drawing call into the window, followed under Wine.
+  template <typename Draw>
+  void Drawing(Draw&& draw, bool touch = false) {
+    if (!wine_) {
+      draw();
+      return;
+    }
+    const DWORD before = GetTickCount();
+    draw();
+    const DWORD after = GetTickCount();
+    flushes_.Drew(before, after, Us(Now()), WindowNow(), touch);
+  }
+
+  SurfaceFlushes::Window WindowNow() const { return {window_waits_.load(), window_asleep_us_.load()}; }
+
+  // Under Wine, before the game's thread sleeps: what it drew is to reach
+  // the screen. Returns when to look again.
+  MachineTime KeepDrawingOut() {
+    const Held held(lock_);
+    if (!dc_ || !window_) return MachineTime::max();
+    const MachineTime now = Now();
+    const SurfaceFlushes::Window window = WindowNow();
+    switch (flushes_.BeforeSleep(Us(now), window)) {
+      case SurfaceFlushes::Next::kNothing:
+        return MachineTime::max();
+      case SurfaceFlushes::Next::kTouch:
+        Drawing([&] { SendPixels({touch_.x, touch_.y, 1, 1}, &touch_.pixel); }, true);
+        return MachineTime::max();
+      case SurfaceFlushes::Next::kAsk:
+        PostMessageW(window_, kFlushDrawing, 0, 0);
+        flushes_.Asked(window);
+        asked_at_ = now;
+        break;
+      case SurfaceFlushes::Next::kLook:
+        break;
+    }
+    // Soon, to send the touch once the window's thread has flushed; not for
+    // long, as a window being dragged waits elsewhere.
+    if (now - asked_at_ > std::chrono::milliseconds(50)) return MachineTime::max();
+    return now + std::chrono::milliseconds(2);
+  }
+
+  // From the game's thread: the window's thread closes it and ends.
   void CloseWindow() {
-    if (window_) DestroyWindow(window_);
+    HWND window = nullptr;
+    {
+      const Held held(lock_);
+      window = window_;
+    }
+    if (window) PostMessageW(window, kCloseWindow, 0, 0);
+    if (window_thread_.joinable()) window_thread_.join();
+    const Held held(lock_);
     window_ = nullptr;
     dc_ = nullptr;
-    shown_ = nullptr;
-    hidden_ = false;
-    state_known_ = false;
+    hidden_ = hidden_told_ = false;
   }
 
   // Alt+Enter: the window covers its monitor without a frame, and goes back
@@ -503,40 +674,45 @@ class Win32Backend : public MachineBackend {
     }
     whole_due_ = true;
     redraw_due_ = true;
+    wake_asked_ = true;
   }
 
   void ToggleFullscreen() {
     if (switch_limit_.Allow(Now())) SetFullscreen(!fullscreen_);
   }
 
-  // The picture's rows of screen as a picture of their own: where a source
-  // rectangle starts in a top-down picture is read from its bottom by some
-  // GDIs and from its top by others, but all the rows is all the rows.
-  void Blit(const Graphics& gfx, const PixelRect& screen, const PixelRect& out) {
-    info_.header.biHeight = -screen.h;
-    StretchDIBits(dc_, out.x, out.y, out.w, out.h, screen.x, 0, screen.w, screen.h,
-                  gfx.Pixels() + static_cast<std::ptrdiff_t>(screen.y) * kScreenW,
-                  reinterpret_cast<const BITMAPINFO*>(&info_), DIB_RGB_COLORS, SRCCOPY);
-  }
-
   WindowOptions options_;
   HINSTANCE instance_ = GetModuleHandleW(nullptr);
   bool class_registered_ = false;
+  // Everything below but the speaker is the window's thread's as much as the
+  // game's: either holds the lock while it looks or changes.
+  Lock lock_;
   bool quit_ = false;
-  std::vector<InputEvent>* out_ = nullptr;
+  std::vector<InputEvent> taken_;  // inputs the game's thread has not taken yet
+  bool wake_asked_ = false;        // the window's thread has news for the game's
+  bool strip_due_ = false;         // the strip changed and is to be painted
+  volatile LONG wake_word_ = 0;    // moved on for each piece of news
+  LONG seen_word_ = 0;             // as it was when the game's thread last took input
+  std::thread window_thread_;
+  // How the window's thread waits, for the game's to see under Wine.
+  std::atomic<std::uint32_t> window_waits_{0};
+  std::atomic<std::int64_t> window_asleep_us_{-1};
+  const bool wine_ = UnderWine();
+  SurfaceFlushes flushes_;
+  struct Touch {
+    int x = 0, y = 0;
+    std::uint32_t pixel = 0;
+  } touch_;  // a pixel last sent, to send again unchanged
+  MachineTime asked_at_{};
 
   HWND window_ = nullptr;
-  HDC dc_ = nullptr;  // the window's own (CS_OWNDC)
-  PictureInfo info_{};
-  std::vector<std::uint32_t> pixels_;  // a picture not scaled by a whole factor, drawn here
-  // The picture last shown, painted again when Windows asks.
-  const Graphics* shown_ = nullptr;
-  PixelRect place_;  // the picture within the window
+  HDC dc_ = nullptr;                   // the window's own (CS_OWNDC)
+  std::vector<std::uint32_t> pixels_;  // what is sent to the window next, drawn here
+  PixelRect place_;                    // the picture within the window
   int client_w_ = 0, client_h_ = 0;
   int min_w_ = kScreenW, min_h_ = kScreenH;  // the smallest client area
-  bool hidden_ = false;                      // minimised, as last told
-  bool queue_quiet_ = false;                 // the last sleep ran its whole time
-  bool state_known_ = false;                 // the window's state was looked at since it was made
+  bool hidden_ = false;                      // minimised, as last seen
+  bool hidden_told_ = false;                 // minimised, as last told to the core
   bool whole_due_ = false;                   // resized, painted over: the bars too
   bool redraw_due_ = false;                  // the core is to show everything again
   bool fullscreen_ = false;
@@ -557,7 +733,20 @@ class Win32Backend : public MachineBackend {
 };
 
 int Win32Backend::StartGraphics() {
-  if (window_) return kNoError;
+  {
+    const Held held(lock_);
+    if (window_) return kNoError;
+  }
+  if (window_thread_.joinable()) window_thread_.join();
+  std::promise<int> made;
+  std::future<int> result = made.get_future();
+  window_thread_ = std::thread([this, &made] { RunWindow(made); });
+  const int code = result.get();
+  if (code != kNoError) window_thread_.join();
+  return code;
+}
+
+int Win32Backend::MakeWindow() {
   if (!class_registered_) {
     WNDCLASSEXW wc = Sized<WNDCLASSEXW>();
     wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
@@ -598,7 +787,6 @@ int Win32Backend::StartGraphics() {
     error_ = "cannot open a window (error " + std::to_string(GetLastError()) + ")";
     return kWindowFailed;
   }
-  dc_ = GetDC(window_);
   if (options_.fullscreen) SetFullscreen(true);
   ShowWindow(window_, SW_SHOWNORMAL);
   SetForegroundWindow(window_);
@@ -607,35 +795,30 @@ int Win32Backend::StartGraphics() {
 }
 
 void Win32Backend::Show(const Graphics& gfx, const PixelRect& rect) {
-  shown_ = &gfx;
+  const Held held(lock_);
+  // The window's own DC, taken by the thread that draws the picture.
+  if (!dc_ && window_) dc_ = GetDC(window_);
   if (!dc_ || place_.Empty()) return;
   const bool whole = whole_due_ || rect == kWholeScreen;
   const std::array<std::uint32_t, 16> colours = EntryColoursAs(gfx.EntryColours(), ColourBytes::kBgr0);
-  static_assert(sizeof(RGBQUAD) == sizeof(colours[0]));
-  std::memcpy(info_.colours, colours.data(), sizeof colours);
   if (whole) {
     // The letterbox bars.
-    PatBlt(dc_, 0, 0, client_w_, place_.y, BLACKNESS);
-    PatBlt(dc_, 0, place_.y + place_.h, client_w_, client_h_ - place_.y - place_.h, BLACKNESS);
-    PatBlt(dc_, 0, place_.y, place_.x, place_.h, BLACKNESS);
-    PatBlt(dc_, place_.x + place_.w, place_.y, client_w_ - place_.x - place_.w, place_.h, BLACKNESS);
+    const PixelRect bars[] = {
+        {0, 0, client_w_, place_.y},
+        {0, place_.y + place_.h, client_w_, client_h_ - place_.y - place_.h},
+        {0, place_.y, place_.x, place_.h},
+        {place_.x + place_.w, place_.y, client_w_ - place_.x - place_.w, place_.h},
+    };
+    for (const PixelRect& r : bars)
+      if (!r.Empty()) Drawing([&] { PatBlt(dc_, r.x, r.y, r.w, r.h, BLACKNESS); });
   }
-  const int scale = place_.w / kScreenW;
-  if (scale >= 1 && place_.w == kScreenW * scale && place_.h == kScreenH * scale) {
-    // Whole pixels: each screen pixel a square of scale window pixels.
-    SetStretchBltMode(dc_, COLORONCOLOR);
-    const PixelRect screen = whole ? kWholeScreen : rect;
-    Blit(gfx, screen,
-         {place_.x + screen.x * scale, place_.y + screen.y * scale, screen.w * scale, screen.h * scale});
-  } else {
-    // Any other size is drawn here as every machine draws it (sharp blocks
-    // enlarged, averages shrunk), then sent as it is.
-    const PixelRect out = whole ? place_ : WindowRectOf(rect, place_);
-    if (!out.Empty()) {
-      pixels_.resize(static_cast<std::size_t>(out.w) * static_cast<std::size_t>(out.h));
-      DrawPicture(gfx.Pixels(), colours, place_, out, pixels_.data(), out.w);
-      SendPixels(out);
-    }
+  // Drawn here as every machine draws it (each screen pixel a block, or
+  // averages when shrunk), then sent as it is.
+  const PixelRect out = whole ? place_ : WindowRectOf(rect, place_);
+  if (!out.Empty()) {
+    pixels_.resize(static_cast<std::size_t>(out.w) * static_cast<std::size_t>(out.h));
+    DrawPicture(gfx.Pixels(), colours, place_, out, pixels_.data(), out.w);
+    SendPixels(out);
   }
   // The strip over what was just drawn (beside the picture, only after the
   // bars were filled).
