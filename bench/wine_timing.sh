@@ -12,11 +12,14 @@
 # and the title's and the letter's dissolves, the letter's drawing, the
 # first level's reveal, the solved board and animation, the dissolve and the
 # second level's reveal are timed from the same log (bench/wait_log.js).
+# Then, started again with --skip-intro, the level answers 120 arrow keys,
+# each timed from outside (build/key_answer, beside PIPELINK_REPLAY).
 # KEEP_LOG=FILE keeps the log there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 exe=$(realpath "${1:-$root/build-windows/pipelink.exe}")
 replay=$(realpath "${2:-$root/build/pipelink-replay}")
+answer=$(dirname "$replay")/key_answer
 . "$root/scripts/xvfb.sh"
 
 work=$(mktemp -d)
@@ -63,17 +66,22 @@ load() {
   echo "$v $n $c"
 }
 
+# The game's window, once it comes, in win.
+await_window() {
+  win=
+  for _ in $(seq 600); do
+    win=$(xdotool search --name '^Pipelink$' 2>/dev/null | head -n 1) && [ -n "$win" ] && break
+    sleep 0.1
+  done
+  [ -n "$win" ] || {
+    echo "wine timing: no window named Pipelink" >&2
+    exit 1
+  }
+}
+
 PIPELINK_WAIT_LOG=$work/waits.log wine "$exe" --seed 1 >"$work/game.out" 2>&1 &
 game=$!
-win=
-for _ in $(seq 600); do
-  win=$(xdotool search --name '^Pipelink$' 2>/dev/null | head -n 1) && [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || {
-  echo "wine timing: no window named Pipelink" >&2
-  exit 1
-}
+await_window
 came=$(date +%s.%N)
 key() {
   xdotool windowfocus --sync "$win" >/dev/null 2>&1 || true
@@ -115,3 +123,13 @@ offset=$(awk -v c="$came" -v a="$from" 'BEGIN { print a - c }')
 node "$root/bench/wait_log.js" "$work/waits.log" "$offset" "$(awk -v o="$offset" 'BEGIN { print o + 20 }')" \
   "${boards[0]}" "${boards[1]}"
 
+# The keys' answer, in a level reached at once.
+wine "$exe" --seed 1 --skip-intro >"$work/game.out" 2>&1 &
+game=$!
+await_window
+sleep 8 # the board revealed
+xdotool windowfocus --sync "$win" >/dev/null 2>&1 || true
+echo "Keys in a level: $("$answer" "$win" 120 || true)"
+kill "$game" 2>/dev/null || true
+wait "$game" 2>/dev/null || true
+game=
