@@ -50,11 +50,15 @@
 #include "play/play_loop.h"
 #include "screens/title.h"
 #include "screens/transitions.h"
+#include "x_client.h"
 
 namespace pipelink {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using x_client::DamageWatch;
+using x_client::PrintDistribution;
+using x_client::Typist;
 using namespace std::chrono_literals;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -100,79 +104,6 @@ class KeyTimer : public MachineProbe {
   std::vector<Timing> timings_;
   std::atomic<long long> frames_{0};
   Clock::time_point last_frame_{};
-};
-
-// The game's window as the X server reports it changing, to a client of its
-// own: each damage report timed as this client takes it in. What it sees is
-// what a compositor or a screen would be told, from outside the game.
-class DamageWatch {
- public:
-  DamageWatch() : dpy_(XOpenDisplay(nullptr)) {}
-  ~DamageWatch() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    if (dpy_) XCloseDisplay(dpy_);
-  }
-  DamageWatch(const DamageWatch&) = delete;
-  DamageWatch& operator=(const DamageWatch&) = delete;
-
-  bool Start(const char* title) {
-    int error_base = 0;
-    if (!dpy_ || !XDamageQueryExtension(dpy_, &event_base_, &error_base)) return false;
-    const Window w = Find(DefaultRootWindow(dpy_), title);
-    if (w == None) return false;
-    XDamageCreate(dpy_, w, XDamageReportRawRectangles);
-    XSync(dpy_, False);
-    thread_ = std::thread([this] { Run(); });
-    return true;
-  }
-  pid_t Thread() const { return tid_.load(); }
-  // The first report after t.
-  std::optional<Clock::time_point> FirstAfter(Clock::time_point t) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto it = std::upper_bound(times_.begin(), times_.end(), t);
-    if (it == times_.end()) return std::nullopt;
-    return *it;
-  }
-
- private:
-  void Run() {
-    tid_ = static_cast<pid_t>(gettid());
-    while (!stop_) {
-      while (XPending(dpy_)) {
-        XEvent e;
-        XNextEvent(dpy_, &e);
-        if (e.type != event_base_ + XDamageNotify) continue;
-        std::lock_guard<std::mutex> lock(mutex_);
-        times_.push_back(Clock::now());
-      }
-      pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
-      poll(&p, 1, 50);
-    }
-  }
-  Window Find(Window w, const char* title) {
-    char* name = nullptr;
-    if (XFetchName(dpy_, w, &name) && name) {
-      const bool found = std::string(name) == title;
-      XFree(name);
-      if (found) return w;
-    }
-    Window root = None, parent = None, *children = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(dpy_, w, &root, &parent, &children, &n)) return None;
-    Window found = None;
-    for (unsigned i = 0; i < n && found == None; ++i) found = Find(children[i], title);
-    if (children) XFree(children);
-    return found;
-  }
-
-  Display* dpy_;
-  int event_base_ = 0;
-  std::atomic<bool> stop_{false};
-  std::atomic<pid_t> tid_{0};
-  std::thread thread_;
-  std::mutex mutex_;
-  std::vector<Clock::time_point> times_;
 };
 
 // The SDL machine, adding up the waits the game asks for; a key put in here
@@ -370,46 +301,6 @@ double CpuSeconds() {
   auto s = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
   return s(u.ru_utime) + s(u.ru_stime);
 }
-
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return NAN;
-  std::sort(v.begin(), v.end());
-  const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(std::ceil(p * v.size())) - 1);
-  return v[i];
-}
-
-void PrintDistribution(const char* what, const std::vector<double>& v) {
-  std::printf("  %-34s n=%zu  median %.2f ms  95%% %.2f ms  99%% %.2f ms  max %.2f ms\n", what, v.size(),
-              Percentile(v, 0.5), Percentile(v, 0.95), Percentile(v, 0.99), Percentile(v, 1.0));
-}
-
-// Types through XTest on a connection of its own, with the pointer over the
-// window so that the keys go to it.
-class Typist {
- public:
-  Typist() : dpy_(XOpenDisplay(nullptr)) {}
-  ~Typist() {
-    if (dpy_) XCloseDisplay(dpy_);
-  }
-  bool Ok() const { return dpy_ != nullptr; }
-  void PointAtTheMiddle() {
-    const int screen = DefaultScreen(dpy_);
-    XTestFakeMotionEvent(dpy_, screen, DisplayWidth(dpy_, screen) / 2, DisplayHeight(dpy_, screen) / 2, 0);
-    XSync(dpy_, False);
-  }
-  Clock::time_point Tap(KeySym sym) {
-    const KeyCode code = XKeysymToKeycode(dpy_, sym);
-    XTestFakeKeyEvent(dpy_, code, True, 0);
-    XFlush(dpy_);
-    const auto sent = Clock::now();
-    XTestFakeKeyEvent(dpy_, code, False, 0);
-    XSync(dpy_, False);
-    return sent;
-  }
-
- private:
-  Display* dpy_;
-};
 
 // The keys typed at sent, each timed to the first frame after the game read
 // it: the game's reads from the first after sent's first key, in order.

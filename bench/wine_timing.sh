@@ -56,10 +56,11 @@ boards=("$(board_of "$work/first.json")" "$(board_of "$work/second.json")")
 # What a process's threads have done: voluntary and involuntary switches, CPU ticks;
 # each thread's voluntary switches go to the file $2.
 load() {
-  local v=0 n=0 c=0 t
+  local v=0 n=0 c=0 t s
   for t in /proc/"$1"/task/*; do
-    echo "${t##*/} $(awk '/^voluntary_ctxt_switches/{print $2}' "$t/status")" >>"$2"
-    v=$((v + $(awk '/^voluntary_ctxt_switches/{print $2}' "$t/status")))
+    s=$(awk '/^voluntary_ctxt_switches/{print $2}' "$t/status")
+    echo "${t##*/} $s" >>"$2"
+    v=$((v + s))
     n=$((n + $(awk '/^nonvoluntary_ctxt_switches/{print $2}' "$t/status")))
     c=$((c + $(sed 's/.*) //' "$t/stat" | awk '{print $12 + $13}')))
   done

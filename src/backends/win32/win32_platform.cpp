@@ -849,10 +849,7 @@ void LogWaits(RealTimeMachine& machine) {
   std::setvbuf(opened, nullptr, _IOFBF, 1 << 16);
   const std::shared_ptr<std::FILE> file(opened, &std::fclose);
   machine.OnWait([&machine, file](std::int64_t waits) {
-    auto us = [](MachineTime t) {
-      return static_cast<long long>(
-          std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count());
-    };
+    auto us = [](MachineTime t) { return static_cast<long long>(Us(t)); };
     const RealTimeMachine::Counts& c = machine.Tally();
     std::fprintf(file.get(), "%lld %.0f %lld %lld %lld %lld %lld\n", static_cast<long long>(waits),
                  machine.WaitedMs(), us(machine.PassTime()), us(machine.PassTimeReal()),
